@@ -1,0 +1,21 @@
+#pragma once
+// The stores' own texts, as Shift_JIS bytes.
+#include <string>
+
+#include "Codec.h"
+
+namespace rotamint::msg {
+
+inline const std::string& calendarLoad() { static const std::string s = sj("カレンダーデータが正しく読み取れませんでした"); return s; }
+inline const std::string& memberLoad() { static const std::string s = sj("メンバーデータが正しく読み取れませんでした"); return s; }
+inline const std::string& groupLoad() { static const std::string s = sj("当番データが正しく読み取れませんでした"); return s; }
+inline const std::string& calendarSave() { static const std::string s = sj("カレンダーデータ保存中にエラーが有りました"); return s; }
+inline const std::string& memberSave() { static const std::string s = sj("メンバーデータ保存中にエラーが有りました"); return s; }
+inline const std::string& groupSave() { static const std::string s = sj("当番グループデータ保存中にエラーが有りました"); return s; }
+
+// A save failure's box text: message, CR, "[description]".
+inline std::string saveFailure(const std::string& message, const std::string& description) {
+    return message + "\r[" + description + "]";
+}
+
+}  // namespace rotamint::msg

@@ -1,0 +1,86 @@
+#include "SjisText.h"
+
+#include <charconv>
+
+namespace rotamint {
+
+size_t sjFind(std::string_view text, std::string_view key, size_t from) {
+    if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
+    for (size_t i = from; i + key.size() <= text.size();) {
+        if (text.compare(i, key.size(), key) == 0) return i;
+        i += isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
+std::string_view trimBlank(std::string_view t) {
+    size_t b = 0, e = t.size();
+    while (b < e && static_cast<unsigned char>(t[b]) <= 0x20) ++b;
+    while (e > b && static_cast<unsigned char>(t[e - 1]) <= 0x20) --e;
+    return t.substr(b, e - b);
+}
+
+bool isBlank(std::string_view t) { return trimBlank(t).empty(); }
+
+std::vector<std::string> splitCommaText(std::string_view text) {
+    // A NUL ends the text, as it ends a C string.
+    text = text.substr(0, text.find('\0'));
+    std::vector<std::string> items;
+    size_t p = 0;
+    const size_t n = text.size();
+    auto isSpace = [&](size_t i) { return i < n && static_cast<unsigned char>(text[i]) <= 0x20; };
+    while (isSpace(p)) ++p;
+    while (p < n) {
+        std::string item;
+        if (text[p] == '"') {
+            ++p;
+            while (p < n) {
+                if (text[p] == '"') {
+                    if (p + 1 < n && text[p + 1] == '"') {
+                        item += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                item += text[p++];
+            }
+        } else {
+            const size_t start = p;
+            while (p < n && static_cast<unsigned char>(text[p]) > 0x20 && text[p] != ',') ++p;
+            item.assign(text.substr(start, p - start));
+        }
+        items.push_back(std::move(item));
+        while (isSpace(p)) ++p;
+        if (p < n && text[p] == ',') {
+            if (p + 1 == n) items.emplace_back();
+            do ++p;
+            while (isSpace(p));
+        }
+    }
+    return items;
+}
+
+std::string joinCommaText(const std::vector<std::string>& items) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        out += items[i];
+    }
+    return out;
+}
+
+std::optional<int32_t> parseInt(std::string_view t) {
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && t.front() == '-') return std::nullopt;
+    }
+    if (t.empty()) return std::nullopt;
+    int32_t v = 0;
+    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace rotamint

@@ -1,0 +1,40 @@
+#pragma once
+// Byte-level helpers for Shift_JIS text: searches that respect character boundaries, the
+// blank-trimming of the file formats, comma text and strict integers.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rotamint {
+
+// First byte of a two-byte Shift_JIS character.
+constexpr bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Position of the first occurrence of key in text at or after from, where the match starts on a
+// character boundary (never on the second byte of a two-byte character). from must itself be a
+// boundary. npos when there is none.
+//   sjFind("ー[班]:", "[") finds the "[" at 2, not the 0x5B inside ー (81 5B).
+size_t sjFind(std::string_view text, std::string_view key, size_t from = 0);
+inline bool sjContains(std::string_view text, std::string_view key) {
+    return sjFind(text, key) != std::string_view::npos;
+}
+
+// Without the bytes 0x00..0x20 at both ends.
+std::string_view trimBlank(std::string_view text);
+// Only bytes 0x00..0x20 (or empty).
+bool isBlank(std::string_view text);
+
+// Splits a member list by the comma-text rules: blanks (0x01..0x20) around items are skipped, a
+// comma or a run of blanks ends an item, a double-quoted item runs to its closing quote ("" is
+// one quote), a NUL byte ends the text, an empty text gives no items.
+//   splitCommaText(" 1, 3") == {"1", "3"};   splitCommaText("1,") == {"1", ""}
+std::vector<std::string> splitCommaText(std::string_view text);
+// Items joined by single commas.
+std::string joinCommaText(const std::vector<std::string>& items);
+
+// A decimal 32-bit integer: an optional sign and digits, nothing else.
+std::optional<int32_t> parseInt(std::string_view text);
+
+}  // namespace rotamint
