@@ -1,0 +1,59 @@
+#pragma once
+// The rotation rule: for a duty group and a date, whether the rotation has started and which
+// team row holds each duty row.
+//
+//   RotationIndex cal(store);                        // once per refresh or export
+//   Rotation rot = RotationAt(group, cal, date);     // once per group and date
+//   if (!rot.beforeStart) t = HanIndex(group, r, rot.offset);   // for each shown row r
+//
+// Interval 0 throws UserError (its text names the group); nothing else fails.
+#include <cstdint>
+#include <vector>
+
+#include "Store.h"
+
+namespace rotamint {
+
+// Position 0..CalMax of the loaded entry whose Ymd equals the date's; 0 when none does.
+int CalIndex(const Store& store, Date date);
+
+// A per-call index of the loaded calendar so that a position or a count of counted days costs
+// O(1). Its answers equal the linear definitions exactly, also for calendars whose days are not
+// consecutive. Valid while the store's calendar is unchanged.
+class RotationIndex {
+public:
+    explicit RotationIndex(const Store& store);
+    const Store& store() const { return *store_; }
+    // As CalIndex.
+    int position(Date date) const;
+    // Counted days among positions s..t (both included), 0 when t < s.
+    int64_t countedDays(int s, int t, bool skipHolidays) const;
+
+private:
+    const Store* store_;
+    int32_t firstSerial_ = 0;
+    bool consecutive_ = false;
+    std::vector<int32_t> workingPrefix_;  // working days among positions 0..i-1
+    std::vector<std::pair<int32_t, int>> byYmd_;  // sorted (Ymd, first position), when not consecutive
+};
+
+// Elapsed count a for a date not before the start: counted days from the start through the date
+// (day unit), or monthly anniversaries of the start on or before the date (other units).
+int64_t ElapsedCount(const TobData& group, const RotationIndex& cal, Date date);
+// q = (a - 1) / Interval, truncated toward zero. Throws UserError when Interval is 0.
+int64_t PeriodNumber(const TobData& group, int64_t a);
+// q modulo RowCount with the sign of q (0 for a group without rows).
+int HanOffset(const TobData& group, int64_t q);
+// r + offset wrapped into 0..RowCount-1.
+int HanIndex(const TobData& group, int r, int offset);
+
+struct Rotation {
+    bool beforeStart = false;
+    int offset = 0;
+};
+Rotation RotationAt(const TobData& group, const RotationIndex& cal, Date date);
+
+// The text of the Interval-0 error for a group (Shift_JIS).
+std::string intervalZeroMessage(const TobData& group);
+
+}  // namespace rotamint

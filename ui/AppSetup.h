@@ -1,0 +1,24 @@
+#pragma once
+// What both programs set up first: Japanese locale and Qt's Japanese texts, the Japanese font,
+// and the wait cursor.
+#include <QFont>
+
+class QApplication;
+
+namespace rotamint::ui {
+
+// Locale ja_JP, qtbase_ja translations, and the application font.
+void setupApplication(QApplication& app);
+// The proportional Japanese Gothic face at a pixel height.
+QFont japaneseFont(int pixelHeight, bool bold = false);
+
+// Shows the wait cursor for its lifetime.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace rotamint::ui

@@ -1,0 +1,52 @@
+#include "MessageBoxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace rotamint::ui {
+
+BoxAnswer QtMessageBoxes::show(BoxKind kind, const QString& text, BoxButtons buttons) {
+    QMessageBox box(parent_);
+    switch (kind) {
+        case BoxKind::Error: box.setIcon(QMessageBox::Critical); box.setWindowTitle(QStringLiteral("エラー")); break;
+        case BoxKind::Information: box.setIcon(QMessageBox::Information); box.setWindowTitle(QStringLiteral("情報")); break;
+        case BoxKind::Warning: box.setIcon(QMessageBox::Warning); box.setWindowTitle(QStringLiteral("警告")); break;
+    }
+    QString shownText = text;
+    shownText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shownText);
+    QPushButton *yes = nullptr, *no = nullptr, *ok = nullptr, *cancel = nullptr;
+    if (buttons == BoxButtons::Ok) {
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+    } else {
+        yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+        no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+        if (buttons == BoxButtons::YesNoCancel) {
+            cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+            box.setEscapeButton(cancel);
+        } else {
+            box.setEscapeButton(no);
+        }
+        box.setDefaultButton(yes);
+    }
+    box.exec();
+    const auto* clicked = box.clickedButton();
+    if (clicked == nullptr) return buttons == BoxButtons::Ok ? BoxAnswer::Ok : buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Cancel;
+    if (clicked == yes) return BoxAnswer::Yes;
+    if (clicked == no) return BoxAnswer::No;
+    if (clicked == cancel) return BoxAnswer::Cancel;
+    return BoxAnswer::Ok;
+}
+
+BoxAnswer ScriptedMessageBoxes::show(BoxKind kind, const QString& text, BoxButtons buttons) {
+    BoxAnswer a = buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+    if (!answers_.empty()) {
+        a = answers_.front();
+        answers_.pop_front();
+    }
+    shown_.push_back({kind, text, buttons, a});
+    return a;
+}
+
+}  // namespace rotamint::ui

@@ -1,0 +1,59 @@
+#pragma once
+// Every modal box of the programs goes through this interface: the Qt boxes in the programs,
+// a scripted one in the tests that answers and records each box.
+#include <QString>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace rotamint::ui {
+
+enum class BoxKind { Error, Information, Warning };
+enum class BoxButtons { Ok, YesNo, YesNoCancel };
+enum class BoxAnswer { Ok, Yes, No, Cancel };
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // text: lines joined by CR, as the stores build them.
+    virtual BoxAnswer show(BoxKind kind, const QString& text, BoxButtons buttons) = 0;
+
+    BoxAnswer error(const QString& text) { return show(BoxKind::Error, text, BoxButtons::Ok); }
+    BoxAnswer info(const QString& text) { return show(BoxKind::Information, text, BoxButtons::Ok); }
+    BoxAnswer warning(const QString& text) { return show(BoxKind::Warning, text, BoxButtons::Ok); }
+};
+
+// Real modal boxes: captions エラー / 情報 / 警告, buttons はい(&Y) / いいえ(&N) / OK / キャンセル.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    BoxAnswer show(BoxKind kind, const QString& text, BoxButtons buttons) override;
+
+private:
+    QWidget* parent_;
+};
+
+// For tests: answers from a queue (Ok / the first button when the queue is empty) and records
+// every box shown.
+class ScriptedMessageBoxes : public MessageBoxes {
+public:
+    struct Shown {
+        BoxKind kind;
+        QString text;
+        BoxButtons buttons;
+        BoxAnswer answer;
+    };
+    void answer(BoxAnswer a) { answers_.push_back(a); }
+    BoxAnswer show(BoxKind kind, const QString& text, BoxButtons buttons) override;
+    const std::vector<Shown>& shown() const { return shown_; }
+    void clear() { shown_.clear(); answers_.clear(); }
+
+private:
+    std::deque<BoxAnswer> answers_;
+    std::vector<Shown> shown_;
+};
+
+}  // namespace rotamint::ui
