@@ -1,0 +1,99 @@
+// "calender.txt": reading, writing and the two lookups.
+#include <gtest/gtest.h>
+
+#include "CalendarFile.h"
+#include "Messages.h"
+#include "TestSupport.h"
+
+using namespace rotamint;
+using namespace rotamint::test;
+
+TEST(CalendarFile, ReadsLinesByBytePosition) {
+    TempDir dir;
+    // Byte 9 is not examined; bytes after 10 are ignored; a mark 2 stays 2.
+    dir.write("calender.txt", "20050401,0\r\n20050402;1xyz\r\n20050403,2");
+    auto s = newStore();
+    ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+    EXPECT_EQ(s->CalMax, 2);
+    EXPECT_EQ(s->CalFirstYmd, 20050401);
+    EXPECT_EQ(s->CalLastYmd, 20050403);
+    EXPECT_EQ(s->CalTable[1], (CalDay{20050402, 1}));
+    EXPECT_EQ(s->CalTable[2], (CalDay{20050403, 2}));
+    EXPECT_EQ(s->CalTable[3], (CalDay{0, 0}));
+}
+
+TEST(CalendarFile, BadLinesFailTheLoadKeepingWhatWasRead) {
+    const std::string bad[] = {
+        "20050401,0\r\n\r\n",         // blank line
+        "20050401,0\r\n2005040,1\r\n",  // short line
+        "20050401,0\r\n2005O402,1\r\n",  // letter in the date
+        "20050401,0\r\n20050402,x\r\n",  // no mark
+    };
+    for (const auto& bytes : bad) {
+        TempDir dir;
+        dir.write("calender.txt", bytes);
+        auto s = newStore();
+        s->CalFirstYmd = 11;
+        s->CalLastYmd = 22;
+        const auto r = CalLoad(*s, dir.path());
+        EXPECT_FALSE(r.ok()) << bytes;
+        EXPECT_EQ(r.message, msg::calendarLoad());
+        EXPECT_EQ(s->CalMax, 0);  // the first line stays
+        EXPECT_EQ(s->CalFirstYmd, 11);
+        EXPECT_EQ(s->CalLastYmd, 22);
+    }
+    TempDir empty;
+    auto s = newStore();
+    EXPECT_FALSE(CalLoad(*s, empty.path()).ok());  // missing file
+}
+
+TEST(CalendarFile, EmptyFileEmptiesAndLongFileStopsAt15000) {
+    TempDir dir;
+    dir.write("calender.txt", "");
+    auto s = newStore();
+    s->CalMax = 5;
+    ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+    EXPECT_EQ(s->CalMax, -1);
+    EXPECT_EQ(s->CalFirstYmd, 0);
+
+    std::string big;
+    Date d = Date::fromCivil(2000, 1, 1);
+    for (int i = 0; i < 15002; ++i, d = d.addDays(1)) big += std::to_string(d.ymd()) + ",0\r\n";
+    dir.write("calender.txt", big);
+    ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+    EXPECT_EQ(s->CalMax, 14999);
+    EXPECT_EQ(s->CalLastYmd, Date::fromCivil(2000, 1, 1).addDays(14999).ymd());
+}
+
+TEST(CalendarFile, SavesBackByteForByte) {
+    TempDir dir;
+    const std::string bytes = "20050401,0\r\n20050402,1\r\n20050403,1\r\n";
+    dir.write("calender.txt", bytes);
+    auto s = newStore();
+    ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+    ASSERT_TRUE(CalSave(*s, dir.path()).ok());
+    EXPECT_EQ(dir.read("calender.txt"), bytes);
+}
+
+TEST(CalendarFile, SaveIntoAMissingFolderReportsTheFailure) {
+    auto s = newStore();
+    const auto r = CalSave(*s, "/nonexistent/rotamint/TobanData");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.message.rfind(msg::calendarSave() + "\r[", 0), 0u);
+    EXPECT_EQ(r.message.back(), ']');
+}
+
+TEST(CalendarFile, Lookups) {
+    auto s = newStore();
+    EXPECT_FALSE(DayCheck(*s, Date::fromCivil(2005, 4, 1)));  // nothing loaded
+    EXPECT_FALSE(KhnLink(*s, Date::fromCivil(2005, 4, 1)));
+    TempDir dir;
+    dir.write("calender.txt", "20050401,0\r\n20050402,1\r\n20050403,1\r\n");
+    ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+    EXPECT_TRUE(DayCheck(*s, Date::fromCivil(2005, 4, 1)));
+    EXPECT_TRUE(DayCheck(*s, Date::fromCivil(2005, 4, 3)));
+    EXPECT_FALSE(DayCheck(*s, Date::fromCivil(2005, 4, 4)));
+    EXPECT_EQ(KhnLink(*s, Date::fromCivil(2005, 3, 1)), 0);  // before the first day
+    EXPECT_EQ(KhnLink(*s, Date::fromCivil(2005, 4, 3)), 2);  // the last day
+    EXPECT_FALSE(KhnLink(*s, Date::fromCivil(2005, 4, 4)));  // after it
+}

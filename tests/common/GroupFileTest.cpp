@@ -1,0 +1,170 @@
+// "toban.txt": the keyed lines, the byte positions, the limits and the byte-exact writer.
+#include <gtest/gtest.h>
+
+#include "GroupFile.h"
+#include "Messages.h"
+#include "TestSupport.h"
+#include "TextFile.h"
+
+using namespace rotamint;
+using namespace rotamint::test;
+
+namespace {
+
+std::string lines(std::initializer_list<const char*> utf8Lines) {
+    std::string out;
+    for (const char* l : utf8Lines) out += S(l) + "\r\n";
+    return out;
+}
+
+const std::string kSep(80, '-');
+
+struct Loaded {
+    std::unique_ptr<Store> store = newStore();
+    StoreResult result;
+};
+
+Loaded load(const std::string& bytes) {
+    TempDir dir;
+    dir.write("toban.txt", bytes);
+    Loaded l;
+    l.result = TobLoad(*l.store, dir.path());
+    return l;
+}
+
+}  // namespace
+
+TEST(GroupFile, LoadsTheFixtureAndSavesItBackByteForByte) {
+    auto s = newStore();
+    ASSERT_TRUE(TobLoad(*s, fixtureDir() / "small").ok());
+    ASSERT_EQ(s->TobCount, 2);
+    const TobData& g = s->TobTable[0];
+    EXPECT_EQ(g.Title, S("掃除"));
+    EXPECT_EQ(g.StartDate, Date::fromCivil(2005, 4, 4));
+    EXPECT_EQ(g.Interval, 2);
+    EXPECT_EQ(g.CycleUnit, 1);
+    EXPECT_EQ(g.HolidayRule, 1);
+    ASSERT_EQ(g.RowCount, 3);
+    EXPECT_EQ(g.TobanNames[2], "");
+    EXPECT_EQ(g.HanNames[2], S("C班"));
+    EXPECT_EQ(g.HanMembers[0], "1,2");
+    EXPECT_EQ(g.TobanNames[3], "");  // slots past RowCount stay empty
+    const TobData& m = s->TobTable[1];
+    EXPECT_EQ(m.CycleUnit, 28);
+    EXPECT_EQ(m.TobanNames[0], S("鍵ー管理"));  // ー's second byte is "[" yet is no key
+    EXPECT_EQ(m.HanNames[0], S("第ー班"));
+    EXPECT_EQ(s->TobTable[2], s->TobBlank());
+
+    TempDir out;
+    ASSERT_TRUE(TobSave(*s, out.path()).ok());
+    std::string err;
+    EXPECT_EQ(out.read("toban.txt"), *readWholeFile(fixtureDir() / "small" / "toban.txt", err));
+}
+
+TEST(GroupFile, ReaderCases) {
+    const Date blankStart = newStore()->TobBlank().StartDate;
+    {  // an empty file gives no groups
+        auto l = load("");
+        EXPECT_TRUE(l.result.ok());
+        EXPECT_EQ(l.store->TobCount, 0);
+    }
+    {  // a final separator opens no group; a blank line after it opens one without title
+        auto l = load(lines({"[タイトル]:A", kSep.c_str()}));
+        EXPECT_EQ(l.store->TobCount, 1);
+        l = load(lines({"[タイトル]:A", kSep.c_str(), ""}));
+        ASSERT_EQ(l.store->TobCount, 2);
+        EXPECT_EQ(l.store->TobTable[1].Title, S("タイトル無し"));
+        EXPECT_EQ(l.store->TobTable[1].RowCount, 0);
+    }
+    {  // two separators in a row give an empty group between them
+        auto l = load(lines({"[タイトル]:A", kSep.c_str(), kSep.c_str(), "[タイトル]:B"}));
+        ASSERT_EQ(l.store->TobCount, 3);
+        EXPECT_EQ(l.store->TobTable[1].Title, S("タイトル無し"));
+        EXPECT_EQ(l.store->TobTable[2].Title, "B");
+    }
+    {  // a title line alone: the blank record's values; written as months, read back as 28
+        auto l = load(lines({"[タイトル]:"}));
+        ASSERT_EQ(l.store->TobCount, 1);
+        const TobData& g = l.store->TobTable[0];
+        EXPECT_EQ(g.Title, "");
+        EXPECT_EQ(g.StartDate, blankStart);
+        EXPECT_EQ(g.Interval, 0);
+        EXPECT_EQ(g.CycleUnit, 0);
+        EXPECT_EQ(g.HolidayRule, 0);
+        const std::string written = groupBytes(l.store->TobTable, 1);
+        EXPECT_NE(written.find(S("[間隔]:0[単位]:月")), std::string::npos);
+        EXPECT_EQ(load(written).store->TobTable[0].CycleUnit, 28);
+    }
+    {  // the unit word must be exact; the date separator is not examined; byte 8 of the holiday line
+        auto l = load(lines({"[開始日]:2005-04-04", "[間隔]:3[単位]:日", "[休日]:12"}));
+        EXPECT_EQ(l.store->TobTable[0].StartDate, Date::fromCivil(2005, 4, 4));
+        EXPECT_EQ(l.store->TobTable[0].Interval, 3);
+        EXPECT_EQ(l.store->TobTable[0].CycleUnit, 1);
+        EXPECT_EQ(l.store->TobTable[0].HolidayRule, 1);
+        l = load(lines({"[間隔]:-3[単位]:日 "}));
+        EXPECT_EQ(l.store->TobTable[0].Interval, -3);
+        EXPECT_EQ(l.store->TobTable[0].CycleUnit, 0);
+    }
+    {  // row lines: empty parts, missing keys, later lines of a kind overwrite
+        auto l = load(lines({"[タイトル]:A", "[タイトル]:B", "[当番]:ゴミ[班]:[メンバー]:", "[当番]:鍵[メンバー]:1",
+                             "[当番]:窓[班]:ー班", "[当番]:扉", "ignored line", ""}));
+        const TobData& g = l.store->TobTable[0];
+        EXPECT_EQ(g.Title, "B");
+        ASSERT_EQ(g.RowCount, 4);
+        EXPECT_EQ(g.TobanNames[0], S("ゴミ"));
+        EXPECT_EQ(g.HanNames[0], "");
+        EXPECT_EQ(g.HanMembers[0], "");
+        EXPECT_EQ(g.TobanNames[1], S("鍵"));
+        EXPECT_EQ(g.HanMembers[1], "1");
+        EXPECT_EQ(g.HanNames[2], S("ー班"));
+        EXPECT_EQ(g.TobanNames[3], S("扉"));
+    }
+}
+
+TEST(GroupFile, BadLinesFailTheLoadKeepingCompleteGroups) {
+    const char* bad[] = {
+        "[開始日]:2005/13/01", "[開始日]:2005/02/30", "[開始日]:2005/1/1", "[開始日]:",
+        "[間隔]:[単位]:日",    "[間隔]:x[単位]:日",   "[間隔]:3",          "[休日]:",
+        "[休日]:x",
+    };
+    for (const char* line : bad) {
+        auto l = load(lines({"[タイトル]:Good", "[当番]:a[班]:b[メンバー]:1", "----------", "[タイトル]:Bad", line}));
+        EXPECT_FALSE(l.result.ok()) << line;
+        EXPECT_EQ(l.result.message, msg::groupLoad());
+        EXPECT_EQ(l.store->TobCount, 1) << line;
+        EXPECT_EQ(l.store->TobTable[1], l.store->TobBlank());
+    }
+    TempDir none;
+    auto s = newStore();
+    EXPECT_FALSE(TobLoad(*s, none.path()).ok());
+}
+
+TEST(GroupFile, MoreThanTheTableHoldsFailsTheLoad) {
+    auto groups = [](int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i) b += (i ? kSep + "\r\n" : "") + "[" + std::string("x") + "]\r\n";
+        return b;
+    };
+    EXPECT_TRUE(load(groups(100)).result.ok());
+    EXPECT_EQ(load(groups(100)).store->TobCount, 100);
+    auto over = load(groups(101));
+    EXPECT_FALSE(over.result.ok());
+    EXPECT_EQ(over.store->TobCount, 100);
+    EXPECT_EQ(over.store->TobTable[100].Title, "");  // the blank record is untouched
+
+    auto rows = [](int n) {
+        std::string b = S("[タイトル]:R") + "\r\n";
+        for (int i = 0; i < n; ++i) b += S("[当番]:d[班]:t[メンバー]:1") + "\r\n";
+        return b;
+    };
+    EXPECT_EQ(load(rows(101)).store->TobTable[0].RowCount, 101);
+    EXPECT_FALSE(load(rows(102)).result.ok());
+}
+
+TEST(GroupFile, SaveFailureIsReportedWithItsDescription) {
+    auto s = newStore();
+    s->TobCount = 1;
+    const auto r = TobSave(*s, "/nonexistent/rotamint");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.message.rfind(msg::groupSave() + "\r[", 0), 0u);
+}

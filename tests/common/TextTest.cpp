@@ -1,0 +1,87 @@
+// Byte-level text rules shared by the three data files.
+#include <gtest/gtest.h>
+
+#include "Codec.h"
+#include "SjisText.h"
+#include "TextFile.h"
+
+using namespace rotamint;
+
+TEST(Lines, SplitByTheFileRules) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"a\nb\nc", {"a\nb\nc"}},            // a lone LF stays in the line
+        {"a\rb\r\n", {"a", "b"}},            // a lone CR ends a line
+        {"a\r\n\nb", {"a", "\nb"}},          // only one LF is skipped
+        {"a\r\nb\x1A" "c\r\n", {"a", "b"}},  // 0x1A ends the file
+        {"\x1A" "abc", {}},
+    };
+    for (const auto& c : cases) {
+        const auto got = splitLines(c.bytes);
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << c.bytes;
+    }
+}
+
+TEST(Sjis, FindRespectsCharacterBoundaries) {
+    const std::string longVowel = sj("ー");  // 81 5B: its second byte is "["
+    ASSERT_EQ(longVowel, "\x81\x5B");
+    EXPECT_EQ(sjFind(longVowel, "["), std::string::npos);
+    EXPECT_EQ(sjFind(longVowel + "[", "["), 2u);
+    const std::string row = sj("[当番]:ルーム[班]:ー[メンバー]:1");
+    EXPECT_EQ(sjFind(row, sj("[班]:"), 7), 13u);
+    // A single-byte katakana (A1..DF) is one byte: the next byte is a boundary again.
+    EXPECT_EQ(sjFind("\xB1[", "["), 1u);
+}
+
+TEST(Sjis, TrimAndBlank) {
+    EXPECT_EQ(trimBlank(std::string(" \t\x01" "a b\x1f ")), "a b");
+    EXPECT_TRUE(isBlank(std::string("\x00 \t", 3)));
+    EXPECT_FALSE(isBlank(sj("　")));  // a full-width space is not blank
+}
+
+TEST(Sjis, CommaText) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"1,3,12", {"1", "3", "12"}},
+        {" 1, 3 ", {"1", "3"}},
+        {"1 3", {"1", "3"}},              // a run of blanks ends an item
+        {"1,,3", {"1", "", "3"}},
+        {"1,", {"1", ""}},
+        {",1", {"", "1"}},
+        {"\"a,b\",c", {"a,b", "c"}},
+        {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+        {std::string("1,2\0,3", 6), {"1", "2"}},  // NUL ends the text
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitCommaText(c.text), c.items) << c.text;
+    EXPECT_EQ(joinCommaText({"1", "3"}), "1,3");
+}
+
+TEST(Sjis, StrictIntegers) {
+    EXPECT_EQ(parseInt("12"), 12);
+    EXPECT_EQ(parseInt("-3"), -3);
+    EXPECT_EQ(parseInt("+3"), 3);
+    for (const char* bad : {"", "-", "+", " 1", "1 ", "1a", "+-1", "99999999999"}) EXPECT_FALSE(parseInt(bad)) << bad;
+}
+
+TEST(Codec, RoundTripsAndRefusesWhatShiftJisCannotHold) {
+    const std::string u = "当番ー～①ｱ\\~";
+    const auto b = toCp932(u);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(toUtf8(*b), u);
+    EXPECT_FALSE(toCp932("😀"));
+    EXPECT_FALSE(toCp932("\xff"));  // not UTF-8
+    // Bytes that are not Shift_JIS still display, as U+FFFD.
+    EXPECT_EQ(toUtf8("a\x81"), "a\xEF\xBF\xBD");
+}
