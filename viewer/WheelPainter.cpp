@@ -25,12 +25,13 @@ double emPerCell() {
     return ratio;
 }
 
-void paintCircle(QPainter& p, const WheelCircle& c) {
+void paintCircle(QPainter& p, const WheelCircle& c, double penScale) {
     const double side = std::min(c.width, c.height);
-    const double inset = c.penWidth / 2.0;  // keeps the stroke inside the box
+    const double pen = c.penWidth * penScale;
+    const double inset = pen / 2.0;  // keeps the stroke inside the box
     const QRectF box(c.left + (c.width - side) / 2.0 + inset, c.top + (c.height - side) / 2.0 + inset,
                      side - 2 * inset, side - 2 * inset);
-    p.setPen(QPen(qcolor(c.outline), c.penWidth));
+    p.setPen(QPen(qcolor(c.outline), pen));
     p.setBrush(c.filled ? QBrush(qcolor(c.fill)) : QBrush(Qt::NoBrush));
     p.drawEllipse(box);
 }
@@ -65,21 +66,25 @@ WheelTextWidth measureOn(const QPaintDevice* device) {
     };
 }
 
-void paintWheel(QPainter& p, const WheelDrawing& d) {
+void paintWheel(QPainter& p, const WheelDrawing& d, double penScale) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setBackgroundMode(Qt::TransparentMode);
     for (const auto& item : d.items) {
         if (const auto* line = std::get_if<WheelLine>(&item)) {
-            p.setPen(QPen(qcolor(line->color), line->penWidth));
-            p.drawLine(line->x1, line->y1, line->x2, line->y2);
+            const double width = line->penWidth * penScale;
+            // A thin antialiased line on whole coordinates smears over two pixel columns; half a
+            // pixel over, it covers the pixels an aliased line would.
+            const double shift = std::fmod(std::round(width), 2.0) == 1.0 ? 0.5 : 0.0;
+            p.setPen(QPen(qcolor(line->color), width));
+            p.drawLine(QPointF(line->x1 + shift, line->y1 + shift), QPointF(line->x2 + shift, line->y2 + shift));
         } else {
             paintText(p, std::get<WheelText>(item));
         }
     }
-    paintCircle(p, d.rim);
-    paintCircle(p, d.hub);
+    paintCircle(p, d.rim, penScale);
+    paintCircle(p, d.hub, penScale);
     p.restore();
 }
 
@@ -89,7 +94,8 @@ void paintSheet(QPainter& p, QSize size, int rowCount, const WheelRows& rows,
     const int band = std::max(1, size.height() / 12);
     const int wheelHeight = size.height() - band;
     const WheelDrawing d = wheelGeometry(size.width(), wheelHeight, rowCount, rows, memTable, measureOn(p.device()));
-    paintWheel(p, d);
+    // The screen's pens are about 1/96 inch wide; keep that width on paper.
+    paintWheel(p, d, std::max(1.0, p.device()->logicalDpiX() / 96.0));
     p.save();
     QFont font = ui::japaneseFont(std::max(1, band * 9 / 20));
     p.setFont(font);

@@ -19,7 +19,8 @@ QFont wheelFont(int cellHeight);
 WheelTextWidth measureOn(const QPaintDevice* device);
 
 // Spokes, ticks and texts, then the rim, then the hub (the wheel's layers, bottom to top).
-void paintWheel(QPainter& painter, const WheelDrawing& drawing);
+// penScale widens the pens on fine devices (a printer's 1 px line is a hairline).
+void paintWheel(QPainter& painter, const WheelDrawing& drawing, double penScale = 1.0);
 
 // A page for the wall: the wheel over the upper part of a white page of the given size and a
 // caption (group title and date) centred under it.
