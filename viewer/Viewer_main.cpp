@@ -145,13 +145,13 @@ void TLumo_main::MemLoad() {
 }
 
 void TLumo_main::TobLoad() {
+    const QSignalBlocker block(TobanList);  // filling the list is no choice of the user's
     TobanList->clear();
     StoreResult r;
     {
         ui::WaitCursor wait;
         r = rotamint::TobLoad(*store_, dataDir_);
         // The groups read before a failure stay, and so do their titles in the list.
-        const QSignalBlocker block(TobanList);
         for (int g = 0; g < store_->TobCount; ++g) TobanList->addItem(fromSj(store_->TobTable[static_cast<size_t>(g)].Title));
     }
     if (!r.ok()) loadFailed(r.message);
@@ -317,7 +317,7 @@ void TLumo_main::PrintClick() {
     if (!sheetReady()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(caption());
+    printer.setDocName(defaultFileName());  // also the name of a print to file
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted) printWheel(printer);
 }

@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -195,6 +197,12 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5).startsWith("%PDF-"));
         QVERIFY(file.size() > 1000);
+        // The printer gets the same page; a PDF printer stands in for a real one.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        QVERIFY(w.printWheel(printer));
+        QVERIFY(QFileInfo(printer.outputFileName()).size() > 1000);
         // A folder that does not exist: a box, and nothing claimed as saved.
         QVERIFY(!w.saveWheel(dir.filePath(QStringLiteral("no/such/wheel.png"))));
         QCOMPARE(boxes.shown().size(), size_t{1});
