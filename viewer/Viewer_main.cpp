@@ -288,9 +288,14 @@ bool TLumo_main::saveWheel(const QString& path) {
             QImage image(qRound(mm.width() / 25.4 * kPngDpi), qRound(mm.height() / 25.4 * kPngDpi), QImage::Format_RGB32);
             image.setDotsPerMeterX(qRound(kPngDpi / 0.0254));
             image.setDotsPerMeterY(qRound(kPngDpi / 0.0254));
+            image.fill(Qt::white);
             {
+                // The 10 mm margin of the PDF page, so that the duty names at the top keep clear
+                // of the edge.
+                const int margin = qRound(10 / 25.4 * kPngDpi);
                 QPainter p(&image);
-                viewer::paintSheet(p, image.size(), n, rows_, store_->MemTable, caption());
+                p.translate(margin, margin);
+                viewer::paintSheet(p, image.size() - QSize(2 * margin, 2 * margin), n, rows_, store_->MemTable, caption());
             }
             ok = image.save(path, "PNG");
         }
