@@ -1,0 +1,69 @@
+#include "WheelRows.h"
+
+#include <algorithm>
+
+#include "Codec.h"
+#include "SjisText.h"
+
+namespace rotamint {
+
+namespace {
+int rowsOf(const TobData& g) { return std::clamp(g.RowCount, 0, kRowSlots); }
+}  // namespace
+
+bool TobanCheck(const Store& store, const RotationIndex& cal, int groupIndex, Date date, WheelRows& rows) {
+    if (groupIndex < 0 || groupIndex >= std::min(store.TobCount, kMaxGroups)) return true;
+    const TobData& g = store.TobTable[static_cast<size_t>(groupIndex)];
+    const int n = rowsOf(g);
+    if (date < g.StartDate) {
+        for (int r = 0; r < n; ++r) {
+            rows.DispToban[static_cast<size_t>(r)].clear();
+            rows.DispMembers[static_cast<size_t>(r)].clear();
+        }
+        return false;
+    }
+    if (n == 0) return true;
+    const Rotation rot = RotationAt(g, cal, date);  // throws before any row changes
+    for (int r = 0; r < n; ++r) {
+        const int t = HanIndex(g, r, rot.offset);
+        rows.DispToban[static_cast<size_t>(r)] = g.TobanNames[static_cast<size_t>(r)];
+        rows.DispMembers[static_cast<size_t>(r)] = g.HanMembers[static_cast<size_t>(t)];
+    }
+    return true;
+}
+
+std::string wheelMemberText(std::string_view item, const std::array<std::string, kMemberSlots>& memTable) {
+    const auto m = parseInt(item);
+    if (m && *m >= 1 && *m <= kMaxMembers) return memTable[static_cast<size_t>(*m - 1)];
+    return sj("？") + std::string(item);
+}
+
+std::string wheelAccessibleName(const TobData& group, Date date) {
+    return group.Title + " " + date.text('/') + sj(" の当番");
+}
+
+std::string wheelDescription(const TobData& group, bool started, const WheelRows& rows,
+                             const std::array<std::string, kMemberSlots>& memTable) {
+    const int n = rowsOf(group);
+    if (n == 0) return sj("当番がありません。");
+    if (!started) return sj("開始日より前のため、当番はまだありません。");
+    std::string out;
+    for (int r = 0; r < n; ++r) {
+        const std::string& duty = rows.DispToban[static_cast<size_t>(r)];
+        if (!out.empty()) out += '\n';
+        out += isBlank(duty) ? sj("（当番名なし）") : std::string(trimBlank(duty));
+        out += ": ";
+        const auto items = splitCommaText(rows.DispMembers[static_cast<size_t>(r)]);
+        std::string names;
+        for (const auto& item : items) {
+            const std::string name = wheelMemberText(item, memTable);
+            if (name.empty()) continue;
+            if (!names.empty()) names += sj("、");
+            names += name;
+        }
+        out += names.empty() ? sj("メンバーなし") : names;
+    }
+    return out;
+}
+
+}  // namespace rotamint

@@ -1,0 +1,214 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "AppSetup.h"
+#include "Clock.h"
+#include "DatePicker.h"
+#include "MessageBoxes.h"
+#include "Viewer_main.h"
+#include "WheelBoard.h"
+
+using rotamint::ui::BoxKind;
+using rotamint::ui::ScriptedMessageBoxes;
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+const QString kNoGroups = QStringLiteral("表示できる当番データが見つかりませんでした。\rプログラムを終了します。");
+
+std::filesystem::path fixture(const char* name) {
+    return std::filesystem::path(ROTAMINT_VIEWER_DATA) / name / "TobanData";
+}
+
+// Pixels that are not white, and among them the red of member names.
+struct Ink {
+    int dark = 0, red = 0;
+};
+Ink inkOf(const QImage& image) {
+    Ink ink;
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c != Qt::white) ++ink.dark;
+            if (c.red() > 200 && c.green() < 120 && c.blue() < 120) ++ink.red;
+        }
+    return ink;
+}
+
+}  // namespace
+
+class ViewerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        rotamint::ui::setupApplication(*qApp);
+        rotamint::Clock::fix(rotamint::DateTime{rotamint::Date::fromCivil(2026, 1, 6)});
+    }
+    void cleanupTestCase() { rotamint::Clock::fix(std::nullopt); }
+
+    void failedStartClosesTheWindow_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("kinds");
+        const int error = static_cast<int>(BoxKind::Error), warning = static_cast<int>(BoxKind::Warning);
+        QTest::newRow("no calendar") << "no-calendar"
+                                     << QStringList{QStringLiteral("カレンダーデータが正しく読み取れませんでした")}
+                                     << QList<int>{error};
+        QTest::newRow("empty toban.txt") << "empty-groups" << QStringList{kNoGroups} << QList<int>{warning};
+        QTest::newRow("missing toban.txt")
+            << "missing-groups" << QStringList{QStringLiteral("当番データが正しく読み取れませんでした"), kNoGroups}
+            << QList<int>{error, warning};
+        QTest::newRow("missing folder") << "nowhere"
+                                        << QStringList{QStringLiteral("カレンダーデータが正しく読み取れませんでした")}
+                                        << QList<int>{error};
+    }
+    void failedStartClosesTheWindow() {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, kinds);
+        ScriptedMessageBoxes boxes;
+        TLumo_main w(boxes, fixture(folder.toUtf8().constData()));
+        QVERIFY(w.LoadFailed);
+        QCOMPARE(boxes.shown().size(), static_cast<size_t>(texts.size()));
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QCOMPARE(boxes.shown()[static_cast<size_t>(i)].text, texts[i]);
+            QCOMPARE(static_cast<int>(boxes.shown()[static_cast<size_t>(i)].kind), kinds[i]);
+        }
+        w.show();
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(!w.board()->drawing());
+        QCOMPARE(boxes.shown().size(), static_cast<size_t>(texts.size()));  // closing adds no box
+    }
+
+    void normalStartDrawsTheWheel() {
+        ScriptedMessageBoxes boxes;
+        TLumo_main w(boxes, fixture("normal"));
+        QVERIFY(!w.LoadFailed);
+        QVERIFY(boxes.shown().empty());
+        auto* list = w.findChild<QComboBox*>(QStringLiteral("TobanList"));
+        auto* picker = w.findChild<rotamint::ui::DatePicker*>(QStringLiteral("DateTimePicker1"));
+        QVERIFY(list && picker);
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->itemText(0), QStringLiteral("清掃"));
+        QCOMPARE(list->itemText(2), QStringLiteral("周期ゼロ"));
+        QCOMPARE(list->currentIndex(), 0);
+        QCOMPARE(picker->date(), rotamint::Date::fromCivil(2026, 1, 6));
+
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(w.board()->drawing().has_value());
+        QCOMPARE(w.board()->size(), w.size());
+        QCOMPARE(w.CenterX, 400.0);
+        QCOMPARE(w.CenterY, 300.0);
+        const Ink ink = inkOf(w.board()->grab().toImage());
+        QVERIFY2(ink.dark > 2000, qPrintable(QString::number(ink.dark)));
+        QVERIFY2(ink.red > 50, qPrintable(QString::number(ink.red)));  // the members of named duties
+        // A day after the start the teams have moved up one row.
+        QCOMPARE(w.board()->accessibleName(), QStringLiteral("清掃 2026/01/06 の当番"));
+        QCOMPARE(w.board()->accessibleDescription(),
+                 QStringLiteral("教室: 高橋 健一\n廊下: 田中 美咲\n（当番名なし）: 佐藤 太郎、鈴木 花子"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(w.board())->text(QAccessible::Description),
+                 w.board()->accessibleDescription());
+        QVERIFY(boxes.shown().empty());
+    }
+
+    void choicesRedrawTheWheel() {
+        ScriptedMessageBoxes boxes;
+        TLumo_main w(boxes, fixture("normal"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* list = w.findChild<QComboBox*>(QStringLiteral("TobanList"));
+        auto* picker = w.findChild<rotamint::ui::DatePicker*>(QStringLiteral("DateTimePicker1"));
+
+        // The second group starts in March: spokes and arrows, and no names.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex(), 1);
+        QCOMPARE(w.board()->accessibleDescription(), QStringLiteral("開始日より前のため、当番はまだありません。"));
+        QCOMPARE(inkOf(w.board()->grab().toImage()).red, 0);
+
+        // A typed date redraws at its key events: the day field steps back to the start, where
+        // every row keeps its own team.
+        list->setCurrentIndex(0);
+        picker->setFocus();
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(picker, Qt::Key_Down);
+        QCOMPARE(picker->date(), rotamint::Date::fromCivil(2026, 1, 5));
+        QCOMPARE(w.board()->accessibleDescription(),
+                 QStringLiteral("教室: 佐藤 太郎、鈴木 花子\n廊下: 高橋 健一\n（当番名なし）: 田中 美咲"));
+        QVERIFY(boxes.shown().empty());
+    }
+
+    // A group whose cycle length is 0 cannot be computed: one error box, a blank board, and no
+    // pile of boxes from the redraws that follow for the same choice.
+    void zeroCycleLeavesTheBoardBlank() {
+        ScriptedMessageBoxes boxes;
+        TLumo_main w(boxes, fixture("normal"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* list = w.findChild<QComboBox*>(QStringLiteral("TobanList"));
+        list->setCurrentIndex(2);
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QCOMPARE(boxes.shown()[0].kind, BoxKind::Error);
+        QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("周期ゼロ")));
+        QVERIFY(!w.board()->drawing());
+        QCOMPARE(inkOf(w.board()->grab().toImage()).dark, 0);
+        w.resize(w.width() + 40, w.height() + 30);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        // Saving explains the blank board again instead of writing an empty page.
+        QTemporaryDir dir;
+        QVERIFY(!w.saveWheel(dir.filePath(QStringLiteral("x.png"))));
+        QCOMPARE(boxes.shown().size(), size_t{2});
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.png"))));
+        // Another group draws again.
+        list->setCurrentIndex(0);
+        QVERIFY(w.board()->drawing().has_value());
+    }
+
+    void savesPngAndPdf() {
+        ScriptedMessageBoxes boxes;
+        TLumo_main w(boxes, fixture("normal"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.defaultFileName(), QStringLiteral("清掃_2026-01-06"));
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("wheel.png")), pdf = dir.filePath(QStringLiteral("wheel.pdf"));
+        QVERIFY(w.saveWheel(png));
+        QVERIFY(w.saveWheel(pdf));
+        QImage image(png);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > image.height());
+        const Ink ink = inkOf(image);
+        QVERIFY(ink.dark > 10000);
+        QVERIFY(ink.red > 200);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5).startsWith("%PDF-"));
+        QVERIFY(file.size() > 1000);
+        // The printer gets the same page; a PDF printer stands in for a real one.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+        QVERIFY(w.printWheel(printer));
+        QVERIFY(QFileInfo(printer.outputFileName()).size() > 1000);
+        // A folder that does not exist: a box, and nothing claimed as saved.
+        QVERIFY(!w.saveWheel(dir.filePath(QStringLiteral("no/such/wheel.png"))));
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QCOMPARE(boxes.shown()[0].kind, BoxKind::Error);
+    }
+};
+
+QTEST_MAIN(ViewerTest)
+#include "ViewerTest.moc"

@@ -1,0 +1,344 @@
+#include "Viewer_main.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStandardPaths>
+
+#include "AppSetup.h"
+#include "CalendarFile.h"
+#include "Clock.h"
+#include "DatePicker.h"
+#include "GroupFile.h"
+#include "MemberFile.h"
+#include "MessageBoxes.h"
+#include "UiText.h"
+#include "UserError.h"
+#include "WheelBoard.h"
+#include "WheelGeometry.h"
+#include "WheelPainter.h"
+
+using namespace rotamint;
+using rotamint::ui::fromSj;
+
+namespace {
+
+// A4 landscape: the saved picture at 200 dpi, the PDF at 300 dpi.
+constexpr int kPngDpi = 200;
+constexpr int kPdfDpi = 300;
+
+const QString kWeekdays[] = {QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("火"), QStringLiteral("水"),
+                             QStringLiteral("木"), QStringLiteral("金"), QStringLiteral("土")};
+
+}  // namespace
+
+TLumo_main::TLumo_main(ui::MessageBoxes& boxes, std::filesystem::path dataDir, QWidget* parent)
+    : QWidget(parent), boxes_(boxes), dataDir_(std::move(dataDir)), store_(std::make_unique<Store>()) {
+    setWindowTitle(QStringLiteral("Rotamint Viewer"));
+    setFont(ui::japaneseFont(12));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    // Designed at 640 x 480, centred when restored; it starts maximized.
+    resize(640, 480);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    WheelImage = new viewer::WheelBoard(this);
+    WheelImage->setObjectName(QStringLiteral("WheelImage"));
+    WheelImage->setGeometry(rect());
+
+    TobanList = new QComboBox(this);
+    TobanList->setObjectName(QStringLiteral("TobanList"));
+    TobanList->setEditable(false);
+    TobanList->setFont(ui::japaneseFont(15));
+    TobanList->setGeometry(0, 0, 169, 23);
+    TobanList->setAccessibleName(QStringLiteral("当番グループ"));
+
+    DateTimePicker1 = new ui::DatePicker(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setFont(ui::japaneseFont(15));
+    // 105 px is the designed width; the Japanese face here needs a little more for a whole date.
+    DateTimePicker1->setGeometry(0, 24, std::max(105, DateTimePicker1->sizeHint().width()), 23);
+    DateTimePicker1->setAccessibleName(QStringLiteral("日付"));
+
+    // Tab order follows the layering: the two controls, then the wheel for screen readers.
+    setTabOrder(TobanList, DateTimePicker1);
+    setTabOrder(DateTimePicker1, WheelImage);
+
+    connect(TobanList, &QComboBox::currentIndexChanged, this, &TLumo_main::TobanListChange);
+    connect(DateTimePicker1, &ui::DatePicker::closeUp, this, &TLumo_main::DateTimePicker1CloseUp);
+    connect(DateTimePicker1, &ui::DatePicker::keyDown, this, &TLumo_main::DateTimePicker1KeyUp);
+    connect(DateTimePicker1, &ui::DatePicker::keyUp, this, &TLumo_main::DateTimePicker1KeyUp);
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TLumo_main::DateTimePicker1Change);
+
+    // Offices pin the wheel on the wall: print and save without adding a control.
+    auto* print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(print, &QShortcut::activated, this, &TLumo_main::PrintClick);
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(save, &QShortcut::activated, this, &TLumo_main::SaveClick);
+
+    FormCreate();
+}
+
+TLumo_main::~TLumo_main() = default;
+
+void TLumo_main::FormCreate() {
+    LoadFailed = false;
+    {
+        const QSignalBlocker block(DateTimePicker1);
+        DateTimePicker1->setDate(Clock::today());
+    }
+    store_->InitBlank(Clock::today());
+    calendar_.emplace(*store_);
+    CalLoad();
+    if (LoadFailed) return;
+    MemLoad();
+    if (LoadFailed) return;
+    TobLoad();  // a failure here still ends in the warning below when no group was read
+    calendar_.emplace(*store_);  // the viewer never reloads, so one index serves every redraw
+
+    if (TobanList->count() > 0) {
+        const QSignalBlocker block(TobanList);
+        TobanList->setCurrentIndex(0);
+    } else {
+        boxes_.warning(QStringLiteral("表示できる当番データが見つかりませんでした。\rプログラムを終了します。"));
+        LoadFailed = true;
+    }
+}
+
+void TLumo_main::loadFailed(const std::string& message) {
+    boxes_.error(fromSj(message));
+    LoadFailed = true;
+    guardPassed();  // asks the window to close
+}
+
+void TLumo_main::CalLoad() {
+    StoreResult r;
+    {
+        ui::WaitCursor wait;
+        r = rotamint::CalLoad(*store_, dataDir_);
+    }
+    if (!r.ok()) loadFailed(r.message);
+}
+
+void TLumo_main::MemLoad() {
+    StoreResult r;
+    {
+        ui::WaitCursor wait;
+        r = rotamint::MemLoad(*store_, dataDir_);
+    }
+    if (!r.ok()) loadFailed(r.message);
+}
+
+void TLumo_main::TobLoad() {
+    const QSignalBlocker block(TobanList);  // filling the list is no choice of the user's
+    TobanList->clear();
+    StoreResult r;
+    {
+        ui::WaitCursor wait;
+        r = rotamint::TobLoad(*store_, dataDir_);
+        // The groups read before a failure stay, and so do their titles in the list.
+        for (int g = 0; g < store_->TobCount; ++g) TobanList->addItem(fromSj(store_->TobTable[static_cast<size_t>(g)].Title));
+    }
+    if (!r.ok()) loadFailed(r.message);
+}
+
+bool TLumo_main::guardPassed() {
+    if (!LoadFailed) return true;
+    if (!closeRequested_) {
+        closeRequested_ = true;
+        // Queued: the window may be in the middle of being shown.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void TLumo_main::redraw() {
+    if (guardPassed()) Review(TobanList->currentIndex());
+}
+
+void TLumo_main::FormShow() { redraw(); }
+void TLumo_main::FormResize() { redraw(); }
+void TLumo_main::TobanListChange() { redraw(); }
+void TLumo_main::DateTimePicker1CloseUp() { redraw(); }
+void TLumo_main::DateTimePicker1KeyUp() { redraw(); }
+// Qt's date box also steps its date by the mouse wheel; redraw then too, so that the wheel
+// never shows another date than the box.
+void TLumo_main::DateTimePicker1Change() { redraw(); }
+
+void TLumo_main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TLumo_main::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+bool TLumo_main::TobanCheck(int GroupIndex) {
+    return rotamint::TobanCheck(*store_, *calendar_, GroupIndex, DateTimePicker1->date(), rows_);
+}
+
+void TLumo_main::Review(int GroupIndex) {
+    WheelImage->setGeometry(rect());
+    WheelImage->lower();
+    WheelImage->clear();
+    wheelShown_ = false;
+    const bool valid = GroupIndex >= 0 && GroupIndex < store_->TobCount;
+    const Date date = DateTimePicker1->date();
+    try {
+        started_ = TobanCheck(GroupIndex);
+    } catch (const UserError& e) {
+        describe(valid ? fromSj(wheelAccessibleName(store_->TobTable[static_cast<size_t>(GroupIndex)], date)) : QString(),
+                 fromSj(e.text()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        const std::pair<int, int32_t> choice{GroupIndex, date.serial()};
+        if (reportedError_ != choice) {
+            reportedError_ = choice;
+            boxes_.error(fromSj(e.text()));
+        }
+        return;
+    }
+    reportedError_.reset();
+    const int n = valid ? store_->TobTable[static_cast<size_t>(GroupIndex)].RowCount : 0;
+    const int w = WheelImage->width(), h = WheelImage->height();
+    CenterX = w / 2.0;
+    CenterY = h / 2.0;
+    WheelImage->setDrawing(wheelGeometry(w, h, n, rows_, store_->MemTable, viewer::measureOn(WheelImage)));
+    wheelShown_ = valid;
+    if (valid) {
+        const TobData& g = store_->TobTable[static_cast<size_t>(GroupIndex)];
+        describe(fromSj(wheelAccessibleName(g, date)), fromSj(wheelDescription(g, started_, rows_, store_->MemTable)));
+    }
+}
+
+void TLumo_main::describe(const QString& name, const QString& description) {
+    WheelImage->setAccessibleName(name);
+    WheelImage->setAccessibleDescription(description);
+}
+
+QString TLumo_main::caption() const {
+    const int g = TobanList->currentIndex();
+    const Date d = DateTimePicker1->date();
+    const QString title = g >= 0 ? fromSj(store_->TobTable[static_cast<size_t>(g)].Title) : QString();
+    return title + QStringLiteral("　") + QString::fromStdString(d.text('/')) + QStringLiteral("（") +
+           kWeekdays[d.weekday() - 1] + QStringLiteral("）");
+}
+
+QString TLumo_main::defaultFileName() const {
+    const int g = TobanList->currentIndex();
+    QString title = g >= 0 ? fromSj(store_->TobTable[static_cast<size_t>(g)].Title).trimmed() : QString();
+    // Characters that file systems or their users trip over.
+    static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : title)
+        if (unsafe.contains(c) || c.unicode() < 0x20) c = QLatin1Char('_');
+    if (title.isEmpty()) title = QStringLiteral("当番");
+    return title + QLatin1Char('_') + QString::fromStdString(DateTimePicker1->date().text('-'));
+}
+
+// Print and save draw what the window shows; a blank board (no group, a zero cycle) is
+// explained again instead of producing an empty page.
+bool TLumo_main::sheetReady() {
+    if (LoadFailed) return false;
+    if (!wheelShown_) Review(TobanList->currentIndex());
+    if (wheelShown_) return true;
+    if (reportedError_) {
+        reportedError_.reset();
+        Review(TobanList->currentIndex());  // shows the error again
+    }
+    return false;
+}
+
+bool TLumo_main::saveWheel(const QString& path) {
+    if (!sheetReady()) return false;
+    const int n = store_->TobTable[static_cast<size_t>(TobanList->currentIndex())].RowCount;
+    const bool pdf = QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    bool ok = false;
+    {
+        ui::WaitCursor wait;
+        if (pdf) {
+            QPdfWriter writer(path);
+            writer.setTitle(caption());
+            writer.setCreator(QStringLiteral("Rotamint Viewer"));
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageOrientation(QPageLayout::Landscape);
+            writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+            writer.setResolution(kPdfDpi);
+            QPainter p;
+            if (p.begin(&writer)) {
+                viewer::paintSheet(p, QSize(writer.width(), writer.height()), n, rows_, store_->MemTable, caption());
+                ok = p.end();
+            }
+        } else {
+            const QSizeF mm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter).transposed();
+            QImage image(qRound(mm.width() / 25.4 * kPngDpi), qRound(mm.height() / 25.4 * kPngDpi), QImage::Format_RGB32);
+            image.setDotsPerMeterX(qRound(kPngDpi / 0.0254));
+            image.setDotsPerMeterY(qRound(kPngDpi / 0.0254));
+            image.fill(Qt::white);
+            {
+                // The 10 mm margin of the PDF page, so that the duty names at the top keep clear
+                // of the edge.
+                const int margin = qRound(10 / 25.4 * kPngDpi);
+                QPainter p(&image);
+                p.translate(margin, margin);
+                viewer::paintSheet(p, image.size() - QSize(2 * margin, 2 * margin), n, rows_, store_->MemTable, caption());
+            }
+            ok = image.save(path, "PNG");
+        }
+    }
+    if (!ok) boxes_.error(QStringLiteral("ファイルを保存できませんでした。\r") + QDir::toNativeSeparators(path));
+    return ok;
+}
+
+bool TLumo_main::printWheel(QPrinter& printer) {
+    if (!sheetReady()) return false;
+    const int n = store_->TobTable[static_cast<size_t>(TobanList->currentIndex())].RowCount;
+    QPainter p;
+    bool ok = p.begin(&printer);
+    if (ok) {
+        ui::WaitCursor wait;
+        viewer::paintSheet(p, QSize(printer.width(), printer.height()), n, rows_, store_->MemTable, caption());
+        ok = p.end();
+    }
+    if (!ok) boxes_.error(QStringLiteral("印刷できませんでした。"));
+    return ok;
+}
+
+void TLumo_main::PrintClick() {
+    if (!sheetReady()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(defaultFileName());  // also the name of a print to file
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) printWheel(printer);
+}
+
+void TLumo_main::SaveClick() {
+    if (!sheetReady()) return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    const QString png = QStringLiteral("PNG 画像 (*.png)"), pdf = QStringLiteral("PDF 文書 (*.pdf)");
+    QString filter = png;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("当番表の保存"),
+                                                QDir(folder).filePath(defaultFileName() + QStringLiteral(".png")),
+                                                png + QStringLiteral(";;") + pdf, &filter);
+    if (path.isEmpty()) return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("pdf"))
+        path += filter == pdf ? QStringLiteral(".pdf") : QStringLiteral(".png");
+    saveWheel(path);
+}

@@ -1,0 +1,31 @@
+#include "WheelBoard.h"
+
+#include <QPainter>
+
+#include "WheelPainter.h"
+
+namespace rotamint::viewer {
+
+WheelBoard::WheelBoard(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reachable with Tab, so that a screen reader reads the wheel's description.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void WheelBoard::setDrawing(WheelDrawing drawing) {
+    drawing_ = std::move(drawing);
+    update();
+}
+
+void WheelBoard::clear() {
+    drawing_.reset();
+    update();
+}
+
+void WheelBoard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (drawing_) paintWheel(p, *drawing_);
+}
+
+}  // namespace rotamint::viewer

@@ -1,0 +1,107 @@
+#include "WheelPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+#include "AppSetup.h"
+#include "UiText.h"
+
+namespace rotamint::viewer {
+
+namespace {
+
+QColor qcolor(WheelColor c) { return QColor(c.r, c.g, c.b); }
+
+// Pixel size per pixel of cell height. Qt sizes a font by its em; the wheel's sizes are cell
+// heights with the internal leading included, as the design gives them.
+double emPerCell() {
+    static const double ratio = [] {
+        QFont probe = ui::japaneseFont(1000);
+        const QFontMetricsF fm(probe);
+        const double cell = fm.ascent() + fm.descent();
+        return cell > 0 ? 1000.0 / cell : 1.0;
+    }();
+    return ratio;
+}
+
+void paintCircle(QPainter& p, const WheelCircle& c, double penScale) {
+    const double side = std::min(c.width, c.height);
+    const double pen = c.penWidth * penScale;
+    const double inset = pen / 2.0;  // keeps the stroke inside the box
+    const QRectF box(c.left + (c.width - side) / 2.0 + inset, c.top + (c.height - side) / 2.0 + inset,
+                     side - 2 * inset, side - 2 * inset);
+    p.setPen(QPen(qcolor(c.outline), pen));
+    p.setBrush(c.filled ? QBrush(qcolor(c.fill)) : QBrush(Qt::NoBrush));
+    p.drawEllipse(box);
+}
+
+void paintText(QPainter& p, const WheelText& t) {
+    if (t.text.empty() || t.fontHeight < 1) return;
+    const QFont font = wheelFont(t.fontHeight);
+    const QFontMetricsF fm(font, p.device());
+    p.save();
+    p.translate(t.x, t.y);
+    p.rotate(-t.rotation / 10.0);  // tenths of a degree counterclockwise; Qt turns clockwise
+    p.setFont(font);
+    p.setPen(qcolor(t.color));
+    p.drawText(QPointF(0, fm.ascent()), ui::fromSj(t.text));  // the reference corner is the cell's top left
+    p.restore();
+}
+
+}  // namespace
+
+QFont wheelFont(int cellHeight) {
+    QFont f = ui::japaneseFont(std::max(1, static_cast<int>(std::lround(cellHeight * emPerCell()))));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+WheelTextWidth measureOn(const QPaintDevice* device) {
+    return [device](const std::string& text, int fontHeight) {
+        if (fontHeight < 1) return 0;
+        const QFontMetricsF fm(wheelFont(fontHeight), const_cast<QPaintDevice*>(device));
+        return static_cast<int>(std::lround(fm.horizontalAdvance(ui::fromSj(text))));
+    };
+}
+
+void paintWheel(QPainter& p, const WheelDrawing& d, double penScale) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setBackgroundMode(Qt::TransparentMode);
+    for (const auto& item : d.items) {
+        if (const auto* line = std::get_if<WheelLine>(&item)) {
+            const double width = line->penWidth * penScale;
+            // A thin antialiased line on whole coordinates smears over two pixel columns; half a
+            // pixel over, it covers the pixels an aliased line would.
+            const double shift = std::fmod(std::round(width), 2.0) == 1.0 ? 0.5 : 0.0;
+            p.setPen(QPen(qcolor(line->color), width));
+            p.drawLine(QPointF(line->x1 + shift, line->y1 + shift), QPointF(line->x2 + shift, line->y2 + shift));
+        } else {
+            paintText(p, std::get<WheelText>(item));
+        }
+    }
+    paintCircle(p, d.rim, penScale);
+    paintCircle(p, d.hub, penScale);
+    p.restore();
+}
+
+void paintSheet(QPainter& p, QSize size, int rowCount, const WheelRows& rows,
+                const std::array<std::string, kMemberSlots>& memTable, const QString& caption) {
+    p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    const int band = std::max(1, size.height() / 12);
+    const int wheelHeight = size.height() - band;
+    const WheelDrawing d = wheelGeometry(size.width(), wheelHeight, rowCount, rows, memTable, measureOn(p.device()));
+    // The screen's pens are about 1/96 inch wide; keep that width on paper.
+    paintWheel(p, d, std::max(1.0, p.device()->logicalDpiX() / 96.0));
+    p.save();
+    QFont font = ui::japaneseFont(std::max(1, band * 9 / 20));
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, wheelHeight, size.width(), band), Qt::AlignHCenter | Qt::AlignTop, caption);
+    p.restore();
+}
+
+}  // namespace rotamint::viewer
