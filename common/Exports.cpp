@@ -1,9 +1,158 @@
 #include "Exports.h"
 
-// Placeholder until the export texts are built; see the rotation engine's change.
-namespace rotamint {
+#include <optional>
+#include <vector>
 
-std::string dutyTableText(const Store&, int, Date, const DateTime&) { return {}; }
-std::string personalTableText(const Store&, int, Date, const DateTime&) { return {}; }
+#include "Codec.h"
+#include "DutyPeriods.h"
+#include "Rotation.h"
+#include "TeamMembers.h"
+#include "UserError.h"
+#include "ViewTexts.h"
+
+namespace rotamint {
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+constexpr const char* kCrLf = "\r\n";
+
+std::string headerLine(const DateTime& now) {
+    return sj("当番表作成\t出力日時:") + now.text() + kCrLf;
+}
+
+// The weekday name of a calendar entry's day, "－" for a day the calendar cannot name (past the
+// loaded days, where the entry is 0).
+const std::string& weekdayOfYmd(int32_t ymd) {
+    static const std::string unknown = sj("－");
+    const auto date = Date::fromYmd(ymd);
+    return date ? text::weekdayName(date->weekday()) : unknown;
+}
+
+}  // namespace
+
+std::string dutyTableText(const Store& store, int group, Date d, const DateTime& now) {
+    if (group < 0 || group >= store.TobCount) throw UserError(sj("当番グループが選択されていません。"));
+    const TobData& g = store.TobTable[at(group)];
+    if (d < g.StartDate) throw UserError(text::startWarning());
+    std::string out = headerLine(now);
+    std::vector<int> rows;
+    for (int r = 0; r < g.RowCount; ++r)
+        if (!g.TobanNames[at(r)].empty()) rows.push_back(r);
+    if (rows.empty()) return out;
+
+    const std::vector<DutyPeriod> periods = dutyPeriods(g, RotationIndex(store), d);
+    const bool oneDay = g.CycleUnit == kUnitDays && g.Interval == 1;
+    std::vector<std::string> dateParts;
+    for (const DutyPeriod& p : periods)
+        dateParts.push_back(oneDay ? " " + ymdText(p.first) + " " + weekdayOfYmd(p.first) + "\t"
+                                   : " " + ymdText(p.first) + sj("～") + ymdText(p.last) + "\t");
+    // "team\tname\tname\t" per team row, read when a period first names the team.
+    std::vector<std::optional<std::string>> teamParts(at(g.RowCount));
+    auto teamPart = [&](int t) -> const std::string& {
+        auto& part = teamParts[at(t)];
+        if (!part) {
+            std::string s = g.HanNames[at(t)] + "\t";
+            for (const int64_t n : teamMemberNumbers(g, t)) s += memberNameText(store, n) + "\t";
+            part = std::move(s);
+        }
+        return *part;
+    };
+
+    const std::string blockHead = sj("] 指定日付:") + d.text() + kCrLf + sj("日付範囲\t班\tメンバー") + kCrLf;
+    for (const int r : rows) {
+        out += "[" + g.Title + "][" + g.TobanNames[at(r)] + blockHead;
+        for (size_t i = 0; i < periods.size(); ++i) {
+            out += dateParts[i];
+            out += teamPart(HanIndex(g, r, periods[i].offset));
+            out += kCrLf;
+        }
+        out += kCrLf;
+    }
+    return out;
+}
+
+namespace {
+
+// The columns of one group in the personal table, with the cells of all its columns built once
+// per team offset: the days of two months repeat the same few offsets.
+struct GroupColumns {
+    const TobData* group;
+    std::vector<int> rows;
+    std::string notStarted;                // "―\t" per column
+    std::vector<std::optional<std::string>> cellsByOffset;  // index offset + RowCount - 1
+    std::vector<int> countInTeam;          // times the member's number is in team t; -1 unread
+};
+
+}  // namespace
+
+std::string personalTableText(const Store& store, int memberIndex, Date d, const DateTime& now) {
+    if (memberIndex < 0 || memberIndex >= store.MemCount) throw UserError(sj("メンバーが選択されていません。"));
+    const RotationIndex cal(store);
+    const int64_t me = static_cast<int64_t>(memberIndex) + 1;
+    static const std::string notStartedCell = sj("―") + "\t", mark = sj("○"), holiday = sj("（休）"),
+                             outside = sj("（カレンダー範囲外）");
+
+    std::vector<GroupColumns> groups;
+    std::string titles, duties;
+    for (int gi = 0; gi < store.TobCount; ++gi) {
+        const TobData& g = store.TobTable[at(gi)];
+        GroupColumns columns{&g, {}, {}, {}, {}};
+        for (int r = 0; r < g.RowCount; ++r) {
+            if (g.TobanNames[at(r)].empty()) continue;
+            columns.rows.push_back(r);
+            columns.notStarted += notStartedCell;
+            titles += g.Title + "\t";
+            duties += g.TobanNames[at(r)] + "\t";
+        }
+        if (columns.rows.empty()) continue;
+        columns.cellsByOffset.resize(at(2 * g.RowCount - 1));
+        columns.countInTeam.assign(at(g.RowCount), -1);
+        groups.push_back(std::move(columns));
+    }
+
+    auto cells = [&](GroupColumns& c, int offset) -> const std::string& {
+        const TobData& g = *c.group;
+        auto& built = c.cellsByOffset[at(offset + g.RowCount - 1)];
+        if (!built) {
+            std::string s;
+            for (const int r : c.rows) {
+                const int t = HanIndex(g, r, offset);
+                int& count = c.countInTeam[at(t)];
+                if (count < 0) {
+                    count = 0;
+                    for (const int64_t n : teamMemberNumbers(g, t)) count += n == me ? 1 : 0;
+                }
+                for (int i = 0; i < count; ++i) s += mark;
+                s += '\t';
+            }
+            built = std::move(s);
+        }
+        return *built;
+    };
+
+    std::string out = headerLine(now);
+    out += "[" + store.MemTable[at(memberIndex)] + "]\t" + titles + kCrLf;
+    out += "\t" + duties + kCrLf;
+    const Date end = IncMonth(d, 2);
+    for (Date day = d; day < end; day = day.addDays(1)) {
+        out += ' ';
+        out += day.text();
+        out += ' ';
+        out += text::weekdayName(day.weekday());
+        if (!cal.isLoaded(day)) {
+            out += outside;
+        } else if (store.CalTable[at(cal.position(day))].Holiday == 1) {
+            out += holiday;
+        } else {
+            out += '\t';
+            for (GroupColumns& c : groups) {
+                if (day < c.group->StartDate) out += c.notStarted;
+                else out += cells(c, RotationAt(*c.group, cal, day).offset);
+            }
+        }
+        out += kCrLf;
+    }
+    return out;
+}
 
 }  // namespace rotamint
