@@ -52,7 +52,10 @@ std::string dutyTableText(const Store& store, int group, Date d, const DateTime&
         auto& part = teamParts[at(t)];
         if (!part) {
             std::string s = g.HanNames[at(t)] + "\t";
-            for (const int64_t n : teamMemberNumbers(g, t)) s += memberNameText(store, n) + "\t";
+            forEachMemberNumber(g, t, [&](int64_t n) {
+                s += memberNameText(store, n);
+                s += '\t';
+            });
             part = std::move(s);
         }
         return *part;
@@ -80,7 +83,7 @@ struct GroupColumns {
     std::vector<int> rows;
     std::string notStarted;                // "―\t" per column
     std::vector<std::optional<std::string>> cellsByOffset;  // index offset + RowCount - 1
-    std::vector<int> countInTeam;          // times the member's number is in team t; -1 unread
+    std::vector<std::optional<std::string>> cellOfTeam;  // "○…○\t" when team t holds the duty
 };
 
 }  // namespace
@@ -106,7 +109,7 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
         }
         if (columns.rows.empty()) continue;
         columns.cellsByOffset.resize(at(2 * g.RowCount - 1));
-        columns.countInTeam.assign(at(g.RowCount), -1);
+        columns.cellOfTeam.resize(at(g.RowCount));
         groups.push_back(std::move(columns));
     }
 
@@ -117,13 +120,15 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
             std::string s;
             for (const int r : c.rows) {
                 const int t = HanIndex(g, r, offset);
-                int& count = c.countInTeam[at(t)];
-                if (count < 0) {
-                    count = 0;
-                    for (const int64_t n : teamMemberNumbers(g, t)) count += n == me ? 1 : 0;
+                auto& cell = c.cellOfTeam[at(t)];
+                if (!cell) {
+                    std::string marks;
+                    forEachMemberNumber(g, t, [&](int64_t n) {
+                        if (n == me) marks += mark;
+                    });
+                    cell = marks + '\t';
                 }
-                for (int i = 0; i < count; ++i) s += mark;
-                s += '\t';
+                s += *cell;
             }
             built = std::move(s);
         }

@@ -118,13 +118,6 @@ int HanOffset(const TobData& g, int64_t q) {
     return static_cast<int>(q % g.RowCount);  // the remainder takes the sign of q
 }
 
-int HanIndex(const TobData& g, int r, int offset) {
-    int t = r + offset;
-    if (t > g.RowCount - 1) t -= g.RowCount;
-    if (t < 0) t += g.RowCount;
-    return t;
-}
-
 Rotation RotationAt(const TobData& g, const RotationIndex& cal, Date date) {
     if (date < g.StartDate) return {true, 0, false};
     const int offset = HanOffset(g, PeriodNumber(g, ElapsedCount(g, cal, date)));

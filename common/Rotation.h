@@ -61,7 +61,12 @@ int64_t PeriodNumber(const TobData& group, int64_t a);
 // q modulo RowCount with the sign of q (0 for a group without rows).
 int HanOffset(const TobData& group, int64_t q);
 // r + offset wrapped into 0..RowCount-1.
-int HanIndex(const TobData& group, int r, int offset);
+inline int HanIndex(const TobData& group, int r, int offset) {
+    int t = r + offset;
+    if (t > group.RowCount - 1) t -= group.RowCount;
+    if (t < 0) t += group.RowCount;
+    return t;
+}
 
 struct Rotation {
     bool beforeStart = false;

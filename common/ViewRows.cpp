@@ -1,5 +1,7 @@
 #include "ViewRows.h"
 
+#include <algorithm>
+
 #include "Rotation.h"
 #include "TeamMembers.h"
 #include "UserError.h"
@@ -69,7 +71,9 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date) {
             const int t = HanIndex(g, r, rot.offset);
             row.team = t;
             row.teamName = g.HanNames[at(t)];
-            for (const int64_t n : teamMemberNumbers(g, t)) row.memberNames.push_back(memberNameText(store, n));
+            const std::string& list = g.HanMembers[at(t)];
+            row.memberNames.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
+            forEachMemberNumber(g, t, [&](int64_t n) { row.memberNames.push_back(memberNameText(store, n)); });
         }
     });
 }
@@ -82,8 +86,9 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
             row.outsideCalendar = true;
         } else {
             // Every number is read, so a broken list fails whether or not the member is found.
-            for (const int64_t n : teamMemberNumbers(g, HanIndex(g, r, rot.offset)))
+            forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) {
                 if (memberIndex >= 0 && n == static_cast<int64_t>(memberIndex) + 1) row.mark = PersonMark::OnDuty;
+            });
         }
     });
 }

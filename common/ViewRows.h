@@ -25,6 +25,8 @@ struct DutyViewRow {
     // Day unit, date not among the loaded calendar days: no team can be told; teamName holds
     // "カレンダー範囲外です", team is -1 and there are no members.
     bool outsideCalendar = false;
+
+    bool operator==(const DutyViewRow&) const = default;
 };
 
 enum class PersonMark { None, OnDuty, NotStarted };
@@ -38,6 +40,8 @@ struct PersonViewRow {
     // Day unit, date not among the loaded calendar days: mark is None, and the panel should say
     // so (personMarkText) rather than look like "not on duty".
     bool outsideCalendar = false;
+
+    bool operator==(const PersonViewRow&) const = default;
 };
 
 // The mark panel's text: "当番", "開始前", "範囲外" or empty (Shift_JIS).
