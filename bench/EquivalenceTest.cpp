@@ -34,7 +34,11 @@ void expectSameRows(const Rows& fast, const Rows& slow, const std::string& where
 }
 
 void expectSameEverywhere(const Store& s, Date d, int member, const std::string& where) {
-    expectSameRows(dutyViewRows(s, d), literal::dutyViewRows(s, d), where + " duty view");
+    const auto dutyRows = literal::dutyViewRows(s, d);
+    expectSameRows(dutyViewRows(s, d), dutyRows, where + " duty view");
+    const OnDutyText onDuty = onDutyText(s, d);
+    EXPECT_EQ(onDuty.text, dutyViewText(dutyRows.rows)) << where << " on-duty text";
+    EXPECT_EQ(onDuty.error, dutyRows.error) << where << " on-duty error";
     expectSameRows(personViewRows(s, d, member), literal::personViewRows(s, d, member), where + " person view");
     for (int g = 0; g < s.TobCount; ++g)
         EXPECT_EQ(outcome([&] { return dutyTableText(s, g, d, kNow); }),
@@ -74,7 +78,9 @@ TEST(FastPathEquivalence, GeneratedStoreOfMediumSize) {
 TEST(FastPathEquivalence, FullCapacityDutyTablesAndViews) {
     const auto store = bench::generatedStore();
     const Date d = Date::fromCivil(2030, 6, 3);
-    expectSameRows(dutyViewRows(*store, d), literal::dutyViewRows(*store, d), "duty view");
+    const auto dutyRows = literal::dutyViewRows(*store, d);
+    expectSameRows(dutyViewRows(*store, d), dutyRows, "duty view");
+    EXPECT_EQ(onDutyText(*store, d).text, dutyViewText(dutyRows.rows));
     expectSameRows(personViewRows(*store, d, 0), literal::personViewRows(*store, d, 0), "person view");
     for (int g : {0, 1, 2, 3, 98})
         EXPECT_EQ(dutyTableText(*store, g, d, kNow), literal::dutyTableText(*store, g, d, kNow)) << "group " << g;

@@ -89,16 +89,16 @@ void BM_DutyTableLiteral(benchmark::State& state) {
 }
 BENCHMARK(BM_DutyTableLiteral)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// One on-duty pass: the rows of the view by duty for all 9801 rows, and their text.
+// One on-duty pass: the text of the view by duty for all 9801 rows, as rotamint-cli prints it.
 void BM_OnDuty(benchmark::State& state) {
     for (auto _ : state) {
-        const auto rows = dutyViewRows(fullStore(), kViewDay);
-        const std::string text = dutyViewText(rows.rows);
-        benchmark::DoNotOptimize(text.data());
+        const auto result = onDutyText(fullStore(), kViewDay);
+        benchmark::DoNotOptimize(result.text.data());
     }
 }
 BENCHMARK(BM_OnDuty)->Unit(benchmark::kMillisecond);
 
+// The same pass as rows for the window (one row object with its own strings per shown row).
 void BM_DutyViewRows(benchmark::State& state) {
     for (auto _ : state) {
         const auto rows = dutyViewRows(fullStore(), kViewDay);

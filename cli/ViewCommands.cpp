@@ -50,8 +50,8 @@ int reportError(Context& ctx, const std::string& cp932Text) {
 int runOnDuty(Context& ctx, const ViewArgs& args) {
     const Date date = parseDate(args.date);
     if (!ctx.loadAll()) return kFailure;
-    const auto result = dutyViewRows(*ctx.store, date);
-    ctx.printText(*ctx.out, dutyViewText(result.rows));
+    const auto result = onDutyText(*ctx.store, date);
+    ctx.printText(*ctx.out, result.text);
     return result.error ? reportError(ctx, *result.error) : kOk;
 }
 

@@ -53,7 +53,7 @@ std::string dutyTableText(const Store& store, int group, Date d, const DateTime&
         if (!part) {
             std::string s = g.HanNames[at(t)] + "\t";
             forEachMemberNumber(g, t, [&](int64_t n) {
-                s += memberNameText(store, n);
+                appendMemberName(s, store, n);
                 s += '\t';
             });
             part = std::move(s);
@@ -76,14 +76,20 @@ std::string dutyTableText(const Store& store, int group, Date d, const DateTime&
 
 namespace {
 
-// The columns of one group in the personal table, with the cells of all its columns built once
-// per team offset: the days of two months repeat the same few offsets.
+// The columns of one group in the personal table. A day's cells depend only on the group's
+// offset that day, and each team's cell only on the team, so both are built once.
 struct GroupColumns {
     const TobData* group;
     std::vector<int> rows;
-    std::string notStarted;                // "―\t" per column
+    std::string notStarted;                               // "―\t" per column
+    std::vector<std::optional<std::string>> cellOfTeam;   // "○…○\t" when team t holds the duty
     std::vector<std::optional<std::string>> cellsByOffset;  // index offset + RowCount - 1
-    std::vector<std::optional<std::string>> cellOfTeam;  // "○…○\t" when team t holds the duty
+    // When every row is named, offset o puts teams o, o+1, ... (mod RowCount) in the columns, so
+    // a day's cells are one slice of all teams' cells written twice round.
+    std::string ring;
+    std::vector<size_t> ringStart;  // where team k's cell begins, k = 0 .. 2 RowCount
+
+    bool allRowsNamed() const { return static_cast<int>(rows.size()) == group->RowCount; }
 };
 
 }  // namespace
@@ -99,46 +105,70 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
     std::string titles, duties;
     for (int gi = 0; gi < store.TobCount; ++gi) {
         const TobData& g = store.TobTable[at(gi)];
-        GroupColumns columns{&g, {}, {}, {}, {}};
+        GroupColumns columns{&g, {}, {}, {}, {}, {}, {}};
         for (int r = 0; r < g.RowCount; ++r) {
             if (g.TobanNames[at(r)].empty()) continue;
             columns.rows.push_back(r);
             columns.notStarted += notStartedCell;
-            titles += g.Title + "\t";
-            duties += g.TobanNames[at(r)] + "\t";
+            titles += g.Title;
+            titles += '\t';
+            duties += g.TobanNames[at(r)];
+            duties += '\t';
         }
         if (columns.rows.empty()) continue;
-        columns.cellsByOffset.resize(at(2 * g.RowCount - 1));
         columns.cellOfTeam.resize(at(g.RowCount));
+        if (!columns.allRowsNamed()) columns.cellsByOffset.resize(at(2 * g.RowCount - 1));
         groups.push_back(std::move(columns));
     }
 
-    auto cells = [&](GroupColumns& c, int offset) -> const std::string& {
+    // A team's list is read the first time a cell needs it, so an unreadable list stops the
+    // table at the same cell as a walk cell by cell would.
+    auto cellOf = [&](GroupColumns& c, int t) -> const std::string& {
+        auto& cell = c.cellOfTeam[at(t)];
+        if (!cell) {
+            std::string marks;
+            forEachMemberNumber(*c.group, t, [&](int64_t n) {
+                if (n == me) marks += mark;
+            });
+            cell = marks + '\t';
+        }
+        return *cell;
+    };
+    auto appendCells = [&](std::string& out, GroupColumns& c, int offset) {
         const TobData& g = *c.group;
+        if (c.allRowsNamed()) {
+            if (c.ringStart.empty()) {
+                for (const int r : c.rows) cellOf(c, HanIndex(g, r, offset));
+                for (int k = 0; k < 2 * g.RowCount; ++k) {
+                    c.ringStart.push_back(c.ring.size());
+                    c.ring += *c.cellOfTeam[at(k % g.RowCount)];
+                }
+                c.ringStart.push_back(c.ring.size());
+            }
+            const size_t o = at(offset < 0 ? offset + g.RowCount : offset);
+            out.append(c.ring, c.ringStart[o], c.ringStart[o + at(g.RowCount)] - c.ringStart[o]);
+            return;
+        }
         auto& built = c.cellsByOffset[at(offset + g.RowCount - 1)];
         if (!built) {
             std::string s;
-            for (const int r : c.rows) {
-                const int t = HanIndex(g, r, offset);
-                auto& cell = c.cellOfTeam[at(t)];
-                if (!cell) {
-                    std::string marks;
-                    forEachMemberNumber(g, t, [&](int64_t n) {
-                        if (n == me) marks += mark;
-                    });
-                    cell = marks + '\t';
-                }
-                s += *cell;
-            }
+            for (const int r : c.rows) s += cellOf(c, HanIndex(g, r, offset));
             built = std::move(s);
         }
-        return *built;
+        out += *built;
     };
 
-    std::string out = headerLine(now);
+    const Date end = IncMonth(d, 2);
+    // One buffer for the whole text (a cell is rarely longer than "―\t"): growing it step by
+    // step would copy the text several times over and touch fresh memory each time.
+    size_t widestDay = 32;
+    for (const GroupColumns& c : groups) widestDay += c.notStarted.size();
+    std::string out;
+    out.reserve(256 + store.MemTable[at(memberIndex)].size() + titles.size() + duties.size() +
+                at(end.serial() - d.serial()) * widestDay);
+    out += headerLine(now);
     out += "[" + store.MemTable[at(memberIndex)] + "]\t" + titles + kCrLf;
     out += "\t" + duties + kCrLf;
-    const Date end = IncMonth(d, 2);
     for (Date day = d; day < end; day = day.addDays(1)) {
         out += ' ';
         out += day.text();
@@ -152,7 +182,7 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
             out += '\t';
             for (GroupColumns& c : groups) {
                 if (day < c.group->StartDate) out += c.notStarted;
-                else out += cells(c, RotationAt(*c.group, cal, day).offset);
+                else appendCells(out, c, RotationAt(*c.group, cal, day).offset);
             }
         }
         out += kCrLf;

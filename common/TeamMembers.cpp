@@ -17,8 +17,20 @@ std::string notANumberMessage(const TobData& g, int team, std::string_view item)
 }
 
 std::string memberNameText(const Store& store, int64_t n) {
-    if (n >= 1 && n <= store.MemCount) return store.MemTable[static_cast<size_t>(n - 1)];
-    return sj("（番号") + std::to_string(n) + sj("：未登録）");
+    std::string name;
+    appendMemberName(name, store, n);
+    return name;
+}
+
+void appendMemberName(std::string& out, const Store& store, int64_t n) {
+    if (n >= 1 && n <= store.MemCount) {
+        out += store.MemTable[static_cast<size_t>(n - 1)];
+        return;
+    }
+    static const std::string before = sj("（番号"), after = sj("：未登録）");
+    out += before;
+    out += std::to_string(n);
+    out += after;
 }
 
 }  // namespace rotamint

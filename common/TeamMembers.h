@@ -49,6 +49,8 @@ std::string notANumberMessage(const TobData& group, int team, std::string_view i
 // Member n's name; for a number outside 1..MemCount a placeholder that shows the number, so a
 // list that points past the member table never reads outside it and never looks like a name.
 std::string memberNameText(const Store& store, int64_t n);
+// The same name appended to out, without a copy in between.
+void appendMemberName(std::string& out, const Store& store, int64_t n);
 
 template <class F>
 void forEachMemberNumber(const TobData& group, int team, F&& f) {

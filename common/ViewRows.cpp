@@ -18,12 +18,11 @@ bool hasShownRow(const TobData& g) {
     return false;
 }
 
-// Walks the shown rows group by group; the group's rotation is computed once, at its first
-// shown row, and only when the date is not before its start (an Interval of 0 fails there).
-template <class Row, class Fill>
-ViewResult<Row> buildRows(const Store& store, Date date, Fill fill) {
-    ViewResult<Row> result;
-    result.rows.reserve(at(shownRowCount(store)));
+// Walks the shown rows group by group, calling perRow(group index, group, row, rotation); the
+// group's rotation is computed once, at its first shown row, and only when the date is not
+// before its start (an Interval of 0 fails there). Returns the error that stopped the walk.
+template <class PerRow>
+std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow perRow) {
     const RotationIndex cal(store);
     try {
         for (int gi = 0; gi < store.TobCount; ++gi) {
@@ -31,20 +30,28 @@ ViewResult<Row> buildRows(const Store& store, Date date, Fill fill) {
             if (!hasShownRow(g)) continue;
             Rotation rot{true, 0, false};
             if (!(date < g.StartDate)) rot = RotationAt(g, cal, date);
-            for (int r = 0; r < g.RowCount; ++r) {
-                if (g.TobanNames[at(r)].empty()) continue;
-                Row row;
-                row.group = gi;
-                row.row = r;
-                row.title = g.Title;
-                row.duty = g.TobanNames[at(r)];
-                fill(row, g, r, rot);
-                result.rows.push_back(std::move(row));
-            }
+            for (int r = 0; r < g.RowCount; ++r)
+                if (!g.TobanNames[at(r)].empty()) perRow(gi, g, r, rot);
         }
     } catch (const UserError& e) {
-        result.error = e.text();
+        return e.text();
     }
+    return std::nullopt;
+}
+
+template <class Row, class Fill>
+ViewResult<Row> buildRows(const Store& store, Date date, Fill fill) {
+    ViewResult<Row> result;
+    result.rows.reserve(at(shownRowCount(store)));
+    result.error = walkShownRows(store, date, [&](int gi, const TobData& g, int r, const Rotation& rot) {
+        Row row;
+        row.group = gi;
+        row.row = r;
+        row.title = g.Title;
+        row.duty = g.TobanNames[at(r)];
+        fill(row, g, r, rot);
+        result.rows.push_back(std::move(row));
+    });
     return result;
 }
 
@@ -73,7 +80,7 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date) {
             row.teamName = g.HanNames[at(t)];
             const std::string& list = g.HanMembers[at(t)];
             row.memberNames.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
-            forEachMemberNumber(g, t, [&](int64_t n) { row.memberNames.push_back(memberNameText(store, n)); });
+            forEachMemberNumber(g, t, [&](int64_t n) { appendMemberName(row.memberNames.emplace_back(), store, n); });
         }
     });
 }
@@ -102,6 +109,38 @@ const std::string& personMarkText(const PersonViewRow& row) {
         case PersonMark::None: break;
     }
     return none;
+}
+
+OnDutyText onDutyText(const Store& store, Date date) {
+    OnDutyText result;
+    std::string& out = result.text;
+    result.error = walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
+        // The row's line is appended whole or not at all, as a row is filled or not.
+        const size_t lineStart = out.size();
+        try {
+            out += g.Title;
+            out += '\t';
+            out += g.TobanNames[at(r)];
+            out += '\t';
+            if (rot.beforeStart) {
+                out += text::beforeStartTeam();
+            } else if (rot.outsideCalendar) {
+                out += text::outsideCalendarTeam();
+            } else {
+                const int t = HanIndex(g, r, rot.offset);
+                out += g.HanNames[at(t)];
+                forEachMemberNumber(g, t, [&](int64_t n) {
+                    out += '\t';
+                    appendMemberName(out, store, n);
+                });
+            }
+            out += '\n';
+        } catch (const UserError&) {
+            out.resize(lineStart);
+            throw;
+        }
+    });
+    return result;
 }
 
 std::string dutyViewText(const std::vector<DutyViewRow>& rows) {

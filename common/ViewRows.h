@@ -64,4 +64,12 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
 // member name ("開始日以前です" before the start, with no member fields). Shift_JIS.
 std::string dutyViewText(const std::vector<DutyViewRow>& rows);
 
+// The same lines built straight from the store, without the rows (rotamint-cli on-duty): the
+// lines of the rows before the first error, and that error.
+struct OnDutyText {
+    std::string text;
+    std::optional<std::string> error;
+};
+OnDutyText onDutyText(const Store& store, Date date);
+
 }  // namespace rotamint

@@ -39,6 +39,7 @@ TEST(DutyView, ShowsNamedRowsWhileUnnamedOnesKeepTheirPlace) {
     EXPECT_EQ(result.rows[2].title, S("L"));
     EXPECT_EQ(result.rows[2].duty, S("E0"));
     EXPECT_TRUE(result.rows[2].memberNames.empty());
+    EXPECT_EQ(onDutyText(*s, ymd(2005, 4, 6)).text, dutyViewText(result.rows));
     EXPECT_EQ(toUtf8(dutyViewText(result.rows)),
               "G\tD0\tH1\tB\t（番号9：未登録）\tB\n"
               "G\tD2\tH0\tA\n"
@@ -53,6 +54,9 @@ TEST(DutyView, StopsAtTheFirstErrorKeepingTheRowsBefore) {
     EXPECT_EQ(result.rows.size(), 2u);
     ASSERT_TRUE(result.error);
     EXPECT_NE(toUtf8(*result.error).find("「L」の周期が0"), std::string::npos);
+    const OnDutyText text = onDutyText(*s, ymd(2005, 4, 6));
+    EXPECT_EQ(text.text, dutyViewText(result.rows));
+    EXPECT_EQ(text.error, result.error);
     // Before its start the same group is no error.
     EXPECT_FALSE(dutyViewRows(*s, ymd(2005, 3, 31)).error);
 
@@ -60,6 +64,7 @@ TEST(DutyView, StopsAtTheFirstErrorKeepingTheRowsBefore) {
     s->TobTable[0].HanMembers[0] = S("1,二");
     result = dutyViewRows(*s, ymd(2005, 4, 4));
     EXPECT_TRUE(result.rows.empty());
+    EXPECT_EQ(onDutyText(*s, ymd(2005, 4, 4)).text, "");  // a half-written line is taken back
     ASSERT_TRUE(result.error);
     EXPECT_NE(toUtf8(*result.error).find("「G」の班「H0」のメンバー「二」が番号ではありません"), std::string::npos);
 }
