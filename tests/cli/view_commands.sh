@@ -8,7 +8,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A fixture: weekends are holidays from 2005-03-01 to 2005-05-31; members A, B, C; the group of
-# the worked examples (start Monday 2005-04-04, every 2 working days) and a monthly group.
+# the rotation's reference cases (start Monday 2005-04-04, every 2 working days) and a monthly group.
 data=$work/TobanData
 mkdir -p "$data"
 for i in $(seq 0 91); do

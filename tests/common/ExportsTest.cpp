@@ -40,7 +40,7 @@ std::string userError(const std::function<void()>& f) {
     return "no error";
 }
 
-// Worked example 1's store: weekends are holidays; members A, B, C are in H0, H1, H2.
+// The reference store: weekends are holidays; members A, B, C are in H0, H1, H2.
 std::unique_ptr<Store> exampleStore(int interval = 2, int holidayRule = 1, int calendarDays = 300) {
     auto s = test::newStore();
     weekendCalendar(*s, ymd(2005, 3, 1), calendarDays);
@@ -172,7 +172,7 @@ TEST(DutyTable, HugeMonthIntervalEndsTheListingInsteadOfOverflowing) {
     EXPECT_EQ(lines[3], " 2005/01/31～0000/00/00\tH0\t");
 }
 
-TEST(PersonalTable, WorkedExample) {
+TEST(PersonalTable, MarksDayByDayAndHolidaysHaveNoColumns) {
     auto s = test::newStore();
     weekendCalendar(*s, ymd(2005, 3, 1), 300);
     test::addMembers(*s, {"A", "B", "C"});

@@ -49,7 +49,7 @@ inline void addMembers(Store& s, std::initializer_list<const char*> names) {
     for (const char* n : names) s.MemTable[static_cast<size_t>(s.MemCount++)] = S(n);
 }
 
-// The group of the worked examples: starts Monday 2005-04-04, three rows whose teams H0, H1, H2
+// The reference group of these tests: starts Monday 2005-04-04, three rows whose teams H0, H1, H2
 // hold members 1, 2 and 3.
 inline TobData& exampleGroup(Store& s, int interval, int holidayRule) {
     return addGroup(s, "G", ymd(2005, 4, 4), interval, kUnitDays, holidayRule,

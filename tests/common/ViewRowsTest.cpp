@@ -12,7 +12,7 @@ using test::S;
 using test::weekendCalendar;
 using test::ymd;
 
-// G: the worked example's group with an unnamed row 1; L: a month group that starts later.
+// G: the reference group with an unnamed row 1; L: a month group that starts later.
 std::unique_ptr<Store> viewStore() {
     auto s = test::newStore();
     weekendCalendar(*s, ymd(2005, 3, 1), 300);
