@@ -23,42 +23,8 @@ std::string_view trimBlank(std::string_view t) {
 bool isBlank(std::string_view t) { return trimBlank(t).empty(); }
 
 std::vector<std::string> splitCommaText(std::string_view text) {
-    // A NUL ends the text, as it ends a C string.
-    text = text.substr(0, text.find('\0'));
     std::vector<std::string> items;
-    size_t p = 0;
-    const size_t n = text.size();
-    auto isSpace = [&](size_t i) { return i < n && static_cast<unsigned char>(text[i]) <= 0x20; };
-    while (isSpace(p)) ++p;
-    while (p < n) {
-        std::string item;
-        if (text[p] == '"') {
-            ++p;
-            while (p < n) {
-                if (text[p] == '"') {
-                    if (p + 1 < n && text[p + 1] == '"') {
-                        item += '"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                item += text[p++];
-            }
-        } else {
-            const size_t start = p;
-            while (p < n && static_cast<unsigned char>(text[p]) > 0x20 && text[p] != ',') ++p;
-            item.assign(text.substr(start, p - start));
-        }
-        items.push_back(std::move(item));
-        while (isSpace(p)) ++p;
-        if (p < n && text[p] == ',') {
-            if (p + 1 == n) items.emplace_back();
-            do ++p;
-            while (isSpace(p));
-        }
-    }
+    forEachCommaItem(text, [&](std::string_view item) { items.emplace_back(item); });
     return items;
 }
 

@@ -31,10 +31,55 @@ bool isBlank(std::string_view text);
 // one quote), a NUL byte ends the text, an empty text gives no items.
 //   splitCommaText(" 1, 3") == {"1", "3"};   splitCommaText("1,") == {"1", ""}
 std::vector<std::string> splitCommaText(std::string_view text);
+// The same items handed one by one to f(std::string_view), without building the vector (the
+// views read thousands of member lists per refresh). A view of a quoted item is valid only
+// during the call.
+template <class F>
+void forEachCommaItem(std::string_view text, F&& f);
 // Items joined by single commas.
 std::string joinCommaText(const std::vector<std::string>& items);
 
 // A decimal 32-bit integer: an optional sign and digits, nothing else.
 std::optional<int32_t> parseInt(std::string_view text);
+
+template <class F>
+void forEachCommaItem(std::string_view text, F&& f) {
+    // A NUL ends the text, as it ends a C string.
+    text = text.substr(0, text.find('\0'));
+    const size_t n = text.size();
+    auto isSpace = [&](size_t i) { return i < n && static_cast<unsigned char>(text[i]) <= 0x20; };
+    size_t p = 0;
+    while (isSpace(p)) ++p;
+    std::string quoted;
+    while (p < n) {
+        if (text[p] == '"') {
+            quoted.clear();
+            ++p;
+            while (p < n) {
+                if (text[p] == '"') {
+                    if (p + 1 < n && text[p + 1] == '"') {
+                        quoted += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                quoted += text[p++];
+            }
+            f(std::string_view(quoted));
+        } else {
+            const size_t start = p;
+            while (p < n && static_cast<unsigned char>(text[p]) > 0x20 && text[p] != ',') ++p;
+            f(text.substr(start, p - start));
+        }
+        while (isSpace(p)) ++p;
+        if (p < n && text[p] == ',') {
+            if (p + 1 == n) f(std::string_view());
+            do ++p;
+            while (isSpace(p));
+        }
+    }
+}
 
 }  // namespace rotamint

@@ -1,19 +1,163 @@
 #include "ViewRows.h"
 
-// Placeholder until the views' rows are built; see the rotation engine's change.
+#include <algorithm>
+
+#include "Rotation.h"
+#include "TeamMembers.h"
+#include "UserError.h"
+#include "ViewTexts.h"
+
 namespace rotamint {
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+bool hasShownRow(const TobData& g) {
+    for (int r = 0; r < g.RowCount; ++r)
+        if (!g.TobanNames[at(r)].empty()) return true;
+    return false;
+}
+
+// Walks the shown rows group by group, calling perRow(group index, group, row, rotation); the
+// group's rotation is computed once, at its first shown row, and only when the date is not
+// before its start (an Interval of 0 fails there). Returns the error that stopped the walk.
+template <class PerRow>
+std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow perRow) {
+    const RotationIndex cal(store);
+    try {
+        for (int gi = 0; gi < store.TobCount; ++gi) {
+            const TobData& g = store.TobTable[at(gi)];
+            if (!hasShownRow(g)) continue;
+            Rotation rot{true, 0, false};
+            if (!(date < g.StartDate)) rot = RotationAt(g, cal, date);
+            for (int r = 0; r < g.RowCount; ++r)
+                if (!g.TobanNames[at(r)].empty()) perRow(gi, g, r, rot);
+        }
+    } catch (const UserError& e) {
+        return e.text();
+    }
+    return std::nullopt;
+}
+
+template <class Row, class Fill>
+ViewResult<Row> buildRows(const Store& store, Date date, Fill fill) {
+    ViewResult<Row> result;
+    result.rows.reserve(at(shownRowCount(store)));
+    result.error = walkShownRows(store, date, [&](int gi, const TobData& g, int r, const Rotation& rot) {
+        Row row;
+        row.group = gi;
+        row.row = r;
+        row.title = g.Title;
+        row.duty = g.TobanNames[at(r)];
+        fill(row, g, r, rot);
+        result.rows.push_back(std::move(row));
+    });
+    return result;
+}
+
+}  // namespace
 
 int shownRowCount(const Store& store) {
     int n = 0;
     for (int g = 0; g < store.TobCount; ++g) {
-        const TobData& t = store.TobTable[static_cast<size_t>(g)];
+        const TobData& t = store.TobTable[at(g)];
         for (int r = 0; r < t.RowCount; ++r)
-            if (!t.TobanNames[static_cast<size_t>(r)].empty()) ++n;
+            if (!t.TobanNames[at(r)].empty()) ++n;
     }
     return n;
 }
 
-ViewResult<DutyViewRow> dutyViewRows(const Store&, Date) { return {}; }
-ViewResult<PersonViewRow> personViewRows(const Store&, Date, int) { return {}; }
+ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date) {
+    return buildRows<DutyViewRow>(store, date, [&](DutyViewRow& row, const TobData& g, int r, const Rotation& rot) {
+        if (rot.beforeStart) {
+            row.beforeStart = true;
+        } else if (rot.outsideCalendar) {
+            row.outsideCalendar = true;
+            row.teamName = text::outsideCalendarTeam();
+        } else {
+            const int t = HanIndex(g, r, rot.offset);
+            row.team = t;
+            row.teamName = g.HanNames[at(t)];
+            const std::string& list = g.HanMembers[at(t)];
+            row.memberNames.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
+            forEachMemberNumber(g, t, [&](int64_t n) { appendMemberName(row.memberNames.emplace_back(), store, n); });
+        }
+    });
+}
+
+ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex) {
+    return buildRows<PersonViewRow>(store, date, [&](PersonViewRow& row, const TobData& g, int r, const Rotation& rot) {
+        if (rot.beforeStart) {
+            row.mark = PersonMark::NotStarted;
+        } else if (rot.outsideCalendar) {
+            row.outsideCalendar = true;
+        } else {
+            // Every number is read, so a broken list fails whether or not the member is found.
+            forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) {
+                if (memberIndex >= 0 && n == static_cast<int64_t>(memberIndex) + 1) row.mark = PersonMark::OnDuty;
+            });
+        }
+    });
+}
+
+const std::string& personMarkText(const PersonViewRow& row) {
+    static const std::string none;
+    if (row.outsideCalendar) return text::markOutsideCalendar();
+    switch (row.mark) {
+        case PersonMark::OnDuty: return text::markOnDuty();
+        case PersonMark::NotStarted: return text::markNotStarted();
+        case PersonMark::None: break;
+    }
+    return none;
+}
+
+OnDutyText onDutyText(const Store& store, Date date) {
+    OnDutyText result;
+    std::string& out = result.text;
+    result.error = walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
+        // The row's line is appended whole or not at all, as a row is filled or not.
+        const size_t lineStart = out.size();
+        try {
+            out += g.Title;
+            out += '\t';
+            out += g.TobanNames[at(r)];
+            out += '\t';
+            if (rot.beforeStart) {
+                out += text::beforeStartTeam();
+            } else if (rot.outsideCalendar) {
+                out += text::outsideCalendarTeam();
+            } else {
+                const int t = HanIndex(g, r, rot.offset);
+                out += g.HanNames[at(t)];
+                forEachMemberNumber(g, t, [&](int64_t n) {
+                    out += '\t';
+                    appendMemberName(out, store, n);
+                });
+            }
+            out += '\n';
+        } catch (const UserError&) {
+            out.resize(lineStart);
+            throw;
+        }
+    });
+    return result;
+}
+
+std::string dutyViewText(const std::vector<DutyViewRow>& rows) {
+    std::string out;
+    for (const DutyViewRow& row : rows) {
+        out += row.title;
+        out += '\t';
+        out += row.duty;
+        out += '\t';
+        out += row.beforeStart ? text::beforeStartTeam() : row.teamName;
+        for (const std::string& name : row.memberNames) {
+            out += '\t';
+            out += name;
+        }
+        out += '\n';
+    }
+    return out;
+}
 
 }  // namespace rotamint

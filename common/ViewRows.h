@@ -22,6 +22,11 @@ struct DutyViewRow {
     std::string duty;
     std::string teamName;      // empty before the start (the window shows its own text)
     std::vector<std::string> memberNames;
+    // Day unit, date not among the loaded calendar days: no team can be told; teamName holds
+    // "カレンダー範囲外です", team is -1 and there are no members.
+    bool outsideCalendar = false;
+
+    bool operator==(const DutyViewRow&) const = default;
 };
 
 enum class PersonMark { None, OnDuty, NotStarted };
@@ -32,7 +37,15 @@ struct PersonViewRow {
     std::string title;
     std::string duty;
     PersonMark mark = PersonMark::None;
+    // Day unit, date not among the loaded calendar days: mark is None, and the panel should say
+    // so (personMarkText) rather than look like "not on duty".
+    bool outsideCalendar = false;
+
+    bool operator==(const PersonViewRow&) const = default;
 };
+
+// The mark panel's text: "当番", "開始前", "範囲外" or empty (Shift_JIS).
+const std::string& personMarkText(const PersonViewRow& row);
 
 // Rows filled up to the first error; error holds its box text (Shift_JIS) when the refresh had to
 // stop (a group whose cycle length is 0, ...). The window fills its frames with the rows it got,
@@ -46,5 +59,17 @@ struct ViewResult {
 ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date);
 // memberIndex: 0-based index of the chosen member, -1 for none.
 ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex);
+
+// The rows as tab-separated lines ending in LF: title, duty, team text, then one field per
+// member name ("開始日以前です" before the start, with no member fields). Shift_JIS.
+std::string dutyViewText(const std::vector<DutyViewRow>& rows);
+
+// The same lines built straight from the store, without the rows (rotamint-cli on-duty): the
+// lines of the rows before the first error, and that error.
+struct OnDutyText {
+    std::string text;
+    std::optional<std::string> error;
+};
+OnDutyText onDutyText(const Store& store, Date date);
 
 }  // namespace rotamint

@@ -1,0 +1,105 @@
+#include "ViewCommands.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "Clock.h"
+#include "Codec.h"
+#include "Exports.h"
+#include "UserError.h"
+#include "ViewRows.h"
+#include "ViewTexts.h"
+
+namespace rotamint::cli {
+namespace {
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Date parseDate(const std::string& text) {
+    if (auto d = parseIsoDate(text)) return *d;
+    throw UsageError{"not a date (YYYY-MM-DD or YYYY/MM/DD): " + text};
+}
+
+DateTime parseNow(const std::string& text) {
+    if (text.empty()) return Clock::now();
+    if (auto t = parseDateTime(text)) return *t;
+    throw UsageError{"--now is not \"YYYY/MM/DD HH:NN:SS\": " + text};
+}
+
+// An argument as the stored bytes: typed text is UTF-8 unless the output is CP932.
+std::string storedBytes(const Context& ctx, const std::string& arg) {
+    if (ctx.cp932) return arg;
+    return toCp932(arg).value_or(std::string());
+}
+
+// A number of digits beyond int range names nothing.
+int smallNumber(const std::string& digits) {
+    return digits.size() > 6 ? -1 : std::stoi(digits);
+}
+
+int reportError(Context& ctx, const std::string& cp932Text) {
+    ctx.printText(*ctx.err, cp932Text);
+    *ctx.err << '\n';
+    return kFailure;
+}
+
+}  // namespace
+
+int runOnDuty(Context& ctx, const ViewArgs& args) {
+    const Date date = parseDate(args.date);
+    if (!ctx.loadAll()) return kFailure;
+    const auto result = onDutyText(*ctx.store, date);
+    ctx.printText(*ctx.out, result.text);
+    return result.error ? reportError(ctx, *result.error) : kOk;
+}
+
+int runDutyTable(Context& ctx, const ViewArgs& args) {
+    const Date date = parseDate(args.date);
+    const DateTime now = parseNow(args.now);
+    if (!ctx.loadAll()) return kFailure;
+    const Store& s = *ctx.store;
+    int group = -1;
+    if (allDigits(args.group)) {
+        group = smallNumber(args.group);
+        if (group >= s.TobCount) group = -1;
+    } else {
+        const std::string title = storedBytes(ctx, args.group);
+        for (int g = 0; g < s.TobCount && group < 0; ++g)
+            if (s.TobTable[static_cast<size_t>(g)].Title == title) group = g;
+    }
+    if (group < 0) throw UsageError{"no such duty group: " + args.group};
+    if (date < s.TobTable[static_cast<size_t>(group)].StartDate) return reportError(ctx, text::startWarning());
+    try {
+        ctx.printText(*ctx.out, dutyTableText(s, group, date, now), false);
+    } catch (const UserError& e) {
+        return reportError(ctx, e.text());
+    }
+    return kOk;
+}
+
+int runPersonalTable(Context& ctx, const ViewArgs& args) {
+    const Date date = parseDate(args.date);
+    const DateTime now = parseNow(args.now);
+    if (!ctx.loadAll()) return kFailure;
+    const Store& s = *ctx.store;
+    int member = -1;
+    if (allDigits(args.member)) {
+        const int n = smallNumber(args.member);
+        if (n >= 1 && n <= s.MemCount) member = n - 1;
+    } else {
+        const std::string name = storedBytes(ctx, args.member);
+        for (int i = 0; i < s.MemCount && member < 0; ++i)
+            if (s.MemTable[static_cast<size_t>(i)] == name) member = i;
+    }
+    if (member < 0) throw UsageError{"no such member: " + args.member};
+    try {
+        ctx.printText(*ctx.out, personalTableText(s, member, date, now), false);
+    } catch (const UserError& e) {
+        return reportError(ctx, e.text());
+    }
+    return kOk;
+}
+
+}  // namespace rotamint::cli

@@ -1,0 +1,71 @@
+// Member lists read as numbers, and the comma text they are split by.
+#include <gtest/gtest.h>
+
+#include "SjisText.h"
+#include "TeamMembers.h"
+#include "TestSupport.h"
+#include "UserError.h"
+
+namespace rotamint {
+namespace {
+
+TEST(CommaText, SplitsByTheCommaTextRules) {
+    const struct {
+        std::string text;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"", {}},
+        {"  ", {}},
+        {" 1, 3", {"1", "3"}},
+        {"1,", {"1", ""}},
+        {"1, ", {"1"}},
+        {"1,,3", {"1", "", "3"}},
+        {"1 2\t3", {"1", "2", "3"}},
+        {"\"a,b\",c", {"a,b", "c"}},
+        {"\"a\"\"b\"", {"a\"b"}},
+        {std::string("1,2\0,3", 6), {"1", "2"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(splitCommaText(c.text), c.items) << c.text;
+        std::vector<std::string> walked;
+        forEachCommaItem(c.text, [&](std::string_view item) { walked.emplace_back(item); });
+        EXPECT_EQ(walked, c.items) << c.text;
+    }
+}
+
+TEST(TeamMembers, ReadsWholeNumbersAndSkipsEmptyItems) {
+    TobData g;
+    g.RowCount = 1;
+    const struct {
+        const char* list;
+        std::vector<int64_t> numbers;
+    } cases[] = {
+        {"", {}},
+        {"3, 1,,3", {3, 1, 3}},
+        {"+2,-1,007", {2, -1, 7}},
+        {"\"4\"", {4}},
+    };
+    for (const auto& c : cases) {
+        g.HanMembers[0] = c.list;
+        EXPECT_EQ(teamMemberNumbers(g, 0), c.numbers) << c.list;
+    }
+    g.HanMembers[0] = "99999999999999999999999";
+    EXPECT_GT(teamMemberNumbers(g, 0).at(0), 1000);  // saturates; still names no member
+    for (const char* bad : {"3,x", "1.5", "-", "1e3"}) {
+        g.HanMembers[0] = bad;
+        EXPECT_THROW(teamMemberNumbers(g, 0), UserError) << bad;
+    }
+}
+
+TEST(TeamMembers, NamesInsideTheTableOnly) {
+    auto s = test::newStore();
+    s->MemTable[0] = test::S("佐藤");
+    s->MemCount = 1;
+    s->MemTable[1] = "stale";  // a slot past MemCount is not a member
+    EXPECT_EQ(memberNameText(*s, 1), test::S("佐藤"));
+    for (const int64_t n : std::initializer_list<int64_t>{0, 2, 1001, -1, int64_t{1} << 40})
+        EXPECT_EQ(toUtf8(memberNameText(*s, n)), "（番号" + std::to_string(n) + "：未登録）");
+}
+
+}  // namespace
+}  // namespace rotamint

@@ -1,0 +1,114 @@
+// The rows of the two views as data.
+#include <gtest/gtest.h>
+
+#include "RotationFixtures.h"
+#include "ViewRows.h"
+
+namespace rotamint {
+namespace {
+
+using test::addGroup;
+using test::S;
+using test::weekendCalendar;
+using test::ymd;
+
+// G: the reference group with an unnamed row 1; L: a month group that starts later.
+std::unique_ptr<Store> viewStore() {
+    auto s = test::newStore();
+    weekendCalendar(*s, ymd(2005, 3, 1), 300);
+    test::addMembers(*s, {"A", "B", "C"});
+    addGroup(*s, "G", ymd(2005, 4, 4), 2, kUnitDays, 1, {{"D0", "H0", "1"}, {"", "H1", "2,9,2"}, {"D2", "H2", "3"}});
+    addGroup(*s, "L", ymd(2005, 5, 1), 1, kUnitMonths, 0, {{"E0", "K0", "1"}});
+    return s;
+}
+
+TEST(DutyView, ShowsNamedRowsWhileUnnamedOnesKeepTheirPlace) {
+    auto s = viewStore();
+    const auto result = dutyViewRows(*s, ymd(2005, 4, 6));  // period 1, offset 1
+    ASSERT_FALSE(result.error);
+    ASSERT_EQ(result.rows.size(), 3u);
+    const DutyViewRow& r0 = result.rows[0];
+    EXPECT_EQ(r0.row, 0);
+    EXPECT_EQ(r0.team, 1);
+    EXPECT_EQ(r0.teamName, S("H1"));
+    // Repeated numbers repeat the name; a number outside the table shows itself.
+    EXPECT_EQ(r0.memberNames, (std::vector<std::string>{S("B"), S("（番号9：未登録）"), S("B")}));
+    EXPECT_EQ(result.rows[1].row, 2);
+    EXPECT_EQ(result.rows[1].teamName, S("H0"));
+    EXPECT_TRUE(result.rows[2].beforeStart);
+    EXPECT_EQ(result.rows[2].title, S("L"));
+    EXPECT_EQ(result.rows[2].duty, S("E0"));
+    EXPECT_TRUE(result.rows[2].memberNames.empty());
+    EXPECT_EQ(onDutyText(*s, ymd(2005, 4, 6)).text, dutyViewText(result.rows));
+    EXPECT_EQ(toUtf8(dutyViewText(result.rows)),
+              "G\tD0\tH1\tB\t（番号9：未登録）\tB\n"
+              "G\tD2\tH0\tA\n"
+              "L\tE0\t開始日以前です\n");
+}
+
+TEST(DutyView, StopsAtTheFirstErrorKeepingTheRowsBefore) {
+    auto s = viewStore();
+    s->TobTable[1].StartDate = ymd(2005, 4, 1);
+    s->TobTable[1].Interval = 0;
+    auto result = dutyViewRows(*s, ymd(2005, 4, 6));
+    EXPECT_EQ(result.rows.size(), 2u);
+    ASSERT_TRUE(result.error);
+    EXPECT_NE(toUtf8(*result.error).find("「L」の周期が0"), std::string::npos);
+    const OnDutyText text = onDutyText(*s, ymd(2005, 4, 6));
+    EXPECT_EQ(text.text, dutyViewText(result.rows));
+    EXPECT_EQ(text.error, result.error);
+    // Before its start the same group is no error.
+    EXPECT_FALSE(dutyViewRows(*s, ymd(2005, 3, 31)).error);
+
+    s = viewStore();
+    s->TobTable[0].HanMembers[0] = S("1,二");
+    result = dutyViewRows(*s, ymd(2005, 4, 4));
+    EXPECT_TRUE(result.rows.empty());
+    EXPECT_EQ(onDutyText(*s, ymd(2005, 4, 4)).text, "");  // a half-written line is taken back
+    ASSERT_TRUE(result.error);
+    EXPECT_NE(toUtf8(*result.error).find("「G」の班「H0」のメンバー「二」が番号ではありません"), std::string::npos);
+}
+
+TEST(DutyView, DayOutsideTheCalendarShowsNoTeam) {
+    auto s = viewStore();
+    const auto result = dutyViewRows(*s, ymd(2006, 1, 2));  // past the 300 loaded days
+    ASSERT_EQ(result.rows.size(), 3u);
+    EXPECT_TRUE(result.rows[0].outsideCalendar);
+    EXPECT_EQ(result.rows[0].team, -1);
+    EXPECT_EQ(result.rows[0].teamName, S("カレンダー範囲外です"));
+    EXPECT_TRUE(result.rows[0].memberNames.empty());
+    EXPECT_FALSE(result.rows[2].outsideCalendar);  // months need no calendar
+    EXPECT_EQ(result.rows[2].teamName, S("K0"));
+}
+
+TEST(PersonView, MarksTheDutiesHeldByTheMembersTeam) {
+    auto s = viewStore();
+    struct Case {
+        Date date;
+        int member;
+        std::vector<const char*> marks;  // per shown row
+    } cases[] = {
+        {ymd(2005, 4, 4), 0, {"当番", "", "開始前"}},
+        {ymd(2005, 4, 6), 1, {"当番", "", "開始前"}},  // H1 holds row 0 in period 1
+        {ymd(2005, 4, 6), 2, {"", "", "開始前"}},
+        {ymd(2005, 5, 2), 0, {"", "当番", "当番"}},  // period 10: H0 holds row 2
+        {ymd(2005, 4, 4), -1, {"", "", "開始前"}},  // nobody chosen
+        {ymd(2006, 1, 2), 0, {"範囲外", "範囲外", "当番"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date.text() + " member " + std::to_string(c.member));
+        const auto result = personViewRows(*s, c.date, c.member);
+        ASSERT_FALSE(result.error);
+        ASSERT_EQ(result.rows.size(), c.marks.size());
+        for (size_t i = 0; i < c.marks.size(); ++i) EXPECT_EQ(toUtf8(personMarkText(result.rows[i])), c.marks[i]) << i;
+    }
+}
+
+TEST(PersonView, NumberZeroNeverMarksWhenNobodyIsChosen) {
+    auto s = viewStore();
+    s->TobTable[0].HanMembers[0] = "0";
+    EXPECT_EQ(personViewRows(*s, ymd(2005, 4, 4), -1).rows[0].mark, PersonMark::None);
+}
+
+}  // namespace
+}  // namespace rotamint
