@@ -97,6 +97,12 @@ void PageControl::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
+        // QTabWidget itself only knows Ctrl+Tab; desktop users expect Ctrl+PgUp/PgDn as well.
+        if (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) {
+            setCurrentIndex(target);
+            e->accept();
+            return;
+        }
     }
     QTabWidget::keyPressEvent(e);
 }

@@ -4,9 +4,10 @@
 #include <QStringList>
 
 class QLabel;
-class QListWidget;
 
 namespace rotamint {
+
+class NameList;
 
 class TFrame2 : public QFrame {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
     QLabel* TV1P1;
     QLabel* TV1P2;
     QLabel* TV1P3;
-    QListWidget* TV1List;
+    NameList* TV1List;
 };
 
 }  // namespace rotamint
