@@ -9,6 +9,9 @@ QLabel* bevelPanel(QWidget* parent, const char* name, QRect geometry, int fontPi
     auto* p = new QLabel(parent);
     p->setObjectName(QLatin1String(name));
     p->setGeometry(geometry);
+    // A fixed size tells Qt a new text cannot change the layout, so setText posts no layout
+    // request: with thousands of rows those requests cost more than the texts.
+    p->setFixedSize(geometry.size());
     p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     p->setAlignment(Qt::AlignCenter);
     p->setFont(ui::japaneseFont(fontPixels, true));

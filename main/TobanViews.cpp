@@ -38,8 +38,13 @@ QScrollArea* scrollBox(QWidget* tab, const char* name) {
     return box;
 }
 
-// Destroys the frames held and creates n new ones in the template's parent, named prefix + at
-// least three digits, at left 1 and top 1 + j * (template height + 1) of the content, whatever
+// Frames are grouped into plain containers of this many, in order. Qt works out which widgets
+// cover a repainted one by walking their siblings; with thousands of frames side by side that
+// walk made every refresh quadratic, in groups it stays short.
+constexpr int kFramesPerGroup = 64;
+
+// Destroys the frames held and creates n new ones inside the template's parent, named prefix +
+// at least three digits, at left 1 and top 1 + j * (template height + 1) of the content, whatever
 // the scroll position.
 template <class Frame>
 void rebuildFrames(std::vector<Frame*>& frames, const Frame* templ, QScrollArea* box, int n, const QString& prefix) {
@@ -47,18 +52,27 @@ void rebuildFrames(std::vector<Frame*>& frames, const Frame* templ, QScrollArea*
     // Building off screen: one layout pass when the content shows again, not one per frame.
     const bool wasVisible = content->isVisible();
     content->hide();
-    for (Frame* f : frames) delete f;
+    for (QWidget* group : content->findChildren<QWidget*>(QStringLiteral("FrameGroup"), Qt::FindDirectChildrenOnly))
+        delete group;
     frames.clear();
     frames.reserve(static_cast<size_t>(n));
     const int pitch = templ->height() + 1;
+    const int width = box->viewport()->width();
+    QWidget* group = nullptr;
     for (int j = 0; j < n; ++j) {
-        auto* f = new Frame(content);
+        const int inGroup = j % kFramesPerGroup;
+        if (inGroup == 0) {
+            group = new QWidget(content);
+            group->setObjectName(QStringLiteral("FrameGroup"));
+            group->setGeometry(0, j * pitch, width, std::min(kFramesPerGroup, n - j) * pitch + 1);
+        }
+        auto* f = new Frame(group);
         f->setObjectName(prefix + QStringLiteral("%1").arg(j, 3, 10, QLatin1Char('0')));
-        f->move(1, 1 + j * pitch);
+        f->move(1, 1 + inGroup * pitch);
         f->setVisible(true);
         frames.push_back(f);
     }
-    content->resize(box->viewport()->width(), n == 0 ? 0 : 1 + n * pitch);
+    content->resize(width, n == 0 ? 0 : 1 + n * pitch);
     if (wasVisible) content->show();
 }
 

@@ -60,6 +60,7 @@ private slots:
         auto w = openWindow(boxes);
         QCOMPARE(shownRowCount(w->store()), n);
         auto* picker = child<ui::DatePicker>(w.get(), "DateTimePicker1");
+        settle(*w);
         int day = 0;
         QBENCHMARK {
             picker->setDate(Date::fromCivil(2026, 4, 6 + (day++ % 20)));
@@ -76,6 +77,7 @@ private slots:
         auto w = openWindow(boxes);
         std::string& name = w->store().TobTable[0].TobanNames[0];
         const std::string kept = name;
+        settle(*w);
         QBENCHMARK {
             name = name.empty() ? kept : std::string();
             w->TobanView1();
@@ -84,6 +86,11 @@ private slots:
     }
 
 private:
+    // The first show's polish and layout are not part of a refresh.
+    static void settle(Tmain& w) {
+        w.TobanView1();
+        QCoreApplication::processEvents();
+    }
     void rows() {
         QTest::addColumn<int>("n");
         for (int n : {10, 100, 1000, 9801}) QTest::newRow(qPrintable(QString::number(n))) << n;

@@ -31,7 +31,7 @@ QList<Frame*> framesOf(Tmain& w, const char* box) {
                                                                              : QStringLiteral("Frame3_");
     for (Frame* f : child<QScrollArea>(&w, box)->findChildren<Frame*>())
         if (f->objectName().startsWith(prefix)) out << f;
-    std::sort(out.begin(), out.end(), [](Frame* a, Frame* b) { return a->y() < b->y(); });
+    std::sort(out.begin(), out.end(), [](Frame* a, Frame* b) { return a->objectName() < b->objectName(); });
     return out;
 }
 
@@ -88,8 +88,8 @@ private slots:
         for (int j = 0; j < 4; ++j) {
             auto* f = child<QFrame>(scroll, (prefix + QStringLiteral("%1").arg(j, 3, 10, QLatin1Char('0'))).toLatin1());
             QVERIFY2(f, qPrintable(prefix + QString::number(j)));
-            QCOMPARE(f->parentWidget(), model->parentWidget());
-            QCOMPARE(f->pos(), QPoint(1, 1 + j * pitch));
+            QVERIFY(model->parentWidget()->isAncestorOf(f));
+            QCOMPARE(f->mapTo(model->parentWidget(), QPoint(0, 0)), QPoint(1, 1 + j * pitch));
             QVERIFY(f->isVisible());
         }
         QVERIFY(!child<QFrame>(scroll, (prefix + QStringLiteral("004")).toLatin1()));
@@ -105,7 +105,7 @@ private slots:
         for (int j : {0, 17, n - 1}) {
             auto* f = child<QFrame>(scroll, (prefix + QStringLiteral("%1").arg(j, 3, 10, QLatin1Char('0'))).toLatin1());
             QVERIFY(f);
-            QCOMPARE(f->pos(), QPoint(1, 1 + j * pitch));
+            QCOMPARE(f->mapTo(model->parentWidget(), QPoint(0, 0)), QPoint(1, 1 + j * pitch));
         }
         QCOMPARE(scroll->widget()->height(), 1 + n * pitch);
     }
