@@ -154,6 +154,7 @@ private slots:
             QStringList names;
             for (const auto& n : row.memberNames) names << ui::fromSj(n);
             QCOMPARE(items(f->TV1List), names);
+            QCOMPARE(f->TV1List->accessibleName(), names.join(QLatin1Char('\n')));
         }
         if (!engineAvailable(w->store())) QSKIP("the rotation engine's view rows are not merged yet");
         // 2026-04-15 is the 8th working day from the start: period 7, offset 1, so row 0 is held
