@@ -1,0 +1,47 @@
+#pragma once
+// A tab widget whose tab change can be refused: Qt only reports a change after it happened, so
+// every way a user changes tabs (mouse, arrow keys on the bar, wheel, Ctrl+Tab and Ctrl+PgUp/PgDn)
+// asks `changing` first. Programmatic setCurrentIndex is not asked: the program decides.
+#include <QTabBar>
+#include <QTabWidget>
+#include <functional>
+
+namespace rotamint {
+
+class GuardedTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit GuardedTabBar(QWidget* parent = nullptr) : QTabBar(parent) {}
+    std::function<bool()> changing;
+
+protected:
+    // The five captions do not fit one row at the style's own padding, and a bar that scrolls
+    // hides tabs: narrow the padding until every tab shows.
+    QSize tabSizeHint(int index) const override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+#if QT_CONFIG(wheelevent)
+    void wheelEvent(QWheelEvent* e) override;
+#endif
+
+private:
+    bool mayChangeTo(int index);
+    int neighbour(int from, int step) const;
+};
+
+class PageControl : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit PageControl(QWidget* parent = nullptr);
+    // Asked before a user's tab change; false keeps the current tab.
+    void setChanging(std::function<bool()> changing);
+    GuardedTabBar* guardedTabBar() const { return bar_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    GuardedTabBar* bar_;
+};
+
+}  // namespace rotamint

@@ -1,0 +1,28 @@
+#include "TobanView2Frame.h"
+
+#include <QLabel>
+
+#include "FramePanels.h"
+
+namespace rotamint {
+
+TFrame3::TFrame3(QWidget* parent) : QFrame(parent) {
+    resize(592, 51);
+    Panel21 = new QFrame(this);
+    Panel21->setObjectName(QStringLiteral("Panel21"));
+    Panel21->setGeometry(1, 1, 589, 50);
+    Panel21->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor face = palette().color(QPalette::Window);
+    TV2P1 = bevelPanel(Panel21, "TV2P1", {4, 4, 217, 41}, 17, titleBarBackground(), titleBarText());
+    TV2P2 = bevelPanel(Panel21, "TV2P2", {224, 4, 205, 41}, 19, face, text);
+    TV2P3 = bevelPanel(Panel21, "TV2P3", {432, 4, 151, 41}, 35, tooltipBackground(), Qt::red);
+}
+
+void TFrame3::showRow(const QString& title, const QString& duty, const QString& mark) {
+    setPanelText(TV2P1, title);
+    setPanelText(TV2P2, duty);
+    setPanelText(TV2P3, mark);
+}
+
+}  // namespace rotamint

@@ -1,0 +1,18 @@
+// Rotamint: the duty-rotation window over the data folder ./TobanData.
+#include <QApplication>
+#include <QIcon>
+
+#include "AppSetup.h"
+#include "Toban.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Rotamint"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Rotamint"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("rotamint"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/rotamint.png")));
+    rotamint::ui::setupApplication(app);
+    rotamint::Tmain window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,347 @@
+// Start-up, closing, the unsaved-changes guard on tab changes and the save and reload buttons.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "Codec.h"
+#include "MainTestSupport.h"
+#include "Toban.h"
+#include "UiText.h"
+
+using namespace rotamint;
+using namespace rotamint::test;
+using ui::BoxAnswer;
+using ui::BoxButtons;
+using ui::BoxKind;
+
+namespace {
+const QString kCalendarQ = QStringLiteral("カレンダーの変更が保存されていません、\r保存しますか？");
+const QString kMemberQ = QStringLiteral("メンバーの変更が保存されていません、\r保存しますか？");
+const QString kGroupQ = QStringLiteral("当番グループの変更が保存されていません、\r保存しますか？");
+
+QStringList texts(const ui::ScriptedMessageBoxes& boxes) {
+    QStringList out;
+    for (const auto& b : boxes.shown()) out << b.text;
+    return out;
+}
+
+enum class Way { Mouse, ArrowKey, CtrlTab, CtrlPageDown };
+
+// Asks for a change from tab 0 to tab 1 the way a user would.
+void leaveFirstTab(Tmain& w, Way way) {
+    QTabBar* bar = tabBarOf(w);
+    auto* pages = child<QTabWidget>(&w, "PageControl1");
+    switch (way) {
+        case Way::Mouse: QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center()); break;
+        case Way::ArrowKey: QTest::keyClick(bar, Qt::Key_Right); break;
+        case Way::CtrlTab: QTest::keyClick(pages, Qt::Key_Tab, Qt::ControlModifier); break;
+        case Way::CtrlPageDown: QTest::keyClick(pages, Qt::Key_PageDown, Qt::ControlModifier); break;
+    }
+}
+}  // namespace
+
+Q_DECLARE_METATYPE(Way)
+
+class GuardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        data_ = std::make_unique<DataDir>();
+        data_->write(*sampleStore());
+    }
+    void cleanup() { data_.reset(); }
+
+    void startsOnTheFirstTabWithTheStoresLoaded() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Rotamint"));
+        QCOMPARE(w->size(), QSize(632, 453));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        auto* pages = child<QTabWidget>(w.get(), "PageControl1");
+        const QStringList captions = {QStringLiteral("　【 当番別で見る 】　"), QStringLiteral("　【 個人別で見る 】　"),
+                                      QStringLiteral("当番グループ設定"), QStringLiteral("メンバー設定"),
+                                      QStringLiteral("カレンダー設定")};
+        const QStringList sheets = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet5", "TabSheet4"};
+        QCOMPARE(pages->count(), 5);
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(pages->tabText(i), captions[i]);
+            QCOMPARE(pages->widget(i)->objectName(), sheets[i]);
+            // Every tab is reachable without scrolling the bar.
+            QVERIFY(tabBarOf(*w)->tabRect(i).right() < pages->width());
+        }
+        QCOMPARE(pages->currentIndex(), 0);
+        QVERIFY(boxes.shown().empty());
+        QCOMPARE(w->store().MemCount, 6);
+        QCOMPARE(w->store().TobCount, 2);
+        QCOMPARE(child<QComboBox>(w.get(), "TobanList2")->currentText(), QStringLiteral("掃除当番"));
+        QCOMPARE(child<QComboBox>(w.get(), "ComboBox2")->currentText(), QStringLiteral("佐藤"));
+        QVERIFY(!child<QWidget>(w.get(), "Memo1")->isVisible());
+    }
+
+    // A missing calendar: one box, nothing else loaded, and the window goes without a question.
+    void startupWithoutCalendarClosesAtOnce() {
+        data_->removeFile("calender.txt");
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes, false);
+        QCOMPARE(texts(boxes), QStringList{QStringLiteral("カレンダーデータが正しく読み取れませんでした")});
+        QCOMPARE(boxes.shown()[0].kind, BoxKind::Error);
+        QVERIFY(w->loadFailed());
+        QCOMPARE(w->store().MemCount, 0);
+        QCOMPARE(w->store().TobCount, 0);
+        w->show();
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(boxes.shown().size(), size_t(1));
+    }
+
+    void closingAsksInOrderAndCancelDoesNotStopTheLaterQuestions() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->store().MemTable[0] = sj("佐藤 花子");
+        w->store().TobTable[0].Title = sj("変えた題");
+        for (const char* m : {"Info3", "Info4", "Info5"}) setMarker(*w, m);
+        boxes.answer(BoxAnswer::Cancel);
+        boxes.answer(BoxAnswer::No);
+        boxes.answer(BoxAnswer::No);
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(texts(boxes), (QStringList{kCalendarQ, kMemberQ, kGroupQ}));
+        for (const auto& b : boxes.shown()) {
+            QCOMPARE(b.kind, BoxKind::Information);
+            QCOMPARE(b.buttons, BoxButtons::YesNoCancel);
+        }
+        // Cancel kept the calendar's changes; No reverted the other two from their files.
+        QVERIFY(!marker(*w, "Info5")->text().isEmpty());
+        QVERIFY(marker(*w, "Info4")->text().isEmpty());
+        QVERIFY(marker(*w, "Info3")->text().isEmpty());
+        QCOMPARE(w->store().MemTable[0], sj("佐藤"));
+        QCOMPARE(w->store().TobTable[0].Title, sj("掃除当番"));
+    }
+
+    // Yes saves; a member save also writes the duty groups, so their question is not asked.
+    void closingWithYesSavesAndCloses() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->store().CalTable[0].Holiday = 1;
+        w->store().MemTable[0] = sj("佐藤 花子");
+        w->store().TobTable[0].Title = sj("新しい題");
+        for (const char* m : {"Info3", "Info4", "Info5"}) setMarker(*w, m);
+        boxes.answer(BoxAnswer::Yes);
+        boxes.answer(BoxAnswer::Yes);
+        QVERIFY(w->close());
+        QCOMPARE(texts(boxes), (QStringList{kCalendarQ, kMemberQ}));
+        QVERIFY(data_->readFile("calender.txt").starts_with("20260101,1\r\n"));
+        QVERIFY(data_->readFile("member.txt").starts_with(sj("佐藤 花子") + "\r\n"));
+        QVERIFY(data_->readFile("toban.txt").find(sj("新しい題")) != std::string::npos);
+        for (const char* m : {"Info3", "Info4", "Info5"}) QVERIFY(marker(*w, m)->text().isEmpty());
+    }
+
+    void tabChangeIsRefusedWhenTheGroupsDoNotPass_data() {
+        QTest::addColumn<Way>("way");
+        QTest::newRow("mouse") << Way::Mouse;
+        QTest::newRow("arrow key on the bar") << Way::ArrowKey;
+        QTest::newRow("Ctrl+Tab") << Way::CtrlTab;
+        QTest::newRow("Ctrl+PgDn") << Way::CtrlPageDown;
+    }
+    // Yes with a team without members: the validation box, and the tab stays. No then reverts
+    // and lets the change happen.
+    void tabChangeIsRefusedWhenTheGroupsDoNotPass() {
+        QFETCH(Way, way);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto* pages = child<QTabWidget>(w.get(), "PageControl1");
+        w->store().TobTable[0].HanMembers[1].clear();
+        setMarker(*w, "Info3");
+
+        boxes.answer(BoxAnswer::Yes);
+        leaveFirstTab(*w, way);
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(boxes.shown().size(), size_t(2));
+        QCOMPARE(boxes.shown()[0].text, kGroupQ);
+        QCOMPARE(boxes.shown()[1].kind, BoxKind::Error);
+        QVERIFY(boxes.shown()[1].text.startsWith(QStringLiteral("以下のエラーがあるため保存できません\r")));
+        QVERIFY(!marker(*w, "Info3")->text().isEmpty());
+        QCOMPARE(w->store().TobTable[0].HanMembers[1], std::string());
+
+        boxes.clear();
+        boxes.answer(BoxAnswer::No);
+        leaveFirstTab(*w, way);
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(texts(boxes), QStringList{kGroupQ});
+        QCOMPARE(w->store().TobTable[0].HanMembers[1], std::string("3,4"));
+        QVERIFY(marker(*w, "Info3")->text().isEmpty());
+    }
+
+    void tabChangeWithoutChangesAsksNothing() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto* pages = child<QTabWidget>(w.get(), "PageControl1");
+        for (int i = 1; i < 5; ++i) {
+            QTest::keyClick(tabBarOf(*w), Qt::Key_Right);
+            QCOMPARE(pages->currentIndex(), i);
+        }
+        // At the last tab the arrow goes nowhere and asks nothing, even with a change.
+        setMarker(*w, "Info5");
+        QTest::keyClick(tabBarOf(*w), Qt::Key_Right);
+        QCOMPARE(pages->currentIndex(), 4);
+        QVERIFY(boxes.shown().empty());
+    }
+
+    void answeringNoRevertsTheMembers() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto* pages = child<QTabWidget>(w.get(), "PageControl1");
+        w->store().MemTable[2] = sj("別人");
+        setMarker(*w, "Info4");
+        boxes.answer(BoxAnswer::No);
+        leaveFirstTab(*w, Way::Mouse);
+        QCOMPARE(texts(boxes), QStringList{kMemberQ});
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(w->store().MemTable[2], sj("高橋"));
+        QVERIFY(marker(*w, "Info4")->text().isEmpty());
+        QCOMPARE(child<QComboBox>(w.get(), "ComboBox2")->itemText(2), QStringLiteral("高橋"));
+    }
+
+    // A save that fails is reported and keeps its marker; inside the guard it keeps the window.
+    void failedSaveIsReportedAndKeepsTheWindow() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        setMarker(*w, "Info5");
+        data_->hide();
+        boxes.answer(BoxAnswer::Yes);
+        QVERIFY(!w->close());
+        QCOMPARE(boxes.shown().size(), size_t(2));
+        QCOMPARE(boxes.shown()[1].kind, BoxKind::Error);
+        QVERIFY(boxes.shown()[1].text.startsWith(QStringLiteral("カレンダーデータ保存中にエラーが有りました\r[")));
+        QVERIFY(boxes.shown()[1].text.endsWith(QLatin1Char(']')));
+        QVERIFY(!marker(*w, "Info5")->text().isEmpty());
+
+        // The save button reports it the same way.
+        boxes.clear();
+        boxes.answer(BoxAnswer::Yes);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button10"), Qt::LeftButton);
+        QCOMPARE(boxes.shown().size(), size_t(2));
+        QCOMPARE(boxes.shown()[0].text, QStringLiteral("カレンダーデータを保存しますか？"));
+        QCOMPARE(boxes.shown()[0].buttons, BoxButtons::YesNo);
+        QVERIFY(boxes.shown()[1].text.startsWith(QStringLiteral("カレンダーデータ保存中にエラーが有りました")));
+        QVERIFY(!marker(*w, "Info5")->text().isEmpty());
+
+        data_->back();
+        boxes.clear();
+        boxes.answer(BoxAnswer::Yes);
+        QVERIFY(w->close());
+    }
+
+    void saveButtonsDoNothingWithoutChanges() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        const std::string before = data_->readFile("toban.txt");
+        data_->removeFile("toban.txt");
+        for (const char* b : {"Button4", "Button13", "Button10"})
+            QTest::mouseClick(child<QPushButton>(w.get(), b), Qt::LeftButton);
+        QVERIFY(boxes.shown().empty());
+        QVERIFY(data_->readFile("toban.txt").empty());
+        data_->writeFile("toban.txt", before);
+    }
+
+    void saveButtonsAskThenSave() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->store().TobTable[1].Title = sj("当直");
+        setMarker(*w, "Info3");
+        boxes.answer(BoxAnswer::No);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button4"), Qt::LeftButton);
+        QCOMPARE(texts(boxes), QStringList{QStringLiteral("当番グループデータを保存しますか？")});
+        QVERIFY(!marker(*w, "Info3")->text().isEmpty());
+        boxes.answer(BoxAnswer::Yes);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button4"), Qt::LeftButton);
+        QVERIFY(marker(*w, "Info3")->text().isEmpty());
+        QVERIFY(data_->readFile("toban.txt").find(sj("当直")) != std::string::npos);
+    }
+
+    void reloadButtonsDiscardWithoutAsking() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->store().TobTable[0].Title = sj("捨てる題");
+        w->store().MemTable[0] = sj("捨てる名");
+        w->store().CalTable[0].Holiday = 1;
+        for (const char* m : {"Info3", "Info4", "Info5"}) setMarker(*w, m);
+        for (const char* b : {"Button3", "Button12", "Button7"})
+            QTest::mouseClick(child<QPushButton>(w.get(), b), Qt::LeftButton);
+        QVERIFY(boxes.shown().empty());
+        QCOMPARE(w->store().TobTable[0].Title, sj("掃除当番"));
+        QCOMPARE(w->store().MemTable[0], sj("佐藤"));
+        QCOMPARE(w->store().CalTable[0].Holiday, 0);  // 2026-01-01 is a Thursday
+        for (const char* m : {"Info3", "Info4", "Info5"}) QVERIFY(marker(*w, m)->text().isEmpty());
+        QVERIFY(w->isVisible());
+    }
+
+    // After a failed reload the window closes, offering the other stores' changes with Yes and
+    // No only, never the store whose table is now partial.
+    void failedReloadOffersTheOtherStoresThenCloses() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->store().MemTable[0] = sj("残らない名");
+        w->store().TobTable[0].Title = sj("残す題");
+        for (const char* m : {"Info3", "Info4", "Info5"}) setMarker(*w, m);
+        const std::string members = data_->readFile("member.txt");
+        data_->removeFile("calender.txt");
+        boxes.answer(BoxAnswer::Ok);
+        boxes.answer(BoxAnswer::No);
+        boxes.answer(BoxAnswer::Yes);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button7"), Qt::LeftButton);
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(texts(boxes), (QStringList{QStringLiteral("カレンダーデータが正しく読み取れませんでした"), kMemberQ, kGroupQ}));
+        QCOMPARE(boxes.shown()[1].buttons, BoxButtons::YesNo);
+        QCOMPARE(boxes.shown()[2].buttons, BoxButtons::YesNo);
+        QCOMPARE(data_->readFile("member.txt"), members);
+        QVERIFY(data_->readFile("toban.txt").find(sj("残す題")) != std::string::npos);
+        QVERIFY(data_->readFile("calender.txt").empty());
+    }
+
+    // A member save needs "toban.txt" rewritten; with a partly read group table it is refused
+    // unless no member changes number.
+    void failedGroupReloadKeepsTheGroupFile() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        std::swap(w->store().MemTable[0], w->store().MemTable[1]);
+        std::swap(w->store().MemKeys[0], w->store().MemKeys[1]);
+        setMarker(*w, "Info4");
+        const std::string members = data_->readFile("member.txt");
+        data_->removeFile("toban.txt");
+        boxes.answer(BoxAnswer::Ok);
+        boxes.answer(BoxAnswer::Yes);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button3"), Qt::LeftButton);
+        QTRY_VERIFY(!w->isVisible());
+        const QStringList shown = texts(boxes);
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0], QStringLiteral("当番データが正しく読み取れませんでした"));
+        QCOMPARE(shown[1], kMemberQ);
+        QCOMPARE(boxes.shown()[2].kind, BoxKind::Error);
+        QCOMPARE(data_->readFile("member.txt"), members);
+        QVERIFY(data_->readFile("toban.txt").empty());
+    }
+
+    // The calendar tab's month no longer in the reloaded calendar: one box, then the normal
+    // closing path (which asks nothing here).
+    void reloadedCalendarWithoutTheShownMonthClosesTheWindow() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto shorter = sampleStore();
+        shorter->CalMax = 59;  // up to 2026-03-01
+        data_->write(*shorter);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button7"), Qt::LeftButton);
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(texts(boxes), QStringList{QStringLiteral("カレンダーデータが正しく読み取れませんでした")});
+        QVERIFY(!w->loadFailed());
+    }
+
+private:
+    std::unique_ptr<DataDir> data_;
+};
+
+QTEST_MAIN(GuardTest)
+#include "tst_guard.moc"

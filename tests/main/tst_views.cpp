@@ -1,0 +1,236 @@
+// The two views: frames built only when the number of shown rows changes, stacked at their
+// pitch, and filled with what the rotation engine gives for the picker's date.
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "Codec.h"
+#include "DatePicker.h"
+#include "MainTestSupport.h"
+#include "NameList.h"
+#include "Toban.h"
+#include "TobanView1Frame.h"
+#include "TobanView2Frame.h"
+#include "UiText.h"
+#include "ViewRows.h"
+
+using namespace rotamint;
+using namespace rotamint::test;
+
+namespace {
+
+template <class Frame>
+QList<Frame*> framesOf(Tmain& w, const char* box) {
+    QList<Frame*> out;
+    const QString prefix = QLatin1String(box) == QLatin1String("ScrollBox2") ? QStringLiteral("Frame2_")
+                                                                             : QStringLiteral("Frame3_");
+    for (Frame* f : child<QScrollArea>(&w, box)->findChildren<Frame*>())
+        if (f->objectName().startsWith(prefix)) out << f;
+    std::sort(out.begin(), out.end(), [](Frame* a, Frame* b) { return a->objectName() < b->objectName(); });
+    return out;
+}
+
+QStringList items(const NameList* list) { return list->names(); }
+
+// Adds groups until the views show at least n rows (each group of 3 shown rows).
+void growTo(Store& s, int n) {
+    while (shownRowCount(s) < n) {
+        TobData& g = s.TobTable[static_cast<size_t>(s.TobCount)];
+        g = s.TobTable[0];
+        g.Title = sj("追加") + std::to_string(s.TobCount);
+        ++s.TobCount;
+    }
+}
+
+// The engine's rows are still placeholders while it is being written elsewhere.
+bool engineAvailable(const Store& s) { return !dutyViewRows(s, Date::fromCivil(2026, 4, 15)).rows.empty(); }
+
+}  // namespace
+
+class ViewsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        data_ = std::make_unique<DataDir>();
+        data_->write(*sampleStore());
+    }
+    void cleanup() { data_.reset(); }
+
+    // Frame j sits at 1, 1 + j * (template height + 1) in the scroll box's content.
+    void framesAreStackedAtTheirPitch_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("pitch");
+        QTest::newRow("by duty") << "ScrollBox2" << "TFrame2X" << "Frame2_" << 0 << 79;
+        QTest::newRow("by person") << "ScrollBox1" << "TFrame3X" << "Frame3_" << 1 << 53;
+    }
+    void framesAreStackedAtTheirPitch() {
+        QFETCH(QString, box);
+        QFETCH(QString, templ);
+        QFETCH(QString, prefix);
+        QFETCH(int, tab);
+        QFETCH(int, pitch);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        child<QTabWidget>(w.get(), "PageControl1")->setCurrentIndex(tab);
+        auto* scroll = child<QScrollArea>(w.get(), box.toLatin1().constData());
+        auto* model = child<QFrame>(scroll, templ.toLatin1().constData());
+        QVERIFY(model && !model->isVisible());
+        QCOMPARE(model->height() + 1, pitch);
+        for (int j = 0; j < 4; ++j) {
+            auto* f = child<QFrame>(scroll, (prefix + QStringLiteral("%1").arg(j, 3, 10, QLatin1Char('0'))).toLatin1());
+            QVERIFY2(f, qPrintable(prefix + QString::number(j)));
+            QVERIFY(model->parentWidget()->isAncestorOf(f));
+            QCOMPARE(f->mapTo(model->parentWidget(), QPoint(0, 0)), QPoint(1, 1 + j * pitch));
+            QVERIFY(f->isVisible());
+        }
+        QVERIFY(!child<QFrame>(scroll, (prefix + QStringLiteral("004")).toLatin1()));
+
+        // Scrolled down, a rebuild still counts from the content's origin.
+        growTo(w->store(), 30);
+        tab == 0 ? w->TobanView1() : w->TobanView2();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        growTo(w->store(), 33);
+        tab == 0 ? w->TobanView1() : w->TobanView2();
+        const int n = shownRowCount(w->store());
+        for (int j : {0, 17, n - 1}) {
+            auto* f = child<QFrame>(scroll, (prefix + QStringLiteral("%1").arg(j, 3, 10, QLatin1Char('0'))).toLatin1());
+            QVERIFY(f);
+            QCOMPARE(f->mapTo(model->parentWidget(), QPoint(0, 0)), QPoint(1, 1 + j * pitch));
+        }
+        QCOMPARE(scroll->widget()->height(), 1 + n * pitch);
+    }
+
+    void framesAreRebuiltOnlyWhenTheCountChanges() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto* picker = child<ui::DatePicker>(w.get(), "DateTimePicker1");
+        QList<QPointer<TFrame2>> before;
+        for (TFrame2* f : framesOf<TFrame2>(*w, "ScrollBox2")) before << f;
+        QCOMPARE(before.size(), 4);
+
+        // Another date, same rows: the same frames.
+        QTest::keyClick(picker, Qt::Key_Up);
+        auto same = framesOf<TFrame2>(*w, "ScrollBox2");
+        QCOMPARE(same.size(), 4);
+        for (int j = 0; j < 4; ++j) QCOMPARE(same[j], before[j].data());
+
+        // A duty name given to the unnamed row: one more row, every frame new. Nothing refreshes
+        // until an event of the view happens.
+        w->store().TobTable[1].TobanNames[1] = sj("副日直");
+        picker->setDate(Date::fromCivil(2026, 6, 1));
+        QCOMPARE(framesOf<TFrame2>(*w, "ScrollBox2").size(), 4);
+        QTest::keyClick(picker, Qt::Key_Right);
+        QCOMPARE(framesOf<TFrame2>(*w, "ScrollBox2").size(), 5);
+        for (const auto& old : before) QVERIFY(old.isNull());
+
+        // No rows at all: the box is empty.
+        w->store().TobCount = 0;
+        emit picker->closeUp();
+        QVERIFY(framesOf<TFrame2>(*w, "ScrollBox2").isEmpty());
+    }
+
+    void viewByDutyShowsTheEnginesRows() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        const auto view = dutyViewRows(w->store(), Date::fromCivil(2026, 4, 15));
+        const auto frames = framesOf<TFrame2>(*w, "ScrollBox2");
+        for (size_t j = 0; j < view.rows.size(); ++j) {
+            const DutyViewRow& row = view.rows[j];
+            TFrame2* f = frames[static_cast<qsizetype>(j)];
+            QCOMPARE(f->TV1P1->text(), ui::fromSj(row.title));
+            QCOMPARE(f->TV1P2->text(), ui::fromSj(row.duty));
+            QCOMPARE(f->TV1P3->text(), row.beforeStart ? QStringLiteral("開始日以前です") : ui::fromSj(row.teamName));
+            QCOMPARE(f->TV1P3->accessibleName(), f->TV1P3->text());
+            QStringList names;
+            for (const auto& n : row.memberNames) names << ui::fromSj(n);
+            QCOMPARE(items(f->TV1List), names);
+            QCOMPARE(f->TV1List->accessibleName(), names.join(QLatin1Char('\n')));
+        }
+        if (!engineAvailable(w->store())) QSKIP("the rotation engine's view rows are not merged yet");
+        // 2026-04-15 is the 8th working day from the start: period 7, offset 1, so row 0 is held
+        // by row 1's team. The monthly group starts in May.
+        QCOMPARE(frames[0]->TV1P1->text(), QStringLiteral("掃除当番"));
+        QCOMPARE(frames[0]->TV1P2->text(), QStringLiteral("教室"));
+        QCOMPARE(frames[0]->TV1P3->text(), QStringLiteral("B班"));
+        QCOMPARE(items(frames[0]->TV1List), (QStringList{"高橋", "田中"}));
+        QCOMPARE(frames[2]->TV1P3->text(), QStringLiteral("A班"));
+        QCOMPARE(frames[3]->TV1P1->text(), QStringLiteral("日直"));
+        QCOMPARE(frames[3]->TV1P3->text(), QStringLiteral("開始日以前です"));
+        QVERIFY(items(frames[3]->TV1List).isEmpty());
+
+        // On its start date every row shows its own team.
+        auto* picker = child<ui::DatePicker>(w.get(), "DateTimePicker1");
+        picker->setDate(Date::fromCivil(2026, 4, 6));
+        emit picker->closeUp();
+        QCOMPARE(frames[0]->TV1P3->text(), QStringLiteral("A班"));
+        QCOMPARE(frames[1]->TV1P3->text(), QStringLiteral("B班"));
+        QCOMPARE(frames[2]->TV1P3->text(), QStringLiteral("C班"));
+        QVERIFY(boxes.shown().empty());
+    }
+
+    // A group whose cycle has no length stops the refresh with one box.
+    void viewReportsAGroupWithoutCycleLength() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        if (!engineAvailable(w->store())) QSKIP("the rotation engine's view rows are not merged yet");
+        w->store().TobTable[0].Interval = 0;
+        QTest::keyClick(child<ui::DatePicker>(w.get(), "DateTimePicker1"), Qt::Key_Up);
+        QVERIFY(!boxes.shown().empty());
+        QCOMPARE(boxes.shown().front().kind, ui::BoxKind::Error);
+    }
+
+    void viewByPersonMarksTheChosenMember() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        QTest::mouseClick(tabBarOf(*w), Qt::LeftButton, {}, tabBarOf(*w)->tabRect(1).center());
+        QCOMPARE(child<QTabWidget>(w.get(), "PageControl1")->currentIndex(), 1);
+        auto* combo = child<QComboBox>(w.get(), "ComboBox2");
+        QCOMPARE(combo->count(), 6);
+        // The user picks 高橋 (member 3): the view follows at once.
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentIndex(), 2);
+
+        const auto view = personViewRows(w->store(), Date::fromCivil(2026, 4, 15), 2);
+        const auto frames = framesOf<TFrame3>(*w, "ScrollBox1");
+        QCOMPARE(frames.size(), 4);
+        auto markText = [](PersonMark m) {
+            return m == PersonMark::OnDuty ? QStringLiteral("当番") : m == PersonMark::NotStarted ? QStringLiteral("開始前") : QString();
+        };
+        for (size_t j = 0; j < view.rows.size(); ++j) {
+            TFrame3* f = frames[static_cast<qsizetype>(j)];
+            QCOMPARE(f->TV2P1->text(), ui::fromSj(view.rows[j].title));
+            QCOMPARE(f->TV2P2->text(), ui::fromSj(view.rows[j].duty));
+            QCOMPARE(f->TV2P3->text(), markText(view.rows[j].mark));
+            QCOMPARE(f->TV2P3->accessibleName(), f->TV2P3->text());
+        }
+        if (view.rows.empty()) QSKIP("the rotation engine's view rows are not merged yet");
+        const QStringList marks = {frames[0]->TV2P3->text(), frames[1]->TV2P3->text(), frames[2]->TV2P3->text(),
+                                   frames[3]->TV2P3->text()};
+        QCOMPARE(marks, (QStringList{"当番", "", "", "開始前"}));
+
+        // The next working day every duty passes to the next row's team: B班 now holds row 2.
+        auto* picker = child<ui::DatePicker>(w.get(), "DateTimePicker2");
+        picker->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(picker, Qt::Key_Up);  // 2026-04-16
+        QCOMPARE(picker->date(), Date::fromCivil(2026, 4, 16));
+        QCOMPARE(frames[0]->TV2P3->text(), QString());
+        QCOMPARE(frames[2]->TV2P3->text(), QStringLiteral("当番"));
+    }
+
+private:
+    std::unique_ptr<DataDir> data_;
+};
+
+QTEST_MAIN(ViewsTest)
+#include "tst_views.moc"
