@@ -181,15 +181,10 @@ void Tmain::TobanView2() {
     } catch (const UserError& e) {
         view.error = e.text();
     }
-    const QString onDuty = QStringLiteral("当番");
-    const QString notStarted = QStringLiteral("開始前");
     const size_t filled = std::min(view.rows.size(), frames2_.size());
     for (size_t j = 0; j < filled; ++j) {
         const PersonViewRow& row = view.rows[j];
-        const QString mark = row.mark == PersonMark::OnDuty ? onDuty
-                             : row.mark == PersonMark::NotStarted ? notStarted
-                                                                  : QString();
-        frames2_[j]->showRow(ui::fromSj(row.title), ui::fromSj(row.duty), mark);
+        frames2_[j]->showRow(ui::fromSj(row.title), ui::fromSj(row.duty), ui::fromSj(personMarkText(row)));
     }
     if (view.error) boxes_->error(ui::fromSj(*view.error));
 }
