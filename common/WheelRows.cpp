@@ -11,25 +11,27 @@ namespace {
 int rowsOf(const TobData& g) { return std::clamp(g.RowCount, 0, kRowSlots); }
 }  // namespace
 
-bool TobanCheck(const Store& store, const RotationIndex& cal, int groupIndex, Date date, WheelRows& rows) {
-    if (groupIndex < 0 || groupIndex >= std::min(store.TobCount, kMaxGroups)) return true;
+WheelState TobanCheck(const Store& store, const RotationIndex& cal, int groupIndex, Date date, WheelRows& rows) {
+    if (groupIndex < 0 || groupIndex >= std::min(store.TobCount, kMaxGroups)) return WheelState::Shown;
     const TobData& g = store.TobTable[static_cast<size_t>(groupIndex)];
     const int n = rowsOf(g);
-    if (date < g.StartDate) {
+    auto emptyRows = [&](WheelState state) {
         for (int r = 0; r < n; ++r) {
             rows.DispToban[static_cast<size_t>(r)].clear();
             rows.DispMembers[static_cast<size_t>(r)].clear();
         }
-        return false;
-    }
-    if (n == 0) return true;
+        return state;
+    };
+    if (date < g.StartDate) return emptyRows(WheelState::BeforeStart);
+    if (n == 0) return WheelState::Shown;
     const Rotation rot = RotationAt(g, cal, date);  // throws before any row changes
+    if (rot.outsideCalendar) return emptyRows(WheelState::OutsideCalendar);
     for (int r = 0; r < n; ++r) {
         const int t = HanIndex(g, r, rot.offset);
         rows.DispToban[static_cast<size_t>(r)] = g.TobanNames[static_cast<size_t>(r)];
         rows.DispMembers[static_cast<size_t>(r)] = g.HanMembers[static_cast<size_t>(t)];
     }
-    return true;
+    return WheelState::Shown;
 }
 
 std::string wheelMemberText(std::string_view item, const std::array<std::string, kMemberSlots>& memTable) {
@@ -42,11 +44,12 @@ std::string wheelAccessibleName(const TobData& group, Date date) {
     return group.Title + " " + date.text('/') + sj(" の当番");
 }
 
-std::string wheelDescription(const TobData& group, bool started, const WheelRows& rows,
+std::string wheelDescription(const TobData& group, WheelState state, const WheelRows& rows,
                              const std::array<std::string, kMemberSlots>& memTable) {
     const int n = rowsOf(group);
     if (n == 0) return sj("当番がありません。");
-    if (!started) return sj("開始日より前のため、当番はまだありません。");
+    if (state == WheelState::BeforeStart) return sj("開始日より前のため、当番はまだありません。");
+    if (state == WheelState::OutsideCalendar) return sj("カレンダーの範囲外の日付のため、当番を表示できません。");
     std::string out;
     for (int r = 0; r < n; ++r) {
         const std::string& duty = rows.DispToban[static_cast<size_t>(r)];

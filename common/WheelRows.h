@@ -21,11 +21,19 @@ struct WheelRows {
     std::array<std::string, kRowSlots> DispMembers;  // member numbers of the team serving row r
 };
 
+// What the wheel can show for a group and a date.
+enum class WheelState {
+    Shown,
+    BeforeStart,      // the date lies before the group's start: no names
+    OutsideCalendar,  // days are counted and the date is not a loaded calendar day: no names,
+                      // rather than teams counted from a calendar that does not cover the date
+};
+
 // Fills rows 0..RowCount-1 of the group for the date; entries above keep what they held. Before
-// the group's start every row is emptied. Every row takes part, also one without a duty name.
-// Returns false when the date lies before the start. Throws UserError when the group's cycle
-// length is 0; the rows are then left as they were. An index outside 0..TobCount-1 does nothing.
-bool TobanCheck(const Store& store, const RotationIndex& cal, int groupIndex, Date date, WheelRows& rows);
+// the group's start, or outside the calendar, every row is emptied. Every row takes part, also
+// one without a duty name. Throws UserError when the group's cycle length is 0; the rows are then
+// left as they were. An index outside 0..TobCount-1 does nothing.
+WheelState TobanCheck(const Store& store, const RotationIndex& cal, int groupIndex, Date date, WheelRows& rows);
 
 // The text drawn for one item of a member list: the name of member m (m from 1 to 1000; a number
 // above the loaded members gives the empty name slot). Any other item cannot come from the main
@@ -36,7 +44,7 @@ std::string wheelMemberText(std::string_view item, const std::array<std::string,
 // For screen readers (Shift_JIS): a short name ("<title> <date> の当番") and a description with
 // one line per row, "<duty>: <member>、<member>", lines joined by LF.
 std::string wheelAccessibleName(const TobData& group, Date date);
-std::string wheelDescription(const TobData& group, bool started, const WheelRows& rows,
+std::string wheelDescription(const TobData& group, WheelState state, const WheelRows& rows,
                              const std::array<std::string, kMemberSlots>& memTable);
 
 }  // namespace rotamint

@@ -190,7 +190,7 @@ void TLumo_main::resizeEvent(QResizeEvent* event) {
     FormResize();
 }
 
-bool TLumo_main::TobanCheck(int GroupIndex) {
+WheelState TLumo_main::TobanCheck(int GroupIndex) {
     return rotamint::TobanCheck(*store_, *calendar_, GroupIndex, DateTimePicker1->date(), rows_);
 }
 
@@ -202,7 +202,7 @@ void TLumo_main::Review(int GroupIndex) {
     const bool valid = GroupIndex >= 0 && GroupIndex < store_->TobCount;
     const Date date = DateTimePicker1->date();
     try {
-        started_ = TobanCheck(GroupIndex);
+        state_ = TobanCheck(GroupIndex);
     } catch (const UserError& e) {
         describe(valid ? fromSj(wheelAccessibleName(store_->TobTable[static_cast<size_t>(GroupIndex)], date)) : QString(),
                  fromSj(e.text()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -222,7 +222,7 @@ void TLumo_main::Review(int GroupIndex) {
     wheelShown_ = valid;
     if (valid) {
         const TobData& g = store_->TobTable[static_cast<size_t>(GroupIndex)];
-        describe(fromSj(wheelAccessibleName(g, date)), fromSj(wheelDescription(g, started_, rows_, store_->MemTable)));
+        describe(fromSj(wheelAccessibleName(g, date)), fromSj(wheelDescription(g, state_, rows_, store_->MemTable)));
     }
 }
 

@@ -35,7 +35,7 @@ public:
 
     // Fills the rows of the group for the picked date; false before the group's start. Throws
     // UserError for a group whose cycle length is 0.
-    bool TobanCheck(int GroupIndex);
+    rotamint::WheelState TobanCheck(int GroupIndex);
     // Rebuilds and draws the wheel of the group for the picked date.
     void Review(int GroupIndex);
 
@@ -81,7 +81,7 @@ private:
     std::unique_ptr<rotamint::Store> store_;
     std::optional<rotamint::RotationIndex> calendar_;
     rotamint::WheelRows rows_;
-    bool started_ = false;
+    rotamint::WheelState state_ = rotamint::WheelState::Shown;
     bool wheelShown_ = false;
     bool closeRequested_ = false;
     // The group and date whose zero cycle was last reported, so that redraws of the same choice

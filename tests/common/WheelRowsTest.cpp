@@ -34,7 +34,7 @@ struct Fixture {
         for (auto& s : rows.DispMembers) s = "old";
     }
     TobData& group() { return store->TobTable[0]; }
-    bool check(Date date, int index = 0) { return TobanCheck(*store, RotationIndex(*store), index, date, rows); }
+    WheelState check(Date date, int index = 0) { return TobanCheck(*store, RotationIndex(*store), index, date, rows); }
 };
 
 TEST(TobanCheck, TeamsMoveUpOneRowPerPeriod) {
@@ -52,7 +52,7 @@ TEST(TobanCheck, TeamsMoveUpOneRowPerPeriod) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        EXPECT_EQ(f.check(Date::fromCivil(2026, 1, c.day)), c.started) << c.day;
+        EXPECT_EQ(f.check(Date::fromCivil(2026, 1, c.day)) == WheelState::Shown, c.started) << c.day;
         for (size_t r = 0; r < 3; ++r) {
             EXPECT_EQ(f.rows.DispMembers[r], c.members[r]) << c.day << " row " << r;
             EXPECT_EQ(f.rows.DispToban[r], c.started ? f.group().TobanNames[r] : "") << c.day << " row " << r;
@@ -61,6 +61,18 @@ TEST(TobanCheck, TeamsMoveUpOneRowPerPeriod) {
         EXPECT_EQ(f.rows.DispToban[3], "old");
         EXPECT_EQ(f.rows.DispMembers[3], "old");
     }
+}
+
+TEST(TobanCheck, ADayOutsideTheCalendarShowsNoNames) {
+    Fixture f;  // the calendar ends on 2026-12-31
+    EXPECT_EQ(f.check(Date::fromCivil(2027, 1, 4)), WheelState::OutsideCalendar);
+    EXPECT_EQ(f.rows.DispToban[0], "");
+    EXPECT_EQ(f.rows.DispMembers[1], "");
+    EXPECT_EQ(wheelDescription(f.group(), WheelState::OutsideCalendar, f.rows, f.store->MemTable),
+              S("カレンダーの範囲外の日付のため、当番を表示できません。"));
+    f.group().CycleUnit = kUnitMonths;  // months need no calendar
+    EXPECT_EQ(f.check(Date::fromCivil(2027, 1, 4)), WheelState::Shown);
+    EXPECT_EQ(f.rows.DispToban[0], S("教室"));
 }
 
 TEST(TobanCheck, ZeroCycleThrowsAndKeepsTheRows) {
@@ -86,7 +98,7 @@ TEST(WheelDescription, StatesEachDutyWithItsMembers) {
     Fixture f;
     f.group().HanMembers[2] = "3,x,9";
     const Date day = Date::fromCivil(2026, 1, 6);
-    const bool started = f.check(day);
+    const WheelState started = f.check(day);
     EXPECT_EQ(wheelAccessibleName(f.group(), day), S("清掃 2026/01/06 の当番"));
     EXPECT_EQ(wheelDescription(f.group(), started, f.rows, f.store->MemTable),
               S("教室: 鈴木、高橋\n（当番名なし）: 高橋、？x\n階段: 佐藤"));
