@@ -354,12 +354,17 @@ void Tmain::loadFailedIn(StoreId which, const std::string& message) {
     }
 }
 
+namespace {
+// One read or write of a store under the wait cursor; the cursor is back before any box shows.
+template <class Io>
+StoreResult underWaitCursor(Io&& io) {
+    ui::WaitCursor wait;
+    return io();
+}
+}  // namespace
+
 bool Tmain::loadCalendar() {
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = CalLoad(*store_, DataFolder());
-    }
+    const StoreResult r = underWaitCursor([&] { return CalLoad(*store_, DataFolder()); });
     if (!r.ok()) {
         loadFailedIn(StoreId::Calendar, r.message);
         return false;
@@ -369,12 +374,11 @@ bool Tmain::loadCalendar() {
 }
 
 bool Tmain::loadMembers() {
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = MemLoad(*store_, DataFolder());
+    const StoreResult r = underWaitCursor([&] {
+        StoreResult loaded = MemLoad(*store_, DataFolder());
         MemView();
-    }
+        return loaded;
+    });
     if (!r.ok()) {
         loadFailedIn(StoreId::Members, r.message);
         return false;
@@ -384,12 +388,11 @@ bool Tmain::loadMembers() {
 }
 
 bool Tmain::loadGroups() {
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = TobLoad(*store_, DataFolder());
+    const StoreResult r = underWaitCursor([&] {
+        StoreResult loaded = TobLoad(*store_, DataFolder());
         TobView();
-    }
+        return loaded;
+    });
     if (!r.ok()) {
         loadFailedIn(StoreId::Groups, r.message);
         return false;
@@ -399,30 +402,19 @@ bool Tmain::loadGroups() {
 }
 
 // Every failed save is reported, whatever its cause, and leaves its marker set.
+bool Tmain::reportSave(const StoreResult& r) {
+    if (!r.ok()) boxes_->error(ui::fromSj(r.message));
+    return r.ok();
+}
+
 bool Tmain::saveCalendar() {
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = CalSave(*store_, DataFolder());
-    }
-    if (!r.ok()) {
-        boxes_->error(ui::fromSj(r.message));
-        return false;
-    }
+    if (!reportSave(underWaitCursor([&] { return CalSave(*store_, DataFolder()); }))) return false;
     Info5->clear();
     return true;
 }
 
 bool Tmain::saveMembers() {
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = MemSave(*store_, DataFolder());
-    }
-    if (!r.ok()) {
-        boxes_->error(ui::fromSj(r.message));
-        return false;
-    }
+    if (!reportSave(underWaitCursor([&] { return MemSave(*store_, DataFolder()); }))) return false;
     // The member save also wrote the (renumbered) duty groups.
     Info4->clear();
     Info3->clear();
@@ -437,15 +429,7 @@ bool Tmain::saveGroups(bool validate) {
             return false;
         }
     }
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = TobSave(*store_, DataFolder());
-    }
-    if (!r.ok()) {
-        boxes_->error(ui::fromSj(r.message));
-        return false;
-    }
+    if (!reportSave(underWaitCursor([&] { return TobSave(*store_, DataFolder()); }))) return false;
     Info3->clear();
     return true;
 }

@@ -11,6 +11,7 @@
 #include "Date.h"
 #include "MessageBoxes.h"
 #include "Store.h"
+#include "StoreResult.h"
 
 class QComboBox;
 class QLabel;
@@ -76,6 +77,7 @@ private:
     bool loadCalendar();
     bool loadMembers();
     bool loadGroups();
+    bool reportSave(const StoreResult& result);
     bool saveCalendar();
     bool saveMembers();
     bool saveGroups(bool validate);
