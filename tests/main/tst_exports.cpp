@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(boxes.shown().size(), size_t(1));
         QCOMPARE(boxes.shown()[0].kind, BoxKind::Information);
         QCOMPARE(boxes.shown()[0].text, QStringLiteral("指定の当番表をクリップボードに保存しました。"));
-        if (expected.empty()) QSKIP("the export texts are not merged yet");
+        QVERIFY(!expected.empty());
         const QStringList lines = clipboardText().split(QStringLiteral("\r\n"));
         QCOMPARE(lines[0], QStringLiteral("当番表作成\t出力日時:2026/04/15 10:20:30"));
         QCOMPARE(lines[1], QStringLiteral("[掃除当番][教室] 指定日付:2026/04/15"));
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(boxes.shown().size(), size_t(1));
         QCOMPARE(boxes.shown()[0].kind, BoxKind::Information);
         QCOMPARE(boxes.shown()[0].text, QStringLiteral("個人別当番表をクリップボードに保存しました。"));
-        if (expected.empty()) QSKIP("the export texts are not merged yet");
+        QVERIFY(!expected.empty());
         const QStringList lines = clipboardText().split(QStringLiteral("\r\n"));
         QCOMPARE(lines[1], QStringLiteral("[高橋]\t掃除当番\t掃除当番\t掃除当番\t日直\t"));
         QCOMPARE(lines[2], QStringLiteral("\t教室\t廊下\tトイレ\t日直\t"));
@@ -104,7 +104,7 @@ private slots:
         } catch (const UserError&) {
             throws = true;
         }
-        if (!throws) QSKIP("the export texts are not merged yet");
+        QVERIFY(throws);
         for (const char* button : {"Button29", "Button1"}) {
             boxes.clear();
             QTest::mouseClick(child<QPushButton>(w.get(), button), Qt::LeftButton);

@@ -47,8 +47,8 @@ void growTo(Store& s, int n) {
     }
 }
 
-// The engine's rows are still placeholders while it is being written elsewhere.
-bool engineAvailable(const Store& s) { return !dutyViewRows(s, Date::fromCivil(2026, 4, 15)).rows.empty(); }
+// The sample data set shows rows on its own day.
+bool hasShownRows(const Store& s) { return !dutyViewRows(s, Date::fromCivil(2026, 4, 15)).rows.empty(); }
 
 }  // namespace
 
@@ -156,7 +156,7 @@ private slots:
             QCOMPARE(items(f->TV1List), names);
             QCOMPARE(f->TV1List->accessibleName(), names.join(QLatin1Char('\n')));
         }
-        if (!engineAvailable(w->store())) QSKIP("the rotation engine's view rows are not merged yet");
+        QVERIFY(hasShownRows(w->store()));
         // 2026-04-15 is the 8th working day from the start: period 7, offset 1, so row 0 is held
         // by row 1's team. The monthly group starts in May.
         QCOMPARE(frames[0]->TV1P1->text(), QStringLiteral("掃除当番"));
@@ -182,7 +182,7 @@ private slots:
     void viewReportsAGroupWithoutCycleLength() {
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
-        if (!engineAvailable(w->store())) QSKIP("the rotation engine's view rows are not merged yet");
+        QVERIFY(hasShownRows(w->store()));
         w->store().TobTable[0].Interval = 0;
         QTest::keyClick(child<ui::DatePicker>(w.get(), "DateTimePicker1"), Qt::Key_Up);
         QVERIFY(!boxes.shown().empty());
@@ -214,7 +214,7 @@ private slots:
             QCOMPARE(f->TV2P3->text(), markText(view.rows[j].mark));
             QCOMPARE(f->TV2P3->accessibleName(), f->TV2P3->text());
         }
-        if (view.rows.empty()) QSKIP("the rotation engine's view rows are not merged yet");
+        QVERIFY(!view.rows.empty());
         const QStringList marks = {frames[0]->TV2P3->text(), frames[1]->TV2P3->text(), frames[2]->TV2P3->text(),
                                    frames[3]->TV2P3->text()};
         QCOMPARE(marks, (QStringList{"当番", "", "", "開始前"}));
