@@ -67,12 +67,15 @@ void Tmain::buildWindow() {
 
     TabSheet1 = buildView1Tab();
     TabSheet2 = buildView2Tab();
-    TabSheet3 = buildEditorTab("TabSheet3", Button4, "当番グループ保存", Button3, "当番グループ再読込", Info3, "Info3",
-                               {440, 348, 177, 21});
-    TabSheet5 = buildEditorTab("TabSheet5", Button13, "メンバー保存", Button12, "メンバー再読込", Info4, "Info4",
-                               {352, 228, 173, 25});
-    TabSheet4 = buildEditorTab("TabSheet4", Button10, "カレンダー保存", Button7, "カレンダー再読込", Info5, "Info5",
-                               {16, 276, 308, 25});
+    TabSheet3 = buildEditorTab({"TabSheet3", "Button4", "当番グループ保存", "Button3", "当番グループ再読込", "Info3",
+                                {440, 348, 177, 21}},
+                               Button4, Button3, Info3);
+    TabSheet5 = buildEditorTab(
+        {"TabSheet5", "Button13", "メンバー保存", "Button12", "メンバー再読込", "Info4", {352, 228, 173, 25}}, Button13,
+        Button12, Info4);
+    TabSheet4 = buildEditorTab(
+        {"TabSheet4", "Button10", "カレンダー保存", "Button7", "カレンダー再読込", "Info5", {16, 276, 308, 25}}, Button10,
+        Button7, Info5);
     PageControl1->addTab(TabSheet1, QStringLiteral("　【 当番別で見る 】　"));
     PageControl1->addTab(TabSheet2, QStringLiteral("　【 個人別で見る 】　"));
     PageControl1->addTab(TabSheet3, QStringLiteral("当番グループ設定"));
@@ -89,10 +92,9 @@ void Tmain::buildWindow() {
     connect(Button13, &QPushButton::clicked, this, &Tmain::Button13Click);
 }
 
-QWidget* Tmain::buildEditorTab(const char* name, QPushButton*& save, const char* saveText, QPushButton*& reload,
-                               const char* reloadText, QLabel*& marker, const char* markerName, QRect markerPlace) {
+QWidget* Tmain::buildEditorTab(const SaveBar& names, QPushButton*& save, QPushButton*& reload, QLabel*& marker) {
     auto* tab = new QWidget;
-    tab->setObjectName(QLatin1String(name));
+    tab->setObjectName(QLatin1String(names.tab));
     auto* bar = new QFrame(tab);
     bar->setObjectName(QStringLiteral("SaveBar"));
     bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -104,15 +106,13 @@ QWidget* Tmain::buildEditorTab(const char* name, QPushButton*& save, const char*
         b->setEnabled(text != nullptr);
         return b;
     };
-    const QByteArray saveName = QByteArray(markerName) == "Info3" ? "Button4" : QByteArray(markerName) == "Info4" ? "Button13" : "Button10";
-    const QByteArray reloadName = QByteArray(markerName) == "Info3" ? "Button3" : QByteArray(markerName) == "Info4" ? "Button12" : "Button7";
-    save = button(saveName.constData(), saveText, 16);
-    reload = button(reloadName.constData(), reloadText, 160);
+    save = button(names.save, names.saveText, 16);
+    reload = button(names.reload, names.reloadText, 160);
     button(nullptr, nullptr, 304);
     button(nullptr, nullptr, 448);
     marker = new QLabel(tab);
-    marker->setObjectName(QLatin1String(markerName));
-    marker->setGeometry(markerPlace);
+    marker->setObjectName(QLatin1String(names.marker));
+    marker->setGeometry(names.markerPlace);
     marker->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     marker->setAlignment(Qt::AlignCenter);
     QPalette pal = marker->palette();

@@ -56,8 +56,17 @@ private:
 
     // Start-up, tabs, guard (Toban.cpp).
     void buildWindow();
-    QWidget* buildEditorTab(const char* name, QPushButton*& save, const char* saveText, QPushButton*& reload,
-                            const char* reloadText, QLabel*& marker, const char* markerName, QRect markerPlace);
+    // The save bar and change marker of an editor tab; each control is named and captioned as given.
+    struct SaveBar {
+        const char* tab;
+        const char* save;
+        const char* saveText;
+        const char* reload;
+        const char* reloadText;
+        const char* marker;
+        QRect markerPlace;
+    };
+    QWidget* buildEditorTab(const SaveBar& names, QPushButton*& save, QPushButton*& reload, QLabel*& marker);
     void FormCreate();
     void FormShow();
     void FormPaint();
