@@ -2,7 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
-#include <QStyleOptionSpinBox>
+#include <QStyleOptionComboBox>
 
 #include "UiText.h"
 
@@ -26,8 +26,11 @@ void DatePicker::setDate(Date d) { QDateEdit::setDate(toQDate(d)); }
 void DatePicker::openCalendar() {
     // QDateEdit opens its popup on a mouse press on the arrow; a press at the arrow's spot is
     // the portable way to open it from the keyboard as well.
-    QStyleOptionSpinBox opt;
-    initStyleOption(&opt);
+    // QDateEdit finds its arrow as a combo box's, so the same style option locates it here.
+    QStyleOptionComboBox opt;
+    opt.initFrom(this);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
     const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
     const QPoint at = arrow.isValid() ? arrow.center() : QPoint(width() - 5, height() / 2);
     QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
