@@ -151,6 +151,7 @@ void Tmain::FormShow() {
     Deco(Clock::today());
     if (PageControl1->currentIndex() != 0) PageControl1->setCurrentIndex(0);  // its show handler runs
     else TabSheet1Show();
+    DateTimePicker1->setFocus();  // the date is what one changes first on this tab
 }
 
 void Tmain::paintEvent(QPaintEvent* e) {
