@@ -12,10 +12,12 @@ namespace {
 
 size_t at(int i) { return static_cast<size_t>(i); }
 
-bool hasShownRow(const TobData& g) {
+// Rows of the group that the views show: those with a duty name.
+int shownRows(const TobData& g) {
+    int n = 0;
     for (int r = 0; r < g.RowCount; ++r)
-        if (!g.TobanNames[at(r)].empty()) return true;
-    return false;
+        if (!g.TobanNames[at(r)].empty()) ++n;
+    return n;
 }
 
 // Walks the shown rows group by group, calling perRow(group index, group, row, rotation); the
@@ -27,7 +29,7 @@ std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow p
     try {
         for (int gi = 0; gi < store.TobCount; ++gi) {
             const TobData& g = store.TobTable[at(gi)];
-            if (!hasShownRow(g)) continue;
+            if (shownRows(g) == 0) continue;
             Rotation rot{true, 0, false};
             if (!(date < g.StartDate)) rot = RotationAt(g, cal, date);
             for (int r = 0; r < g.RowCount; ++r)
@@ -59,11 +61,7 @@ ViewResult<Row> buildRows(const Store& store, Date date, Fill fill) {
 
 int shownRowCount(const Store& store) {
     int n = 0;
-    for (int g = 0; g < store.TobCount; ++g) {
-        const TobData& t = store.TobTable[at(g)];
-        for (int r = 0; r < t.RowCount; ++r)
-            if (!t.TobanNames[at(r)].empty()) ++n;
-    }
+    for (int g = 0; g < store.TobCount; ++g) n += shownRows(store.TobTable[at(g)]);
     return n;
 }
 

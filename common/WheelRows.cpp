@@ -4,6 +4,7 @@
 
 #include "Codec.h"
 #include "SjisText.h"
+#include "TeamMembers.h"
 
 namespace rotamint {
 
@@ -35,7 +36,7 @@ WheelState TobanCheck(const Store& store, const RotationIndex& cal, int groupInd
 }
 
 std::string wheelMemberText(std::string_view item, const std::array<std::string, kMemberSlots>& memTable) {
-    const auto m = parseInt(item);
+    const auto m = wholeNumber(item);
     if (m && *m >= 1 && *m <= kMaxMembers) return memTable[static_cast<size_t>(*m - 1)];
     return sj("？") + std::string(item);
 }

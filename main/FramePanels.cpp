@@ -4,6 +4,15 @@
 
 namespace rotamint {
 
+QFrame* rowPanel(QFrame* frame, QSize frameSize) {
+    frame->resize(frameSize);
+    auto* panel = new QFrame(frame);
+    panel->setObjectName(QStringLiteral("Panel21"));
+    panel->setGeometry(1, 1, frameSize.width() - 3, frameSize.height() - 1);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
 QLabel* bevelPanel(QWidget* parent, const char* name, QRect geometry, int fontPixels, QColor background,
                    QColor text) {
     auto* p = new QLabel(parent);

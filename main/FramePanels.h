@@ -6,6 +6,9 @@
 
 namespace rotamint {
 
+// The raised panel "Panel21" that fills a row frame (one pixel inside it) and holds its controls.
+QFrame* rowPanel(QFrame* frame, QSize frameSize);
+
 QLabel* bevelPanel(QWidget* parent, const char* name, QRect geometry, int fontPixels, QColor background,
                    QColor text);
 

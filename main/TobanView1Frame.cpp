@@ -9,11 +9,7 @@
 namespace rotamint {
 
 TFrame2::TFrame2(QWidget* parent) : QFrame(parent) {
-    resize(592, 78);
-    Panel21 = new QFrame(this);
-    Panel21->setObjectName(QStringLiteral("Panel21"));
-    Panel21->setGeometry(1, 1, 589, 77);
-    Panel21->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel21 = rowPanel(this, {592, 78});
     const QColor text = palette().color(QPalette::WindowText);
     const QColor face = palette().color(QPalette::Window);
     TV1P1 = bevelPanel(Panel21, "TV1P1", {4, 4, 337, 27}, 17, titleBarBackground(), titleBarText());

@@ -7,11 +7,7 @@
 namespace rotamint {
 
 TFrame3::TFrame3(QWidget* parent) : QFrame(parent) {
-    resize(592, 51);
-    Panel21 = new QFrame(this);
-    Panel21->setObjectName(QStringLiteral("Panel21"));
-    Panel21->setGeometry(1, 1, 589, 50);
-    Panel21->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel21 = rowPanel(this, {592, 51});
     const QColor text = palette().color(QPalette::WindowText);
     const QColor face = palette().color(QPalette::Window);
     TV2P1 = bevelPanel(Panel21, "TV2P1", {4, 4, 217, 41}, 17, titleBarBackground(), titleBarText());

@@ -38,6 +38,22 @@ QScrollArea* scrollBox(QWidget* tab, const char* name) {
     return box;
 }
 
+// The date picker at the top left of a view tab: wide enough for a whole date in this font.
+ui::DatePicker* viewDatePicker(QWidget* tab, const char* name) {
+    auto* picker = new ui::DatePicker(tab);
+    picker->setObjectName(QLatin1String(name));
+    picker->setGeometry(0, 4, 122, 23);
+    return picker;
+}
+
+// The "当番表⇒Clip" export button at the top right of a view tab.
+QPushButton* clipButton(QWidget* tab, const char* name) {
+    auto* button = new QPushButton(QStringLiteral("当番表⇒Clip"), tab);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(508, 4, 113, 23);
+    return button;
+}
+
 // Frames are grouped into plain containers of this many, in order. Qt works out which widgets
 // cover a repainted one by walking their siblings; with thousands of frames side by side that
 // walk made every refresh quadratic, in groups it stays short.
@@ -83,15 +99,11 @@ void rebuildFrames(std::vector<Frame*>& frames, const Frame* templ, QScrollArea*
 QWidget* Tmain::buildView1Tab() {
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("TabSheet1"));
-    DateTimePicker1 = new ui::DatePicker(tab);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setGeometry(0, 4, 122, 23);  // wide enough for a whole date in this font
+    DateTimePicker1 = viewDatePicker(tab, "DateTimePicker1");
     TobanList2 = new QComboBox(tab);
     TobanList2->setObjectName(QStringLiteral("TobanList2"));
     TobanList2->setGeometry(336, 4, 169, 23);
-    Button29 = new QPushButton(QStringLiteral("当番表⇒Clip"), tab);
-    Button29->setObjectName(QStringLiteral("Button29"));
-    Button29->setGeometry(508, 4, 113, 23);
+    Button29 = clipButton(tab, "Button29");
     ScrollBox2 = scrollBox(tab, "ScrollBox2");
     TFrame2X = new TFrame2(ScrollBox2->widget());
     TFrame2X->setObjectName(QStringLiteral("TFrame2X"));
@@ -107,15 +119,11 @@ QWidget* Tmain::buildView1Tab() {
 QWidget* Tmain::buildView2Tab() {
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("TabSheet2"));
-    DateTimePicker2 = new ui::DatePicker(tab);
-    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
-    DateTimePicker2->setGeometry(0, 4, 122, 23);
+    DateTimePicker2 = viewDatePicker(tab, "DateTimePicker2");
     ComboBox2 = new QComboBox(tab);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setGeometry(128, 4, 165, 23);
-    Button1 = new QPushButton(QStringLiteral("当番表⇒Clip"), tab);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(508, 4, 113, 23);
+    Button1 = clipButton(tab, "Button1");
     ScrollBox1 = scrollBox(tab, "ScrollBox1");
     TFrame3X = new TFrame3(ScrollBox1->widget());
     TFrame3X->setObjectName(QStringLiteral("TFrame3X"));
