@@ -100,4 +100,19 @@ ex personal-table 1 2026-04-01 > "$work/ex.txt"
 # Header and working-day lines have one field per duty column plus the label and a final empty one.
 tr -d '\r' < "$work/ex.txt" | sed 1d | grep -v '（休）' | awk -F'\t' 'NR == 1 { n = NF } NF != n { exit 1 }' \
   || fail "example personal-table columns"
+# The golden cases of the core's tests: the CLI writes the same bytes as the expected files.
+golden=$(cd "$(dirname "$0")/../data/golden" && pwd)
+for dir in "$golden"/*/; do
+  stamp=
+  while read -r kind index date rest; do
+    case $kind in
+      now) stamp="$index $date"; continue ;;
+      duty-table) who=$index ;;
+      personal-table) who=$((index + 1)) ;;  # the CLI takes member numbers, the list indexes
+      *) continue ;;
+    esac
+    "$cli" --data "$dir/TobanData" --encoding cp932 "$kind" "$who" "$date" --now "$stamp" \
+      | cmp - "$dir/expected/${kind}_${index}_${date}.txt" || fail "golden $dir $kind $index $date"
+  done < "$dir/exports.txt"
+done
 echo ok

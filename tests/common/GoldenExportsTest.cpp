@@ -138,7 +138,8 @@ TEST(GoldenExports, EveryCaseMatchesItsExpectedTextByteForByte) {
                 continue;
             }
             ASSERT_TRUE(fs::exists(expectedFile)) << "missing " << expectedFile;
-            EXPECT_EQ(firstDifference(readBytes(expectedFile), actual), "");
+            if (const std::string diff = firstDifference(readBytes(expectedFile), actual); !diff.empty())
+                ADD_FAILURE() << diff;
         }
         EXPECT_GT(exports, 0) << "a case that exports nothing";
     }
