@@ -117,7 +117,10 @@ public:
 
     // The cycle controls of the shown group, with the effect their click handlers have when
     // showing sets them: a group whose unit is not days, shown while "日" is selected, gets
-    // unit 28 and holiday rule 0 without the changed marker. nullopt when there is no group.
+    // unit 28 and holiday rule 0 without the changed marker; shown while "ヶ月" is selected it
+    // keeps its fields. The window sets its controls from the result with their handlers
+    // blocked, since this call has already done what they would do. nullopt when there is no
+    // group.
     std::optional<CycleControls> fillCycleControls();
 
     // Groups.
