@@ -117,7 +117,9 @@ std::string titleKey(std::string_view title) {
 std::vector<std::string> teamMemberLines(const Store& store, const TobData& group, int row) {
     std::vector<std::string> lines;
     forEachCommaItem(group.HanMembers[static_cast<size_t>(row)], [&](std::string_view item) {
-        if (const auto n = wholeNumber(item)) {
+        if (item.empty()) {
+            lines.push_back(sj("（空欄）"));
+        } else if (const auto n = wholeNumber(item)) {
             lines.push_back(memberNameText(store, *n));
         } else {
             // Kept as a line of its own so that line s stays item s and "除外" can remove it.

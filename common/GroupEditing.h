@@ -95,7 +95,7 @@ struct CycleControls {
 
 // One line of a team's member list box per item of its member list, in order, so that line s is
 // item s: a member's name, a placeholder for a number outside the member table, the item marked
-// when it is not a number (Shift_JIS).
+// when it is not a number, "（空欄）" for an empty item as in "1,,3" (Shift_JIS).
 std::vector<std::string> teamMemberLines(const Store& store, const TobData& group, int row);
 
 class GroupEditor {

@@ -152,6 +152,7 @@ void NumericEntry::clearAll() {
 }
 
 void NumericEntry::applyLimits(double v) {
+    if (!std::isfinite(v)) v = 0;
     minusTyped_ = false;
     if (v < 0) {
         if (prmtNegative_)

@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "GroupEditing.h"
+#include "TeamMembers.h"
 #include "TestSupport.h"
 
 namespace rotamint {
@@ -315,7 +316,7 @@ TEST_F(GroupEditing, AddsMembersInTheirOrderAndSkipsThoseInTheTeam) {
         EditOutcome outcome;
     } cases[] = {
         {"5", {4, 1}, "5,2", EditOutcome::Changed},
-        {"", {1, 4}, "2,5", EditOutcome::Changed},
+        {"", {4, 1}, "2,5", EditOutcome::Changed},
         {"2,5", {1, 4}, "2,5", EditOutcome::Unchanged},
         {" ", {2}, "3", EditOutcome::Changed},
         {"1,,3", {2, 3}, "1,,3,4", EditOutcome::Changed},
@@ -384,6 +385,17 @@ TEST_F(GroupEditing, RemovesLineSOfATeam) {
         EXPECT_EQ(r.outcome, c.outcome) << c.list;
         EXPECT_TRUE(r.showGroup);
     }
+}
+
+TEST_F(GroupEditing, TeamListLinesStandForTheItemsOneByOne) {
+    groups(1);
+    g0().HanMembers[0] = "2,x,,99";
+    const std::vector<std::string> lines = teamMemberLines(store, g0(), 0);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "M2");
+    EXPECT_EQ(lines[1], S("（番号ではありません：x）"));
+    EXPECT_EQ(lines[2], S("（空欄）"));
+    EXPECT_EQ(lines[3], memberNameText(store, 99));
 }
 
 TEST_F(GroupEditing, ShowingAGroupOfMonthsAppliesTheMonthsRuleOnlyAfterADaysGroup) {

@@ -76,6 +76,7 @@ TEST(NumericEntry, TypesLikeAPocketCalculator) {
         {Profile::Default, {Paste{",123"}}, "", false, 0},
         {Profile::Default, {Paste{"12a"}}, "", false, 0},
         {Profile::Default, {1234.5678}, "1,234.5678", false, 1234.5678},
+        {Profile::Default, {1234.5678901}, "1,234.56789", false, 1234.56789},  // cut to nine digits
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
