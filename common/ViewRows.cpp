@@ -23,15 +23,26 @@ int shownRows(const TobData& g) {
 // Walks the shown rows group by group, calling perRow(group index, group, row, rotation); the
 // group's rotation is computed once, at its first shown row, and only when the date is not
 // before its start (an Interval of 0 fails there). Returns the error that stopped the walk.
-template <class PerRow>
-std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow perRow) {
+// When the group's rotation fails, stoppedAt(group index, group, row) is told the first shown row
+// of that group before the error is returned.
+template <class PerRow, class StoppedAt>
+std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow perRow, StoppedAt stoppedAt) {
     const RotationIndex cal(store);
     try {
         for (int gi = 0; gi < store.TobCount; ++gi) {
             const TobData& g = store.TobTable[at(gi)];
             if (shownRows(g) == 0) continue;
             Rotation rot{true, 0, false};
-            if (!(date < g.StartDate)) rot = RotationAt(g, cal, date);
+            if (!(date < g.StartDate)) {
+                try {
+                    rot = RotationAt(g, cal, date);
+                } catch (const UserError&) {
+                    int first = 0;
+                    while (g.TobanNames[at(first)].empty()) ++first;
+                    stoppedAt(gi, g, first);
+                    throw;
+                }
+            }
             for (int r = 0; r < g.RowCount; ++r)
                 if (!g.TobanNames[at(r)].empty()) perRow(gi, g, r, rot);
         }
@@ -40,20 +51,31 @@ std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow p
     }
     return std::nullopt;
 }
+template <class PerRow>
+std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow perRow) {
+    return walkShownRows(store, date, perRow, [](int, const TobData&, int) {});
+}
 
 template <class Row, class Fill>
 ViewResult<Row> buildRows(const Store& store, Date date, Fill fill) {
     ViewResult<Row> result;
     result.rows.reserve(at(shownRowCount(store)));
-    result.error = walkShownRows(store, date, [&](int gi, const TobData& g, int r, const Rotation& rot) {
+    auto head = [](int gi, const TobData& g, int r) {
         Row row;
         row.group = gi;
         row.row = r;
         row.title = g.Title;
         row.duty = g.TobanNames[at(r)];
-        fill(row, g, r, rot);
-        result.rows.push_back(std::move(row));
-    });
+        return row;
+    };
+    result.error = walkShownRows(
+        store, date,
+        [&](int gi, const TobData& g, int r, const Rotation& rot) {
+            Row row = head(gi, g, r);
+            fill(row, g, r, rot);
+            result.rows.push_back(std::move(row));
+        },
+        [&](int gi, const TobData& g, int r) { result.stopped = head(gi, g, r); });
     return result;
 }
 
@@ -96,6 +118,10 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
             });
         }
     });
+}
+
+const std::string& dutyTeamText(const DutyViewRow& row) {
+    return row.beforeStart ? text::beforeStartTeam() : row.teamName;
 }
 
 const std::string& personMarkText(const PersonViewRow& row) {
@@ -148,7 +174,7 @@ std::string dutyViewText(const std::vector<DutyViewRow>& rows) {
         out += '\t';
         out += row.duty;
         out += '\t';
-        out += row.beforeStart ? text::beforeStartTeam() : row.teamName;
+        out += dutyTeamText(row);
         for (const std::string& name : row.memberNames) {
             out += '\t';
             out += name;

@@ -29,6 +29,9 @@ struct DutyViewRow {
     bool operator==(const DutyViewRow&) const = default;
 };
 
+// The team panel's text: the team's name, "開始日以前です" or "カレンダー範囲外です" (Shift_JIS).
+const std::string& dutyTeamText(const DutyViewRow& row);
+
 enum class PersonMark { None, OnDuty, NotStarted };
 
 struct PersonViewRow {
@@ -54,6 +57,9 @@ template <class Row>
 struct ViewResult {
     std::vector<Row> rows;
     std::optional<std::string> error;
+    // With an error: the row where the refresh stopped, its title and duty only (they are known
+    // before the rotation is asked; the team is not).
+    std::optional<Row> stopped;
 };
 
 ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date);

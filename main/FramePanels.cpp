@@ -1,8 +1,15 @@
 #include "FramePanels.h"
 
+#include <QFontMetrics>
+
 #include "AppSetup.h"
 
 namespace rotamint {
+
+namespace {
+constexpr int kSmallestPixels = 10;
+constexpr const char* kBaseFont = "rotamintBaseFont";
+}  // namespace
 
 QFrame* rowPanel(QFrame* frame, QSize frameSize) {
     frame->resize(frameSize);
@@ -18,12 +25,11 @@ QLabel* bevelPanel(QWidget* parent, const char* name, QRect geometry, int fontPi
     auto* p = new QLabel(parent);
     p->setObjectName(QLatin1String(name));
     p->setGeometry(geometry);
-    // A fixed size tells Qt a new text cannot change the layout, so setText posts no layout
-    // request: with thousands of rows those requests cost more than the texts.
+    // A fixed size tells Qt a new text cannot change the layout, so setText posts no layout request.
     p->setFixedSize(geometry.size());
     p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     p->setAlignment(Qt::AlignCenter);
-    p->setFont(ui::japaneseFont(fontPixels, true));
+    setPanelBaseFont(p, ui::japaneseFont(fontPixels, true));
     QPalette pal = p->palette();
     pal.setColor(QPalette::Window, background);
     pal.setColor(QPalette::WindowText, text);
@@ -32,8 +38,25 @@ QLabel* bevelPanel(QWidget* parent, const char* name, QRect geometry, int fontPi
     return p;
 }
 
-void setPanelText(QLabel* panel, const QString& text) {
-    if (panel->text() == text) return;
+void setPanelBaseFont(QLabel* panel, const QFont& font) {
+    panel->setProperty(kBaseFont, font);
+    panel->setFont(font);
+}
+
+void setPanelText(QLabel* panel, const QString& text, bool force) {
+    if (!force && panel->text() == text) return;
+    QFont font = panel->property(kBaseFont).value<QFont>();
+    const int room = panel->contentsRect().width() - 4;
+    bool wrap = false;
+    while (QFontMetrics(font).horizontalAdvance(text) > room) {
+        if (font.pixelSize() <= kSmallestPixels) {
+            wrap = true;
+            break;
+        }
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    if (font != panel->font()) panel->setFont(font);
+    panel->setWordWrap(wrap);
     panel->setText(text);
     panel->setAccessibleName(text);
 }

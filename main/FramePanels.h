@@ -1,5 +1,5 @@
 #pragma once
-// The look shared by the panels of the view frames: a label with a lowered bevel, its text
+// The look shared by the panels of the row frames: a label with a lowered bevel, its text
 // centred. A QLabel rather than a painted panel, so that screen readers read the text.
 #include <QColor>
 #include <QLabel>
@@ -17,7 +17,11 @@ inline QColor titleBarBackground() { return QColor(0x0A, 0x24, 0x6A); }
 inline QColor titleBarText() { return Qt::white; }
 inline QColor tooltipBackground() { return QColor(0xFF, 0xFF, 0xE1); }
 
-// Sets a label's text and its accessible name together (only when it changed).
-void setPanelText(QLabel* panel, const QString& text);
+// Sets a panel's text and its accessible name together (only when the text changed, unless
+// forced). A text too wide for the panel is drawn smaller, and wraps when even the smallest size
+// is too wide: it never loses characters.
+void setPanelText(QLabel* panel, const QString& text, bool force = false);
+// The font a panel's text starts from before it is made smaller to fit.
+void setPanelBaseFont(QLabel* panel, const QFont& font);
 
 }  // namespace rotamint

@@ -2,19 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <array>
+#include <functional>
 
 #include "AppSetup.h"
 #include "CalendarFile.h"
 #include "Clock.h"
-#include "Codec.h"
-#include "DatePicker.h"
 #include "GroupFile.h"
 #include "MemberFile.h"
 #include "Messages.h"
@@ -26,13 +25,34 @@
 namespace rotamint {
 
 namespace {
-const QString kChanged = QStringLiteral("変更あり");
-
-bool marked(const QLabel* marker) { return !marker->text().isEmpty(); }
+// The designed size of the window: its default and, where the screen allows, its minimum.
+constexpr QSize kDesignSize{632, 453};
 
 // Lets pending repaints run, as the reverting steps do before they go on.
 void letWindowRepaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+constexpr std::array<StoreId, 3> kGuardOrder{StoreId::Calendar, StoreId::Members, StoreId::Groups};
 }  // namespace
+
+// One store as the window sees it: its editor tab's marker and buttons, its questions, how it is
+// read and written, and what the window refills after a load.
+struct Tmain::StoreEntry {
+    StoreId id;
+    const char* tab;
+    const char* tabCaption;
+    const char* saveButton;
+    const char* saveCaption;
+    const char* reloadButton;
+    const char* reloadCaption;
+    const char* markerName;
+    QRect markerPlace;
+    QString unsavedLine;   // the guard's question, before "保存しますか？"
+    QString saveQuestion;  // the save button's question
+    std::function<StoreResult(Store&, const std::filesystem::path&)> read;
+    std::function<StoreResult(Store&, const std::filesystem::path&)> write;
+    void (Tmain::*refill)();  // lists that show the store, after every load; may be null
+    QLabel* marker = nullptr;
+};
 
 Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -40,18 +60,43 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
       store_(std::make_unique<Store>()) {
     if (boxes == nullptr) ownBoxes_ = std::make_unique<ui::QtMessageBoxes>(this);
     boxes_ = boxes != nullptr ? boxes : ownBoxes_.get();
+    stores_.reset(new StoreEntry[3]{
+        {StoreId::Calendar, "TabSheet4", "カレンダー設定", "Button10", "カレンダー保存", "Button7", "カレンダー再読込",
+         "Info5", {16, 276, 308, 25}, QStringLiteral("カレンダーの変更が保存されていません、"),
+         QStringLiteral("カレンダーデータを保存しますか？"), CalLoad,
+         [](Store& s, const std::filesystem::path& d) { return CalSave(s, d); }, nullptr},
+        {StoreId::Members, "TabSheet5", "メンバー設定", "Button13", "メンバー保存", "Button12", "メンバー再読込", "Info4",
+         {352, 228, 173, 25}, QStringLiteral("メンバーの変更が保存されていません、"),
+         QStringLiteral("メンバーデータを保存しますか？"), MemLoad, MemSave, &Tmain::MemView},
+        {StoreId::Groups, "TabSheet3", "当番グループ設定", "Button4", "当番グループ保存", "Button3",
+         "当番グループ再読込", "Info3", {440, 348, 177, 21}, QStringLiteral("当番グループの変更が保存されていません、"),
+         QStringLiteral("当番グループデータを保存しますか？"), TobLoad,
+         [](Store& s, const std::filesystem::path& d) { return TobSave(s, d); }, &Tmain::TobView},
+    });
     buildWindow();
     FormCreate();
 }
 
-Tmain::~Tmain() = default;
+Tmain::~Tmain() {
+    // The tabs' widgets go first, while the structs their signals reach are still there.
+    delete PageControl1;
+    PageControl1 = nullptr;
+}
+
+Tmain::StoreEntry& Tmain::entry(StoreId store) const { return stores_[static_cast<size_t>(store)]; }
+
+void Tmain::markChanged(StoreId store) { entry(store).marker->setText(QStringLiteral("変更あり")); }
+
+bool Tmain::changed(StoreId store) const { return !entry(store).marker->text().isEmpty(); }
+
+// ---- the window ---------------------------------------------------------------------------
 
 void Tmain::buildWindow() {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Rotamint"));
     setFont(ui::japaneseFont(15));
-    setFixedSize(632, 453);
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    resize(kDesignSize);
+    setMinimumSize(kDesignSize);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -61,40 +106,33 @@ void Tmain::buildWindow() {
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 0, 629, 437);
-    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
-    PageControl1->tabBar()->setUsesScrollButtons(false);
-    PageControl1->tabBar()->setFont(ui::japaneseFont(14));
 
-    TabSheet1 = buildView1Tab();
-    TabSheet2 = buildView2Tab();
-    TabSheet3 = buildEditorTab({"TabSheet3", "Button4", "当番グループ保存", "Button3", "当番グループ再読込", "Info3",
-                                {440, 348, 177, 21}},
-                               Button4, Button3, Info3);
-    TabSheet5 = buildEditorTab(
-        {"TabSheet5", "Button13", "メンバー保存", "Button12", "メンバー再読込", "Info4", {352, 228, 173, 25}}, Button13,
-        Button12, Info4);
-    TabSheet4 = buildEditorTab(
-        {"TabSheet4", "Button10", "カレンダー保存", "Button7", "カレンダー再読込", "Info5", {16, 276, 308, 25}}, Button10,
-        Button7, Info5);
+    TabSheet1 = buildDutyViewTab();
+    TabSheet2 = buildPersonViewTab();
+    TabSheet3 = buildEditorPage(StoreId::Groups);
+    TabSheet5 = buildEditorPage(StoreId::Members);
+    TabSheet4 = buildEditorPage(StoreId::Calendar);
+    buildGroupsTab(TabSheet3);
+    buildMembersTab(TabSheet5);
+    buildCalendarTab(TabSheet4);
     PageControl1->addTab(TabSheet1, QStringLiteral("　【 当番別で見る 】　"));
     PageControl1->addTab(TabSheet2, QStringLiteral("　【 個人別で見る 】　"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("当番グループ設定"));
-    PageControl1->addTab(TabSheet5, QStringLiteral("メンバー設定"));
-    PageControl1->addTab(TabSheet4, QStringLiteral("カレンダー設定"));
+    for (StoreId id : {StoreId::Groups, StoreId::Members, StoreId::Calendar}) {
+        const StoreEntry& e = entry(id);
+        PageControl1->addTab(e.id == StoreId::Groups ? TabSheet3 : e.id == StoreId::Members ? TabSheet5 : TabSheet4,
+                             QString::fromUtf8(e.tabCaption));
+    }
 
     PageControl1->setChanging([this] { return PageControl1Changing(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
-    connect(Button3, &QPushButton::clicked, this, &Tmain::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &Tmain::Button4Click);
-    connect(Button7, &QPushButton::clicked, this, &Tmain::Button7Click);
-    connect(Button10, &QPushButton::clicked, this, &Tmain::Button10Click);
-    connect(Button12, &QPushButton::clicked, this, &Tmain::Button12Click);
-    connect(Button13, &QPushButton::clicked, this, &Tmain::Button13Click);
 }
 
-QWidget* Tmain::buildEditorTab(const SaveBar& names, QPushButton*& save, QPushButton*& reload, QLabel*& marker) {
+// An editor tab's page: the save bar at its foot with the save and reload buttons and two
+// disabled ones without caption, and the store's change marker. The tab's file fills the rest.
+QWidget* Tmain::buildEditorPage(StoreId store) {
+    StoreEntry& e = entry(store);
     auto* tab = new QWidget;
-    tab->setObjectName(QLatin1String(names.tab));
+    tab->setObjectName(QLatin1String(e.tab));
     auto* bar = new QFrame(tab);
     bar->setObjectName(QStringLiteral("SaveBar"));
     bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -106,40 +144,58 @@ QWidget* Tmain::buildEditorTab(const SaveBar& names, QPushButton*& save, QPushBu
         b->setEnabled(text != nullptr);
         return b;
     };
-    save = button(names.save, names.saveText, 16);
-    reload = button(names.reload, names.reloadText, 160);
+    connect(button(e.saveButton, e.saveCaption, 16), &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
+    connect(button(e.reloadButton, e.reloadCaption, 160), &QPushButton::clicked, this,
+            [this, store] { reloadButtonClick(store); });
     button(nullptr, nullptr, 304);
     button(nullptr, nullptr, 448);
-    marker = new QLabel(tab);
-    marker->setObjectName(QLatin1String(names.marker));
-    marker->setGeometry(names.markerPlace);
-    marker->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    marker->setAlignment(Qt::AlignCenter);
-    QPalette pal = marker->palette();
+    e.marker = new QLabel(tab);
+    e.marker->setObjectName(QLatin1String(e.markerName));
+    e.marker->setGeometry(e.markerPlace);
+    e.marker->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    e.marker->setAlignment(Qt::AlignCenter);
+    QPalette pal = e.marker->palette();
     pal.setColor(QPalette::WindowText, Qt::red);
-    marker->setPalette(pal);
+    e.marker->setPalette(pal);
     return tab;
+}
+
+// The page control fills the window; each tab lays out its own page when the page resizes.
+void Tmain::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (PageControl1 != nullptr) PageControl1->setGeometry(0, 0, width() - 3, height() - 16);
+}
+
+// The designed size where the screen has room for it; on a small (or magnified) screen the window
+// gets smaller rather than its title bar and tabs leaving the screen.
+void Tmain::keepOnScreen() {
+    const QScreen* s = screen();
+    if (s == nullptr) return;
+    const QRect avail = s->availableGeometry();
+    const QSize room = avail.size() - QSize(16, 48);  // the frame the window manager draws
+    setMinimumSize(kDesignSize.boundedTo(room));
+    resize(size().boundedTo(room).expandedTo(minimumSize()));
+    QRect frame = frameGeometry();
+    frame.moveCenter(avail.center());
+    frame.moveTop(std::max(frame.top(), avail.top()));
+    frame.moveLeft(std::max(frame.left(), avail.left()));
+    move(frame.topLeft());
 }
 
 // ---- start-up and closing ---------------------------------------------------------------
 
 void Tmain::FormCreate() {
     LoadFailed = false;
-    const Date today = Clock::today();
-    DateTimePicker1->setDate(today);
-    DateTimePicker2->setDate(today);
-    WeekdayNames = {sj("日"), sj("月"), sj("火"), sj("水"), sj("木"), sj("金"), sj("土")};
-    store_->InitBlank(today);
-    CurRow = 0;
-    if (!loadCalendar()) return;
-    if (!loadMembers()) return;
-    loadGroups();
+    store_->InitBlank(Clock::today());
+    for (StoreId id : kGuardOrder)
+        if (!loadStore(id)) return;
 }
 
 void Tmain::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (formShown_ || e->spontaneous()) return;
     formShown_ = true;
+    keepOnScreen();
     FormShow();
 }
 
@@ -149,9 +205,10 @@ void Tmain::FormShow() {
         return;
     }
     Deco(Clock::today());
+    MemShow(0);
+    TobShow(0);
     if (PageControl1->currentIndex() != 0) PageControl1->setCurrentIndex(0);  // its show handler runs
     else TabSheet1Show();
-    DateTimePicker1->setFocus();  // the date is what one changes first on this tab
 }
 
 void Tmain::paintEvent(QPaintEvent* e) {
@@ -190,37 +247,30 @@ bool Tmain::FormClose() {
 // The window closes after a failed load, but the other stores' unsaved work is offered for
 // saving first. The failed store is never offered: its table holds only what was read.
 void Tmain::askOthersAfterLoadFailure() {
-    bool yes = false;
-    if (FailedStore != StoreId::Calendar && marked(Info5)) {
-        yes = askSave(QStringLiteral("カレンダーの変更が保存されていません、"), false) == ui::BoxAnswer::Yes;
-        if (yes) saveCalendar();
-        Info5->clear();
-    }
-    if (FailedStore != StoreId::Members && marked(Info4)) {
-        yes = askSave(QStringLiteral("メンバーの変更が保存されていません、"), false) == ui::BoxAnswer::Yes;
-        if (yes) {
-            if (FailedStore == StoreId::Groups) saveMembersBesidePartialGroups();
-            else saveMembers();
+    for (StoreId id : kGuardOrder) {
+        if (id == FailedStore || !changed(id)) continue;
+        if (askSave(id, false) == ui::BoxAnswer::Yes) {
+            if (id == StoreId::Members && FailedStore == StoreId::Groups) {
+                // The member save rewrites "toban.txt" too, which would drop the unread groups.
+                saveMembersBesidePartialGroups();
+            } else {
+                saveStore(id, true);
+            }
         }
-        Info4->clear();
-    }
-    if (FailedStore != StoreId::Groups && marked(Info3)) {
-        yes = askSave(QStringLiteral("当番グループの変更が保存されていません、"), false) == ui::BoxAnswer::Yes;
-        if (yes) saveGroups(true);
-        Info3->clear();
+        entry(id).marker->clear();
     }
 }
 
 // A member save rewrites "toban.txt" with the renumbered team lists; with a partly read group
 // table that would drop the unread groups. Only a member list that keeps every member's number
 // can be saved then, and it is written alone.
-bool Tmain::saveMembersBesidePartialGroups() {
+void Tmain::saveMembersBesidePartialGroups() {
     const Store& s = *store_;
     for (int i = 0; i < s.MemCount; ++i) {
         const std::string& key = s.MemKeys[static_cast<size_t>(i)];
         if (!key.empty() && key != std::to_string(i + 1)) {
             boxes_->error(QStringLiteral("当番データが正しく読み取れなかったため、メンバーの番号が変わる変更は保存できません"));
-            return false;
+            return;
         }
     }
     std::string error;
@@ -229,8 +279,7 @@ bool Tmain::saveMembersBesidePartialGroups() {
         ui::WaitCursor wait;
         ok = writeFileAtomically(memberFile(DataFolder()), memberBytes(s), error);
     }
-    if (!ok) boxes_->error(ui::fromSj(msg::saveFailure(msg::memberSave(), error)));
-    return ok;
+    if (!ok) showError(msg::saveFailure(msg::memberSave(), error));
 }
 
 // ---- tabs and the guard -----------------------------------------------------------------
@@ -245,46 +294,21 @@ void Tmain::PageControl1Change(int index) {
     else if (index == PageControl1->indexOf(TabSheet2)) TabSheet2Show();
 }
 
-void Tmain::TabSheet1Show() {
-    if (!LoadFailed) TobanView1();
-}
-
-void Tmain::TabSheet2Show() {
-    if (!LoadFailed) TobanView2();
-}
-
-ui::BoxAnswer Tmain::askSave(const QString& firstLine, bool withCancel) {
-    return boxes_->show(ui::BoxKind::Information, firstLine + QLatin1Char('\r') + QStringLiteral("保存しますか？"),
+ui::BoxAnswer Tmain::askSave(StoreId store, bool withCancel) {
+    return boxes_->show(ui::BoxKind::Information, entry(store).unsavedLine + QLatin1Char('\r') + QStringLiteral("保存しますか？"),
                         withCancel ? ui::BoxButtons::YesNoCancel : ui::BoxButtons::YesNo);
 }
 
 bool Tmain::HozonCheck() {
     bool result = true;
-    // A revert whose load fails ends the guard: the window is closing, and its closing asks
-    // about what is left (askOthersAfterLoadFailure).
-    if (marked(Info5)) {
-        switch (askSave(QStringLiteral("カレンダーの変更が保存されていません、"), true)) {
-            case ui::BoxAnswer::Yes: result = saveCalendar() && result; break;
-            case ui::BoxAnswer::No: revertCalendar(); break;
-            default: result = false; break;
-        }
-        if (LoadFailed) return true;
-    }
-    if (marked(Info4)) {
-        switch (askSave(QStringLiteral("メンバーの変更が保存されていません、"), true)) {
-            case ui::BoxAnswer::Yes: result = saveMembers() && result; break;
-            case ui::BoxAnswer::No:
-                if (loadMembers()) letWindowRepaint();
-                break;
-            default: result = false; break;
-        }
-        if (LoadFailed) return true;
-    }
-    // Checked afresh: a member save may just have saved the duty groups.
-    if (marked(Info3)) {
-        switch (askSave(QStringLiteral("当番グループの変更が保存されていません、"), true)) {
-            case ui::BoxAnswer::Yes: result = saveGroups(true) && result; break;
-            case ui::BoxAnswer::No: revertGroups(); break;
+    // Each marker is read when its turn comes: a member save may just have saved the duty groups.
+    // A revert whose load fails ends the guard: the window is closing, and its closing asks about
+    // what is left (askOthersAfterLoadFailure).
+    for (StoreId id : kGuardOrder) {
+        if (!changed(id)) continue;
+        switch (askSave(id, true)) {
+            case ui::BoxAnswer::Yes: result = saveStore(id, true) && result; break;
+            case ui::BoxAnswer::No: revertStore(id); break;
             default: result = false; break;
         }
         if (LoadFailed) return true;
@@ -292,188 +316,94 @@ bool Tmain::HozonCheck() {
     return result;
 }
 
-void Tmain::revertCalendar() {
-    if (!loadCalendar()) return;
-    KhnLink(ShownMonth);
-    letWindowRepaint();
-}
-
-void Tmain::revertGroups() {
-    if (!loadGroups()) return;
-    letWindowRepaint();
-    CurRow = 0;  // the group editor shows the selected group from its first row
-}
-
 // ---- save and reload buttons ------------------------------------------------------------
 
-void Tmain::Button4Click() {
-    if (!marked(Info3)) return;
-    if (const auto errors = TobCheck(*store_)) {
-        boxes_->error(ui::fromSj(*errors));
+// A save button does nothing while its store is unchanged; the duty groups are checked before
+// the question, so the user is not asked about a save that cannot happen.
+void Tmain::saveButtonClick(StoreId store) {
+    if (!changed(store)) return;
+    if (store == StoreId::Groups) {
+        if (const auto errors = TobCheck(*store_)) {
+            showError(*errors);
+            return;
+        }
+    }
+    if (boxes_->show(ui::BoxKind::Information, entry(store).saveQuestion, ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes)
+        saveStore(store, false);
+}
+
+// A reload button discards the store's unsaved changes without asking.
+void Tmain::reloadButtonClick(StoreId store) {
+    if (store == StoreId::Members) {
+        if (!loadStore(store)) return;
+        MemShow(0);
         return;
     }
-    if (boxes_->show(ui::BoxKind::Information, QStringLiteral("当番グループデータを保存しますか？"),
-                     ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes)
-        saveGroups(false);
+    revertStore(store);
 }
 
-void Tmain::Button3Click() { revertGroups(); }
+// ---- loads, saves and reverts -----------------------------------------------------------
 
-void Tmain::Button13Click() {
-    if (!marked(Info4)) return;
-    if (boxes_->show(ui::BoxKind::Information, QStringLiteral("メンバーデータを保存しますか？"), ui::BoxButtons::YesNo) ==
-        ui::BoxAnswer::Yes)
-        saveMembers();
-}
+void Tmain::showError(const std::string& cp932Text) { boxes_->error(ui::fromSj(cp932Text)); }
 
-void Tmain::Button12Click() {
-    if (!loadMembers()) return;
-    Info4->clear();
-}
-
-void Tmain::Button10Click() {
-    if (!marked(Info5)) return;
-    if (boxes_->show(ui::BoxKind::Information, QStringLiteral("カレンダーデータを保存しますか？"),
-                     ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes)
-        saveCalendar();
-}
-
-void Tmain::Button7Click() {
-    if (!loadCalendar()) return;
-    KhnLink(ShownMonth);
-}
-
-// ---- loads and saves --------------------------------------------------------------------
-
-void Tmain::loadFailedIn(StoreId which, const std::string& message) {
+// The box comes first and the window closes after it: a close while the box is still open would
+// take the box away unread.
+void Tmain::loadFailedIn(StoreId store, const StoreResult& result) {
+    showError(result.message);
     LoadFailed = true;
-    FailedStore = which;
-    boxes_->error(ui::fromSj(message));
+    FailedStore = store;
     if (formShown_) {
         update();
         requestClose();
     }
 }
 
-namespace {
-// One read or write of a store under the wait cursor; the cursor is back before any box shows.
-template <class Io>
-StoreResult underWaitCursor(Io&& io) {
-    ui::WaitCursor wait;
-    return io();
-}
-}  // namespace
-
-bool Tmain::loadCalendar() {
-    const StoreResult r = underWaitCursor([&] { return CalLoad(*store_, DataFolder()); });
-    if (!r.ok()) {
-        loadFailedIn(StoreId::Calendar, r.message);
-        return false;
-    }
-    Info5->clear();
-    return true;
-}
-
-bool Tmain::loadMembers() {
-    const StoreResult r = underWaitCursor([&] {
-        StoreResult loaded = MemLoad(*store_, DataFolder());
-        MemView();
+bool Tmain::loadStore(StoreId store) {
+    StoreEntry& e = entry(store);
+    const StoreResult r = [&] {
+        ui::WaitCursor wait;
+        StoreResult loaded = e.read(*store_, DataFolder());
+        if (e.refill != nullptr) (this->*e.refill)();
         return loaded;
-    });
+    }();
     if (!r.ok()) {
-        loadFailedIn(StoreId::Members, r.message);
+        loadFailedIn(store, r);
         return false;
     }
-    Info4->clear();
-    return true;
-}
-
-bool Tmain::loadGroups() {
-    const StoreResult r = underWaitCursor([&] {
-        StoreResult loaded = TobLoad(*store_, DataFolder());
-        TobView();
-        return loaded;
-    });
-    if (!r.ok()) {
-        loadFailedIn(StoreId::Groups, r.message);
-        return false;
-    }
-    Info3->clear();
+    e.marker->clear();
     return true;
 }
 
 // Every failed save is reported, whatever its cause, and leaves its marker set.
-bool Tmain::reportSave(const StoreResult& r) {
-    if (!r.ok()) boxes_->error(ui::fromSj(r.message));
-    return r.ok();
-}
-
-bool Tmain::saveCalendar() {
-    if (!reportSave(underWaitCursor([&] { return CalSave(*store_, DataFolder()); }))) return false;
-    Info5->clear();
-    return true;
-}
-
-bool Tmain::saveMembers() {
-    if (!reportSave(underWaitCursor([&] { return MemSave(*store_, DataFolder()); }))) return false;
-    // The member save also wrote the (renumbered) duty groups.
-    Info4->clear();
-    Info3->clear();
-    MemView();
-    return true;
-}
-
-bool Tmain::saveGroups(bool validate) {
-    if (validate) {
+bool Tmain::saveStore(StoreId store, bool validate) {
+    if (validate && store == StoreId::Groups) {
         if (const auto errors = TobCheck(*store_)) {
-            boxes_->error(ui::fromSj(*errors));
+            showError(*errors);
             return false;
         }
     }
-    if (!reportSave(underWaitCursor([&] { return TobSave(*store_, DataFolder()); }))) return false;
-    Info3->clear();
+    const StoreResult r = [&] {
+        ui::WaitCursor wait;
+        return entry(store).write(*store_, DataFolder());
+    }();
+    if (!r.ok()) {
+        showError(r.message);
+        return false;
+    }
+    entry(store).marker->clear();
+    if (store == StoreId::Members) {
+        entry(StoreId::Groups).marker->clear();  // the member save also wrote the renumbered groups
+        MemView();
+    }
     return true;
 }
 
-// ---- lists kept in step with the stores -------------------------------------------------
-
-void Tmain::MemView() {
-    const QSignalBlocker quiet(ComboBox2);
-    ComboBox2->clear();
-    QStringList names;
-    names.reserve(store_->MemCount);
-    for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
-    ComboBox2->addItems(names);
-    ComboBox2->setCurrentIndex(names.isEmpty() ? -1 : 0);
-}
-
-void Tmain::TobView() {
-    const QSignalBlocker quiet(TobanList2);
-    TobanList2->clear();
-    QStringList titles;
-    for (int g = 0; g < store_->TobCount; ++g) titles << ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title);
-    TobanList2->addItems(titles);
-    TobanList2->setCurrentIndex(titles.isEmpty() ? -1 : 0);
-}
-
-// ---- the calendar tab's month (its editor builds on these) -------------------------------
-
-void Tmain::Deco(Date date) {
-    const Date first = Date::fromCivil(date.year(), date.month(), 1);
-    if (!DayCheck(*store_, first)) return;
-    ShownMonth = first;
-    KhnLink(first);
-}
-
-void Tmain::KhnLink(Date date) {
-    if (const auto index = rotamint::KhnLink(*store_, date)) {
-        KhnIndex = *index;
-        return;
-    }
-    boxes_->error(ui::fromSj(msg::calendarLoad()));
-    KhnIndex = store_->CalMax < 0 ? 0 : store_->CalMax;
-    // Through the normal closing path: unsaved changes are still offered, and Cancel keeps the window.
-    QTimer::singleShot(0, this, [this] { close(); });
+// Reading the file again drops the unsaved changes; the store's tab shows what was read.
+void Tmain::revertStore(StoreId store) {
+    if (!loadStore(store)) return;
+    if (store == StoreId::Calendar) calendarReloaded();
+    letWindowRepaint();
+    if (store == StoreId::Groups) TobanListChange();
 }
 
 }  // namespace rotamint

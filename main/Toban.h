@@ -1,33 +1,33 @@
 #pragma once
-// Rotamint's main window: five tabs over the three stores. Toban.cpp holds the start-up, the
-// tabs, the unsaved-changes guard and the save and reload buttons; TobanViews.cpp the two views
-// and the two clipboard exports. The other tabs' editors add their own files.
+// Rotamint's main window: five tabs over the three stores.
+//
+// The house: Toban.cpp holds the start-up, the tabs, the unsaved-changes guard and the table of
+// the three stores (marker, questions, load, save, revert). Each tab is a room of its own file,
+// which defines the tab's struct (its widgets and its state) and the tab's handlers:
+//   TobanViews.cpp     DutyViewTab, PersonViewTab: the views by duty and by person, the exports
+//   TobanGroups.cpp    GroupsTab: the group editor
+//   TobanMembers.cpp   MembersTab: the member editor
+//   TobanCalendar.cpp  CalendarTab: the calendar editor
+// This header names the structs only, so a control added to one tab recompiles that tab alone.
+// Editors mark their store through markChanged(); they never touch a marker panel.
 #include <QWidget>
-#include <array>
 #include <memory>
-#include <string>
-#include <vector>
+#include <optional>
 
 #include "Date.h"
 #include "MessageBoxes.h"
 #include "Store.h"
 #include "StoreResult.h"
 
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
-class QScrollArea;
 
 namespace rotamint {
 
-namespace ui {
-class DatePicker;
-}  // namespace ui
-
 class PageControl;
-class TFrame2;
-class TFrame3;
+
+// The three stores, in the order the guard asks about them.
+enum class StoreId { Calendar, Members, Groups };
 
 class Tmain : public QWidget {
     Q_OBJECT
@@ -42,6 +42,9 @@ public:
     // The unsaved-changes guard: asks about each changed store (calendar, members, duty groups);
     // true when the caller may leave the tab or close the window.
     bool HozonCheck();
+    // A store's change marker ("変更あり" in its editor tab).
+    void markChanged(StoreId store);
+    bool changed(StoreId store) const;
 
     void TobanView1();
     void TobanView2();
@@ -50,61 +53,55 @@ protected:
     void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    enum class StoreId { None, Calendar, Members, Groups };
-
-    // Start-up, tabs, guard (Toban.cpp).
-    void buildWindow();
-    // The save bar and change marker of an editor tab; each control is named and captioned as given.
-    struct SaveBar {
-        const char* tab;
-        const char* save;
-        const char* saveText;
-        const char* reload;
-        const char* reloadText;
-        const char* marker;
-        QRect markerPlace;
+    struct StoreEntry;
+    struct DutyViewTab;
+    struct PersonViewTab;
+    struct GroupsTab;
+    struct MembersTab;
+    struct CalendarTab;
+    // Each tab's file defines how its struct is destroyed, so this header needs no definition.
+    struct TabDeleter {
+        void operator()(DutyViewTab* t) const;
+        void operator()(PersonViewTab* t) const;
+        void operator()(GroupsTab* t) const;
+        void operator()(MembersTab* t) const;
+        void operator()(CalendarTab* t) const;
     };
-    QWidget* buildEditorTab(const SaveBar& names, QPushButton*& save, QPushButton*& reload, QLabel*& marker);
+    template <class T>
+    using TabPtr = std::unique_ptr<T, TabDeleter>;
+
+    // ---- Toban.cpp: start-up, tabs, guard, the stores -----------------------------------
+    void buildWindow();
+    void keepOnScreen();
+    QWidget* buildEditorPage(StoreId store);
     void FormCreate();
     void FormShow();
     void FormPaint();
     bool FormClose();
     bool PageControl1Changing();
     void PageControl1Change(int index);
+    void saveButtonClick(StoreId store);
+    void reloadButtonClick(StoreId store);
+
+    StoreEntry& entry(StoreId store) const;
+    bool loadStore(StoreId store);
+    bool saveStore(StoreId store, bool validate);
+    void revertStore(StoreId store);
+    void loadFailedIn(StoreId store, const StoreResult& result);
+    void askOthersAfterLoadFailure();
+    void saveMembersBesidePartialGroups();
+    void requestClose();
+    ui::BoxAnswer askSave(StoreId store, bool withCancel);
+    void showError(const std::string& cp932Text);
+
+    // ---- TobanViews.cpp: the two views and the exports ----------------------------------
+    QWidget* buildDutyViewTab();
+    QWidget* buildPersonViewTab();
     void TabSheet1Show();
     void TabSheet2Show();
-    void Button3Click();
-    void Button4Click();
-    void Button7Click();
-    void Button10Click();
-    void Button12Click();
-    void Button13Click();
-
-    // Loads and saves as the window sees them: wait cursor, box, markers, LoadFailed.
-    bool loadCalendar();
-    bool loadMembers();
-    bool loadGroups();
-    bool reportSave(const StoreResult& result);
-    bool saveCalendar();
-    bool saveMembers();
-    bool saveGroups(bool validate);
-    void loadFailedIn(StoreId store, const std::string& message);
-    void revertCalendar();
-    void revertGroups();
-    void askOthersAfterLoadFailure();
-    bool saveMembersBesidePartialGroups();
-    void KhnLink(Date date);
-    void Deco(Date date);
-    void MemView();
-    void TobView();
-    ui::BoxAnswer askSave(const QString& firstLine, bool withCancel);
-    void requestClose();
-
-    // The views and the exports (TobanViews.cpp).
-    QWidget* buildView1Tab();
-    QWidget* buildView2Tab();
     void DateTimePicker1CloseUp();
     void DateTimePicker1KeyUp();
     void DateTimePicker2CloseUp();
@@ -113,20 +110,37 @@ private:
     void Button29Click();
     void Button1Click();
     void copyThroughMemo(const std::string& cp932Text);
+    void fillPersonList();      // ComboBox2 from the member table
+    void fillDutyViewGroups();  // TobanList2 from the group table
+
+    // ---- TobanGroups.cpp: the group editor ----------------------------------------------
+    void buildGroupsTab(QWidget* page);
+    void TobView();  // both group lists from the group table, the first group selected
+    void TobShow(int g);
+    void TobanListChange();
+
+    // ---- TobanMembers.cpp: the member editor --------------------------------------------
+    void buildMembersTab(QWidget* page);
+    void MemView();  // every member list of the window from the member table
+    void MemShow(int index);
+
+    // ---- TobanCalendar.cpp: the calendar editor -----------------------------------------
+    void buildCalendarTab(QWidget* page);
+    void Deco(Date date);
+    void KhnLink(Date date);
+    void CalRead(Date date);
+    void calendarReloaded();  // the shown month again, from the reloaded table
 
     std::unique_ptr<Store> store_;
     std::unique_ptr<ui::MessageBoxes> ownBoxes_;
     ui::MessageBoxes* boxes_;
+    std::unique_ptr<StoreEntry[]> stores_;
 
     bool LoadFailed = false;
-    StoreId FailedStore = StoreId::None;  // whose table is partial after a failed load
+    std::optional<StoreId> FailedStore;  // whose table is partial after a failed load
     bool formShown_ = false;
     bool failureCloseQueued_ = false;
     bool inFailureClose_ = false;
-    int CurRow = 0;
-    Date ShownMonth;  // day 0 until a month has been shown
-    int KhnIndex = 0;
-    std::array<std::string, 7> WeekdayNames;
 
     PageControl* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -136,29 +150,11 @@ private:
     QWidget* TabSheet5 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
 
-    ui::DatePicker* DateTimePicker1 = nullptr;
-    QScrollArea* ScrollBox2 = nullptr;
-    TFrame2* TFrame2X = nullptr;
-    QComboBox* TobanList2 = nullptr;
-    QPushButton* Button29 = nullptr;
-    std::vector<TFrame2*> frames1_;
-
-    ui::DatePicker* DateTimePicker2 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QScrollArea* ScrollBox1 = nullptr;
-    TFrame3* TFrame3X = nullptr;
-    QPushButton* Button1 = nullptr;
-    std::vector<TFrame3*> frames2_;
-
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button7 = nullptr;
-    QPushButton* Button10 = nullptr;
-    QPushButton* Button12 = nullptr;
-    QPushButton* Button13 = nullptr;
-    QLabel* Info3 = nullptr;
-    QLabel* Info4 = nullptr;
-    QLabel* Info5 = nullptr;
+    TabPtr<DutyViewTab> view1_;
+    TabPtr<PersonViewTab> view2_;
+    TabPtr<GroupsTab> groups_;
+    TabPtr<MembersTab> members_;
+    TabPtr<CalendarTab> calendar_;
 };
 
 }  // namespace rotamint

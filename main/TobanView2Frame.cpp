@@ -2,9 +2,15 @@
 
 #include <QLabel>
 
+#include "AppSetup.h"
 #include "FramePanels.h"
 
 namespace rotamint {
+
+namespace {
+constexpr int kMarkPixels = 35;
+constexpr int kNotePixels = 17;
+}  // namespace
 
 TFrame3::TFrame3(QWidget* parent) : QFrame(parent) {
     Panel21 = rowPanel(this, {592, 51});
@@ -12,12 +18,21 @@ TFrame3::TFrame3(QWidget* parent) : QFrame(parent) {
     const QColor face = palette().color(QPalette::Window);
     TV2P1 = bevelPanel(Panel21, "TV2P1", {4, 4, 217, 41}, 17, titleBarBackground(), titleBarText());
     TV2P2 = bevelPanel(Panel21, "TV2P2", {224, 4, 205, 41}, 19, face, text);
-    TV2P3 = bevelPanel(Panel21, "TV2P3", {432, 4, 151, 41}, 35, tooltipBackground(), Qt::red);
+    TV2P3 = bevelPanel(Panel21, "TV2P3", {432, 4, 151, 41}, kMarkPixels, tooltipBackground(), Qt::red);
 }
 
-void TFrame3::showRow(const QString& title, const QString& duty, const QString& mark) {
+void TFrame3::showRow(const QString& title, const QString& duty, const QString& mark, MarkLook look) {
     setPanelText(TV2P1, title);
     setPanelText(TV2P2, duty);
+    if (look != look_) {
+        look_ = look;
+        QPalette pal = TV2P3->palette();
+        pal.setColor(QPalette::WindowText, look == MarkLook::Mark ? QColor(Qt::red) : QColor(Qt::darkGray));
+        TV2P3->setPalette(pal);
+        setPanelBaseFont(TV2P3, ui::japaneseFont(look == MarkLook::Mark ? kMarkPixels : kNotePixels, look == MarkLook::Mark));
+        setPanelText(TV2P3, mark, true);
+        return;
+    }
     setPanelText(TV2P3, mark);
 }
 

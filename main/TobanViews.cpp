@@ -3,30 +3,67 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include "AppSetup.h"
 #include "Clock.h"
 #include "DatePicker.h"
 #include "Exports.h"
+#include "FrameStack.h"
 #include "Toban.h"
 #include "TobanView1Frame.h"
 #include "TobanView2Frame.h"
 #include "UiText.h"
 #include "UserError.h"
 #include "ViewRows.h"
+#include "ViewTexts.h"
 
 namespace rotamint {
+
+// What one view tab holds: its controls, the frame stack, and the rows of the last refresh (the
+// frames show them as they come into view). A refresh that stops at an error keeps the rows it
+// did not reach as they were.
+template <class Row>
+struct ViewTabBase {
+    ui::DatePicker* picker = nullptr;
+    QScrollArea* box = nullptr;
+    QFrame* templ = nullptr;
+    QPushButton* clip = nullptr;
+    FrameStack* frames = nullptr;
+    std::vector<Row> rows;
+    std::optional<Date> shownDate;  // the date of the last refresh
+
+    // Takes a refresh's rows; false when it stopped at an error (shown by the caller).
+    void take(ViewResult<Row>&& view, int count) {
+        rows.resize(static_cast<size_t>(count));
+        for (size_t j = 0; j < view.rows.size() && j < rows.size(); ++j) rows[j] = std::move(view.rows[j]);
+        if (view.stopped && view.rows.size() < rows.size()) {
+            Row& r = rows[view.rows.size()];
+            r.title = view.stopped->title;
+            r.duty = view.stopped->duty;
+        }
+    }
+};
+
+struct Tmain::DutyViewTab : ViewTabBase<DutyViewRow> {
+    QComboBox* TobanList2 = nullptr;
+};
+
+struct Tmain::PersonViewTab : ViewTabBase<PersonViewRow> {
+    QComboBox* ComboBox2 = nullptr;
+};
+
+void Tmain::TabDeleter::operator()(DutyViewTab* t) const { delete t; }
+void Tmain::TabDeleter::operator()(PersonViewTab* t) const { delete t; }
 
 namespace {
 
 QScrollArea* scrollBox(QWidget* tab, const char* name) {
     auto* box = new QScrollArea(tab);
     box->setObjectName(QLatin1String(name));
+    box->setAccessibleName(QStringLiteral("当番一覧"));
     box->setGeometry(0, 28, 621, 379);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -42,7 +79,9 @@ QScrollArea* scrollBox(QWidget* tab, const char* name) {
 ui::DatePicker* viewDatePicker(QWidget* tab, const char* name) {
     auto* picker = new ui::DatePicker(tab);
     picker->setObjectName(QLatin1String(name));
+    picker->setAccessibleName(QStringLiteral("日付"));
     picker->setGeometry(0, 4, 122, 23);
+    picker->setDate(Clock::today());
     return picker;
 }
 
@@ -54,147 +93,180 @@ QPushButton* clipButton(QWidget* tab, const char* name) {
     return button;
 }
 
-// Frames are grouped into plain containers of this many, in order. Qt works out which widgets
-// cover a repainted one by walking their siblings; with thousands of frames side by side that
-// walk made every refresh quadratic, in groups it stays short.
-constexpr int kFramesPerGroup = 64;
+QComboBox* dropDown(QWidget* tab, const char* name, const char* accessibleName, QRect place) {
+    auto* combo = new QComboBox(tab);
+    combo->setObjectName(QLatin1String(name));
+    combo->setAccessibleName(QString::fromUtf8(accessibleName));
+    combo->setGeometry(place);
+    return combo;
+}
 
-// Destroys the frames held and creates n new ones inside the template's parent, named prefix +
-// at least three digits, at left 1 and top 1 + j * (template height + 1) of the content, whatever
-// the scroll position.
-template <class Frame>
-void rebuildFrames(std::vector<Frame*>& frames, const Frame* templ, QScrollArea* box, int n, const QString& prefix) {
-    QWidget* content = templ->parentWidget();
-    // Building off screen: one layout pass when the content shows again, not one per frame.
-    const bool wasVisible = content->isVisible();
-    content->hide();
-    for (QWidget* group : content->findChildren<QWidget*>(QStringLiteral("FrameGroup"), Qt::FindDirectChildrenOnly))
-        delete group;
-    frames.clear();
-    frames.reserve(static_cast<size_t>(n));
-    const int pitch = templ->height() + 1;
-    const int width = box->viewport()->width();
-    QWidget* group = nullptr;
-    for (int j = 0; j < n; ++j) {
-        const int inGroup = j % kFramesPerGroup;
-        if (inGroup == 0) {
-            group = new QWidget(content);
-            group->setObjectName(QStringLiteral("FrameGroup"));
-            group->setGeometry(0, j * pitch, width, std::min(kFramesPerGroup, n - j) * pitch + 1);
+// The scroll box takes whatever height the tab has below its top row of controls.
+class StretchDown : public QObject {
+public:
+    StretchDown(QWidget* tab, QWidget* box) : QObject(tab), box_(box), bottomGap_(407 - 28 - 379) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Resize) {
+            auto* tab = static_cast<QWidget*>(watched);
+            box_->resize(box_->width(), std::max(100, tab->height() - box_->y() - bottomGap_));
         }
-        auto* f = new Frame(group);
-        f->setObjectName(prefix + QStringLiteral("%1").arg(j, 3, 10, QLatin1Char('0')));
-        f->move(1, 1 + inGroup * pitch);
-        f->setVisible(true);
-        frames.push_back(f);
+        return false;
     }
-    content->resize(width, n == 0 ? 0 : 1 + n * pitch);
-    if (wasVisible) content->show();
+
+private:
+    QWidget* box_;
+    int bottomGap_;
+};
+
+template <class Frame, class Tab>
+void buildStack(Tab& t, QWidget* tab, QScrollArea* box, const char* templName, int templHeight, const char* prefix,
+                std::function<void(Frame*, int)> fill) {
+    t.box = box;
+    auto* templ = new Frame(box->widget());
+    templ->setObjectName(QLatin1String(templName));
+    templ->resize(templ->width(), templHeight);
+    templ->hide();
+    t.templ = templ;
+    t.frames = new FrameStack(box, {1, 1, templHeight + 1, QString::fromLatin1(prefix)},
+                              [](QWidget* content) { return new Frame(content); },
+                              [fill](QWidget* f, int row) { fill(static_cast<Frame*>(f), row); });
+    tab->installEventFilter(new StretchDown(tab, box));
 }
 
 }  // namespace
 
 // ---- tabs -------------------------------------------------------------------------------
 
-QWidget* Tmain::buildView1Tab() {
+QWidget* Tmain::buildDutyViewTab() {
+    view1_.reset(new DutyViewTab);
+    DutyViewTab& t = *view1_;
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("TabSheet1"));
-    DateTimePicker1 = viewDatePicker(tab, "DateTimePicker1");
-    TobanList2 = new QComboBox(tab);
-    TobanList2->setObjectName(QStringLiteral("TobanList2"));
-    TobanList2->setGeometry(336, 4, 169, 23);
-    Button29 = clipButton(tab, "Button29");
-    ScrollBox2 = scrollBox(tab, "ScrollBox2");
-    TFrame2X = new TFrame2(ScrollBox2->widget());
-    TFrame2X->setObjectName(QStringLiteral("TFrame2X"));
-    TFrame2X->hide();
+    t.picker = viewDatePicker(tab, "DateTimePicker1");
+    t.TobanList2 = dropDown(tab, "TobanList2", "当番グループ", {336, 4, 169, 23});
+    t.clip = clipButton(tab, "Button29");
+    buildStack<TFrame2>(t, tab, scrollBox(tab, "ScrollBox2"), "TFrame2X", 78, "Frame2_", [this](TFrame2* f, int row) {
+        const DutyViewRow& r = view1_->rows[static_cast<size_t>(row)];
+        QStringList names;
+        names.reserve(static_cast<qsizetype>(r.memberNames.size()));
+        for (const std::string& name : r.memberNames) names << ui::fromSj(name);
+        f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(dutyTeamText(r)), names);
+    });
 
-    connect(DateTimePicker1, &ui::DatePicker::closeUp, this, &Tmain::DateTimePicker1CloseUp);
-    connect(DateTimePicker1, &ui::DatePicker::keyDown, this, &Tmain::DateTimePicker1KeyUp);
-    connect(DateTimePicker1, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker1KeyUp);
-    connect(Button29, &QPushButton::clicked, this, &Tmain::Button29Click);
+    connect(t.picker, &ui::DatePicker::closeUp, this, &Tmain::DateTimePicker1CloseUp);
+    connect(t.picker, &ui::DatePicker::keyDown, this, &Tmain::DateTimePicker1KeyUp);
+    connect(t.picker, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker1KeyUp);
+    connect(t.clip, &QPushButton::clicked, this, &Tmain::Button29Click);
     return tab;
 }
 
-QWidget* Tmain::buildView2Tab() {
+QWidget* Tmain::buildPersonViewTab() {
+    view2_.reset(new PersonViewTab);
+    PersonViewTab& t = *view2_;
     auto* tab = new QWidget;
     tab->setObjectName(QStringLiteral("TabSheet2"));
-    DateTimePicker2 = viewDatePicker(tab, "DateTimePicker2");
-    ComboBox2 = new QComboBox(tab);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(128, 4, 165, 23);
-    Button1 = clipButton(tab, "Button1");
-    ScrollBox1 = scrollBox(tab, "ScrollBox1");
-    TFrame3X = new TFrame3(ScrollBox1->widget());
-    TFrame3X->setObjectName(QStringLiteral("TFrame3X"));
-    TFrame3X->resize(TFrame3X->width(), 52);
-    TFrame3X->hide();
+    t.picker = viewDatePicker(tab, "DateTimePicker2");
+    t.ComboBox2 = dropDown(tab, "ComboBox2", "メンバー", {128, 4, 165, 23});
+    t.clip = clipButton(tab, "Button1");
+    buildStack<TFrame3>(t, tab, scrollBox(tab, "ScrollBox1"), "TFrame3X", 52, "Frame3_", [this](TFrame3* f, int row) {
+        const PersonViewRow& r = view2_->rows[static_cast<size_t>(row)];
+        f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(personMarkText(r)),
+                   r.outsideCalendar ? TFrame3::MarkLook::Note : TFrame3::MarkLook::Mark);
+    });
 
-    connect(DateTimePicker2, &ui::DatePicker::closeUp, this, &Tmain::DateTimePicker2CloseUp);
-    connect(DateTimePicker2, &ui::DatePicker::keyDown, this, &Tmain::DateTimePicker2KeyUp);
-    connect(DateTimePicker2, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker2KeyUp);
-    connect(ComboBox2, &QComboBox::activated, this, &Tmain::ComboBox2Change);
-    connect(Button1, &QPushButton::clicked, this, &Tmain::Button1Click);
+    connect(t.picker, &ui::DatePicker::closeUp, this, &Tmain::DateTimePicker2CloseUp);
+    connect(t.picker, &ui::DatePicker::keyDown, this, &Tmain::DateTimePicker2KeyUp);
+    connect(t.picker, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker2KeyUp);
+    connect(t.ComboBox2, &QComboBox::activated, this, &Tmain::ComboBox2Change);
+    connect(t.clip, &QPushButton::clicked, this, &Tmain::Button1Click);
     return tab;
+}
+
+void Tmain::TabSheet1Show() {
+    if (!LoadFailed) TobanView1();
+}
+
+void Tmain::TabSheet2Show() {
+    if (!LoadFailed) TobanView2();
+}
+
+void Tmain::fillPersonList() {
+    QComboBox* combo = view2_->ComboBox2;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    QStringList names;
+    names.reserve(store_->MemCount);
+    for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
+    combo->addItems(names);
+    combo->setCurrentIndex(names.isEmpty() ? -1 : 0);
+}
+
+void Tmain::fillDutyViewGroups() {
+    QComboBox* combo = view1_->TobanList2;
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    QStringList titles;
+    for (int g = 0; g < store_->TobCount; ++g) titles << ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title);
+    combo->addItems(titles);
+    combo->setCurrentIndex(titles.isEmpty() ? -1 : 0);
 }
 
 // ---- view by duty -----------------------------------------------------------------------
 
 void Tmain::DateTimePicker1CloseUp() { TobanView1(); }
-void Tmain::DateTimePicker1KeyUp() { TobanView1(); }
+
+// A key that leaves the date as it was shown changes nothing on screen; refreshing again would
+// only repeat an error box, for instance on the release of the key that closed it.
+void Tmain::DateTimePicker1KeyUp() {
+    if (view1_->shownDate != view1_->picker->date()) TobanView1();
+}
 
 void Tmain::TobanView1() {
+    DutyViewTab& t = *view1_;
+    const Date date = t.picker->date();
+    t.shownDate = date;
     const int n = shownRowCount(*store_);
-    if (static_cast<size_t>(n) != frames1_.size())
-        rebuildFrames(frames1_, TFrame2X, ScrollBox2, n, QStringLiteral("Frame2_"));
-    if (n == 0) return;
-
     ViewResult<DutyViewRow> view;
     try {
-        view = dutyViewRows(*store_, DateTimePicker1->date());
+        view = dutyViewRows(*store_, date);
     } catch (const UserError& e) {
         view.error = e.text();
     }
-    const QString beforeStart = QStringLiteral("開始日以前です");
-    const size_t filled = std::min(view.rows.size(), frames1_.size());
-    for (size_t j = 0; j < filled; ++j) {
-        const DutyViewRow& row = view.rows[j];
-        QStringList names;
-        names.reserve(static_cast<qsizetype>(row.memberNames.size()));
-        for (const std::string& name : row.memberNames) names << ui::fromSj(name);
-        frames1_[j]->showRow(ui::fromSj(row.title), ui::fromSj(row.duty),
-                             row.beforeStart ? beforeStart : ui::fromSj(row.teamName), names);
-    }
-    if (view.error) boxes_->error(ui::fromSj(*view.error));
+    const std::optional<std::string> error = view.error;
+    t.take(std::move(view), n);
+    if (n != t.frames->count()) t.frames->rebuild(n);
+    else t.frames->refill();
+    if (error) showError(*error);
 }
 
 // ---- view by person ---------------------------------------------------------------------
 
 void Tmain::DateTimePicker2CloseUp() { TobanView2(); }
-void Tmain::DateTimePicker2KeyUp() { TobanView2(); }
+
+void Tmain::DateTimePicker2KeyUp() {
+    if (view2_->shownDate != view2_->picker->date()) TobanView2();
+}
 
 void Tmain::ComboBox2Change() {
     if (!LoadFailed) TobanView2();
 }
 
 void Tmain::TobanView2() {
+    PersonViewTab& t = *view2_;
+    const Date date = t.picker->date();
+    t.shownDate = date;
     const int n = shownRowCount(*store_);
-    if (static_cast<size_t>(n) != frames2_.size())
-        rebuildFrames(frames2_, TFrame3X, ScrollBox1, n, QStringLiteral("Frame3_"));
-    if (n == 0) return;
-
     ViewResult<PersonViewRow> view;
     try {
-        view = personViewRows(*store_, DateTimePicker2->date(), ComboBox2->currentIndex());
+        view = personViewRows(*store_, date, t.ComboBox2->currentIndex());
     } catch (const UserError& e) {
         view.error = e.text();
     }
-    const size_t filled = std::min(view.rows.size(), frames2_.size());
-    for (size_t j = 0; j < filled; ++j) {
-        const PersonViewRow& row = view.rows[j];
-        frames2_[j]->showRow(ui::fromSj(row.title), ui::fromSj(row.duty), ui::fromSj(personMarkText(row)));
-    }
-    if (view.error) boxes_->error(ui::fromSj(*view.error));
+    const std::optional<std::string> error = view.error;
+    t.take(std::move(view), n);
+    if (n != t.frames->count()) t.frames->rebuild(n);
+    else t.frames->refill();
+    if (error) showError(*error);
 }
 
 // ---- clipboard exports ------------------------------------------------------------------
@@ -210,36 +282,36 @@ void Tmain::copyThroughMemo(const std::string& cp932Text) {
 }
 
 void Tmain::Button29Click() {
-    const int g = TobanList2->currentIndex();
-    if (TobanList2->count() == 0 || g < 0 || g >= store_->TobCount) return;
-    const Date d = DateTimePicker1->date();
+    QComboBox* list = view1_->TobanList2;
+    const int g = list->currentIndex();
+    if (list->count() == 0 || g < 0 || g >= store_->TobCount) return;
+    const Date d = view1_->picker->date();
     if (d < store_->TobTable[static_cast<size_t>(g)].StartDate) {
-        boxes_->warning(QStringLiteral("当番運用の開始日以降を指定してください。"));
+        boxes_->warning(ui::fromSj(text::startWarning()));
         return;
     }
-    std::string text;
     try {
         ui::WaitCursor wait;
-        text = dutyTableText(*store_, g, d, Clock::now());
-        copyThroughMemo(text);
+        copyThroughMemo(dutyTableText(*store_, g, d, Clock::now()));
     } catch (const UserError& e) {
-        boxes_->error(ui::fromSj(e.text()));
+        showError(e.text());
         return;
     }
-    boxes_->info(QStringLiteral("指定の当番表をクリップボードに保存しました。"));
+    boxes_->info(ui::fromSj(text::dutyTableDone()));
 }
 
 void Tmain::Button1Click() {
-    const int member = ComboBox2->currentIndex();
-    if (ComboBox2->count() == 0 || member < 0) return;
+    QComboBox* combo = view2_->ComboBox2;
+    const int member = combo->currentIndex();
+    if (combo->count() == 0 || member < 0) return;
     try {
         ui::WaitCursor wait;
-        copyThroughMemo(personalTableText(*store_, member, DateTimePicker2->date(), Clock::now()));
+        copyThroughMemo(personalTableText(*store_, member, view2_->picker->date(), Clock::now()));
     } catch (const UserError& e) {
-        boxes_->error(ui::fromSj(e.text()));
+        showError(e.text());
         return;
     }
-    boxes_->info(QStringLiteral("個人別当番表をクリップボードに保存しました。"));
+    boxes_->info(ui::fromSj(text::personalTableDone()));
 }
 
 }  // namespace rotamint

@@ -54,6 +54,11 @@ TEST(DutyView, StopsAtTheFirstErrorKeepingTheRowsBefore) {
     EXPECT_EQ(result.rows.size(), 2u);
     ASSERT_TRUE(result.error);
     EXPECT_NE(toUtf8(*result.error).find("「L」の周期が0"), std::string::npos);
+    // The stopped row's title and duty are known before its rotation is asked.
+    ASSERT_TRUE(result.stopped);
+    EXPECT_EQ(result.stopped->title, S("L"));
+    EXPECT_EQ(result.stopped->duty, S("E0"));
+    EXPECT_TRUE(result.stopped->teamName.empty());
     const OnDutyText text = onDutyText(*s, ymd(2005, 4, 6));
     EXPECT_EQ(text.text, dutyViewText(result.rows));
     EXPECT_EQ(text.error, result.error);

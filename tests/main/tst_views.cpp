@@ -1,7 +1,11 @@
 // The two views: frames built only when the number of shown rows changes, stacked at their
 // pitch, and filled with what the rotation engine gives for the picker's date.
+#include <QApplication>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QLabel>
+#include <QListWidget>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,7 +16,7 @@
 #include "Codec.h"
 #include "DatePicker.h"
 #include "MainTestSupport.h"
-#include "NameList.h"
+#include "FrameStack.h"
 #include "Toban.h"
 #include "TobanView1Frame.h"
 #include "TobanView2Frame.h"
@@ -35,7 +39,13 @@ QList<Frame*> framesOf(Tmain& w, const char* box) {
     return out;
 }
 
-QStringList items(const NameList* list) { return list->names(); }
+QStringList items(const QListWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+    return names;
+}
+
+int rowOfName(const QString& name) { return name.section(QLatin1Char('_'), 1).toInt(); }
 
 // Adds groups until the views show at least n rows (each group of 3 shown rows).
 void growTo(Store& s, int n) {
@@ -94,7 +104,8 @@ private slots:
         }
         QVERIFY(!child<QFrame>(scroll, (prefix + QStringLiteral("004")).toLatin1()));
 
-        // Scrolled down, a rebuild still counts from the content's origin.
+        // Scrolled down, a rebuild still counts from the content's origin; only the rows in view
+        // (and a few beside them) have frames.
         growTo(w->store(), 30);
         tab == 0 ? w->TobanView1() : w->TobanView2();
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -102,12 +113,45 @@ private slots:
         growTo(w->store(), 33);
         tab == 0 ? w->TobanView1() : w->TobanView2();
         const int n = shownRowCount(w->store());
-        for (int j : {0, 17, n - 1}) {
-            auto* f = child<QFrame>(scroll, (prefix + QStringLiteral("%1").arg(j, 3, 10, QLatin1Char('0'))).toLatin1());
-            QVERIFY(f);
-            QCOMPARE(f->mapTo(model->parentWidget(), QPoint(0, 0)), QPoint(1, 1 + j * pitch));
-        }
         QCOMPARE(scroll->widget()->height(), 1 + n * pitch);
+        const auto frames = scroll->widget()->findChildren<QFrame*>(QRegularExpression(QStringLiteral("^") + prefix));
+        QVERIFY(frames.size() < n);
+        QVERIFY(child<QFrame>(scroll, (prefix + QStringLiteral("%1").arg(n - 1, 3, 10, QLatin1Char('0'))).toLatin1()));
+        QVERIFY(!child<QFrame>(scroll, (prefix + QStringLiteral("000")).toLatin1()));
+        for (QFrame* f : frames) {
+            if (!f->isVisible()) continue;
+            QCOMPARE(f->mapTo(model->parentWidget(), QPoint(0, 0)), QPoint(1, 1 + rowOfName(f->objectName()) * pitch));
+        }
+    }
+
+    // The mouse wheel over the rows: every frame in view shows its own row, none is stale, and
+    // the rows a user sees all have frames.
+    void wheelScrollingShowsTheRowsInView() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        growTo(w->store(), 200);
+        w->TobanView1();
+        auto* scroll = child<QScrollArea>(w.get(), "ScrollBox2");
+        const auto view = dutyViewRows(w->store(), Date::fromCivil(2026, 4, 15));
+        for (int step = 0; step < 40; ++step) {
+            const QPoint at = scroll->viewport()->rect().center();
+            const int delta = step < 30 ? -120 : 240;
+            QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &wheel);
+            const int top = scroll->verticalScrollBar()->value();
+            const int bottom = top + scroll->viewport()->height();
+            for (int j = std::max(0, (top - 1) / 79); j <= std::min(199, (bottom - 1) / 79); ++j) {
+                auto* f = child<TFrame2>(scroll, QStringLiteral("Frame2_%1").arg(j, 3, 10, QLatin1Char('0')).toLatin1());
+                QVERIFY2(f && f->isVisible(), qPrintable(QString::number(j)));
+                QCOMPARE(f->mapTo(scroll->widget(), QPoint(0, 0)), QPoint(1, 1 + j * 79));
+                const DutyViewRow& row = view.rows[static_cast<size_t>(j)];
+                QCOMPARE(f->TV1P1->text(), ui::fromSj(row.title));
+                QCOMPARE(f->TV1P2->text(), ui::fromSj(row.duty));
+                QCOMPARE(f->TV1P3->text(), ui::fromSj(dutyTeamText(row)));
+            }
+        }
+        QVERIFY(scroll->widget()->findChildren<TFrame2*>().size() < 20);
     }
 
     void framesAreRebuiltOnlyWhenTheCountChanges() {
@@ -154,7 +198,6 @@ private slots:
             QStringList names;
             for (const auto& n : row.memberNames) names << ui::fromSj(n);
             QCOMPARE(items(f->TV1List), names);
-            QCOMPARE(f->TV1List->accessibleName(), names.join(QLatin1Char('\n')));
         }
         QVERIFY(hasShownRows(w->store()));
         // 2026-04-15 is the 8th working day from the start: period 7, offset 1, so row 0 is held

@@ -1,0 +1,135 @@
+#include "FrameStack.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace rotamint {
+
+FrameStack::FrameStack(QScrollArea* box, Layout layout, Make make, Fill fill)
+    : QObject(box), box_(box), content_(box->widget()), layout_(std::move(layout)), make_(std::move(make)),
+      fill_(std::move(fill)) {
+    connect(box_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+    box_->viewport()->installEventFilter(this);
+    resizeContent();
+}
+
+bool FrameStack::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box_->viewport() && event->type() == QEvent::Resize) {
+        resizeContent();
+        place();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FrameStack::resizeContent() {
+    const int height = count_ == 0 ? 0 : layout_.top + count_ * layout_.pitch;
+    content_->resize(box_->viewport()->width(), height);
+}
+
+void FrameStack::rebuild(int rows) {
+    for (auto& [row, f] : built_) delete f;
+    for (QWidget* f : spare_) delete f;
+    built_.clear();
+    spare_.clear();
+    count_ = std::max(0, rows);
+    resizeContent();
+    place();
+}
+
+void FrameStack::append() {
+    ++count_;
+    resizeContent();
+    place();
+}
+
+void FrameStack::refill() {
+    for (auto& [row, f] : built_) fill_(f, row);
+}
+
+void FrameStack::refill(int row) {
+    if (QWidget* f = frame(row)) fill_(f, row);
+}
+
+QWidget* FrameStack::frame(int row) const {
+    const auto it = built_.find(row);
+    return it == built_.end() ? nullptr : it->second;
+}
+
+std::vector<std::pair<int, QWidget*>> FrameStack::frames() const { return {built_.begin(), built_.end()}; }
+
+int FrameStack::rowOf(const QWidget* w) const {
+    for (; w != nullptr && w != content_; w = w->parentWidget())
+        for (const auto& [row, f] : built_)
+            if (f == w) return row;
+    return -1;
+}
+
+void FrameStack::scrollTo(int row) {
+    if (row < 0 || row >= count_) return;
+    QScrollBar* bar = box_->verticalScrollBar();
+    const int top = rowTop(row);
+    const int bottom = top + layout_.pitch;
+    const int view = box_->viewport()->height();
+    if (top < bar->value()) bar->setValue(top);
+    else if (bottom > bar->value() + view) bar->setValue(bottom - view);
+    place();
+}
+
+// Gives every row in view (and the margin) a frame: frames of rows that left the view are
+// handed over first, new ones are made only when none is spare. The frame holding the focus
+// keeps its row, so scrolling never pulls a control away from under the keyboard.
+void FrameStack::place() {
+    const int y = box_->verticalScrollBar()->value();
+    const int h = std::max(box_->viewport()->height(), 1);
+    const int first = std::max(0, (y - layout_.top) / layout_.pitch - layout_.margin);
+    const int last = std::min(count_ - 1, (y + h - layout_.top) / layout_.pitch + layout_.margin);
+    const int focusRow = rowOf(QApplication::focusWidget());
+
+    for (auto it = built_.begin(); it != built_.end();) {
+        const int row = it->first;
+        if ((row < first || row > last || row >= count_) && row != focusRow) {
+            it->second->hide();
+            spare_.push_back(it->second);
+            it = built_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    bool changed = false;
+    for (int row = first; row <= last; ++row) {
+        if (built_.count(row) != 0) continue;
+        QWidget* f = nullptr;
+        if (!spare_.empty()) {
+            f = spare_.back();
+            spare_.pop_back();
+        } else {
+            f = make_(content_);
+        }
+        f->setObjectName(layout_.namePrefix + QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0')));
+        f->move(layout_.left, rowTop(row));
+        built_[row] = f;
+        fill_(f, row);
+        emit placed(f, row);
+        f->show();
+        changed = true;
+    }
+    if (changed) orderTabChain();
+}
+
+// Tab walks the rows in their order, whichever frame shows which row. Qt orders only widgets
+// that take the focus, so the frames' focusable controls are chained one by one.
+void FrameStack::orderTabChain() {
+    QWidget* previous = nullptr;
+    for (auto& [row, f] : built_) {
+        for (QWidget* w : f->findChildren<QWidget*>()) {
+            if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+            if (previous != nullptr) QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+}
+
+}  // namespace rotamint
