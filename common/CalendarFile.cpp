@@ -47,16 +47,4 @@ StoreResult CalSave(const Store& store, const std::filesystem::path& dataDir) {
     return StoreResult::success();
 }
 
-bool DayCheck(const Store& store, Date date) {
-    const int32_t d = date.ymd();
-    return store.CalFirstYmd <= d && d <= store.CalLastYmd;
-}
-
-std::optional<int> KhnLink(const Store& store, Date date) {
-    const int32_t d = date.ymd();
-    for (int i = 0; i <= store.CalMax; ++i)
-        if (store.CalTable[static_cast<size_t>(i)].Ymd >= d) return i;
-    return std::nullopt;
-}
-
 }  // namespace rotamint

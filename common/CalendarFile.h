@@ -1,7 +1,8 @@
 #pragma once
-// "calender.txt": one line per day, "YYYYMMDD,H" (H 1 = holiday, 0 = working day).
+// "calender.txt": one line per day, "YYYYMMDD,H" (H 1 = holiday, 0 = working day). The lookups
+// of a date in the loaded days (DayCheck, KhnLink) live with the month model, CalendarMonth.h.
 #include <filesystem>
-#include <optional>
+#include <string>
 
 #include "Store.h"
 #include "StoreResult.h"
@@ -15,11 +16,5 @@ StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir);
 StoreResult CalSave(const Store& store, const std::filesystem::path& dataDir);
 // The file's bytes for entries 0..CalMax.
 std::string calendarBytes(const Store& store);
-
-// Whether the date lies inside the loaded days (CalFirstYmd..CalLastYmd, both included).
-bool DayCheck(const Store& store, Date date);
-// Index of the first loaded day that is not before the date; nullopt when there is none (the
-// date lies after the last loaded day, or no day is loaded).
-std::optional<int> KhnLink(const Store& store, Date date);
 
 }  // namespace rotamint

@@ -44,6 +44,9 @@ public:
     // The position of the c-th counted day (c >= 1) from position s on, searching no further
     // than position t; -1 when there are fewer than c.
     int nthCountedDay(int s, int t, int64_t c, bool skipHolidays) const;
+    // Whether the loaded entries are consecutive days in ascending order (then position p holds
+    // the p-th day after entry 0's).
+    bool consecutive() const { return consecutive_; }
 
 private:
     const Store* store_;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CalendarFile.h"
+#include "CalendarMonth.h"
 #include "Messages.h"
 #include "TestSupport.h"
 
