@@ -60,7 +60,15 @@ private slots:
         auto w = openWindow(boxes);
         QCOMPARE(w->windowTitle(), QStringLiteral("Rotamint"));
         QCOMPARE(w->size(), QSize(632, 453));
-        QCOMPARE(w->minimumSize(), w->maximumSize());
+        // The designed size is the default and the least; a taller window gives the rows the room.
+        QCOMPARE(w->minimumSize(), QSize(632, 453));
+        QVERIFY(w->maximumSize().height() > 453);
+        auto* rows = child<QWidget>(w.get(), "ScrollBox2");
+        const int rowsHeight = rows->height();
+        w->resize(800, 753);
+        QCOMPARE(rows->height(), rowsHeight + 300);
+        w->resize(632, 453);
+        QCOMPARE(rows->height(), rowsHeight);
         auto* pages = child<QTabWidget>(w.get(), "PageControl1");
         const QStringList captions = {QStringLiteral("　【 当番別で見る 】　"), QStringLiteral("　【 個人別で見る 】　"),
                                       QStringLiteral("当番グループ設定"), QStringLiteral("メンバー設定"),
