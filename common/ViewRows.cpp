@@ -87,7 +87,7 @@ int shownRowCount(const Store& store) {
     return n;
 }
 
-ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date) {
+ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames names) {
     return buildRows<DutyViewRow>(store, date, [&](DutyViewRow& row, const TobData& g, int r, const Rotation& rot) {
         if (rot.beforeStart) {
             row.beforeStart = true;
@@ -99,6 +99,10 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date) {
             row.team = t;
             row.teamName = g.HanNames[at(t)];
             const std::string& list = g.HanMembers[at(t)];
+            if (names == MemberNames::Later) {
+                forEachMemberNumber(g, t, [](int64_t) {});  // a list that is not numbers fails now, not later
+                return;
+            }
             row.memberNames.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
             forEachMemberNumber(g, t, [&](int64_t n) { appendMemberName(row.memberNames.emplace_back(), store, n); });
         }
@@ -118,6 +122,19 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
             });
         }
     });
+}
+
+std::vector<std::string> dutyMemberNames(const Store& store, const DutyViewRow& row) {
+    std::vector<std::string> names;
+    if (row.team < 0 || row.group >= store.TobCount) return names;
+    const TobData& g = store.TobTable[at(row.group)];
+    if (row.team >= g.RowCount) return names;
+    try {
+        forEachMemberNumber(g, row.team, [&](int64_t n) { appendMemberName(names.emplace_back(), store, n); });
+    } catch (const UserError&) {
+        names.clear();
+    }
+    return names;
 }
 
 const std::string& dutyTeamText(const DutyViewRow& row) {

@@ -62,7 +62,14 @@ struct ViewResult {
     std::optional<Row> stopped;
 };
 
-ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date);
+// Later: the rows carry no member names (they cost most of a refresh of thousands of rows); the
+// window asks dutyMemberNames for the rows it shows. The lists are still read, so a list that is
+// not numbers stops the refresh as it would with the names.
+enum class MemberNames { Now, Later };
+ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames names = MemberNames::Now);
+// The member names of a row's team, as dutyViewRows would have given them; none when the row has
+// no team or the store no longer has it.
+std::vector<std::string> dutyMemberNames(const Store& store, const DutyViewRow& row);
 // memberIndex: 0-based index of the chosen member, -1 for none.
 ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex);
 

@@ -148,8 +148,7 @@ QWidget* Tmain::buildDutyViewTab() {
     buildStack<TFrame2>(t, tab, scrollBox(tab, "ScrollBox2"), "TFrame2X", 78, "Frame2_", [this](TFrame2* f, int row) {
         const DutyViewRow& r = view1_->rows[static_cast<size_t>(row)];
         QStringList names;
-        names.reserve(static_cast<qsizetype>(r.memberNames.size()));
-        for (const std::string& name : r.memberNames) names << ui::fromSj(name);
+        for (const std::string& name : dutyMemberNames(*store_, r)) names << ui::fromSj(name);
         f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(dutyTeamText(r)), names);
     });
 
@@ -228,7 +227,7 @@ void Tmain::TobanView1() {
     const int n = shownRowCount(*store_);
     ViewResult<DutyViewRow> view;
     try {
-        view = dutyViewRows(*store_, date);
+        view = dutyViewRows(*store_, date, MemberNames::Later);
     } catch (const UserError& e) {
         view.error = e.text();
     }
@@ -272,8 +271,16 @@ void Tmain::TobanView2() {
 // ---- clipboard exports ------------------------------------------------------------------
 
 // Memo1 is the exports' buffer: it keeps the last text. The clipboard gets the text itself, CR LF
-// line ends included, so a name holding a lone line feed is copied as it stands.
+// line ends included, so a name holding a lone line feed is copied as it stands. The buffer is
+// made at the first export (a text box costs start-up time) and is never shown, so screen readers
+// do not meet it.
 void Tmain::copyThroughMemo(const std::string& cp932Text) {
+    if (Memo1 == nullptr) {
+        Memo1 = new QPlainTextEdit(this);
+        Memo1->setObjectName(QStringLiteral("Memo1"));
+        Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+        Memo1->hide();
+    }
     const QString text = ui::fromSj(cp932Text);
     QString shown = text;
     shown.remove(QLatin1Char('\r'));

@@ -40,6 +40,13 @@ TEST(DutyView, ShowsNamedRowsWhileUnnamedOnesKeepTheirPlace) {
     EXPECT_EQ(result.rows[2].duty, S("E0"));
     EXPECT_TRUE(result.rows[2].memberNames.empty());
     EXPECT_EQ(onDutyText(*s, ymd(2005, 4, 6)).text, dutyViewText(result.rows));
+    // Names asked for later are the names given at once.
+    const auto later = dutyViewRows(*s, ymd(2005, 4, 6), MemberNames::Later);
+    ASSERT_EQ(later.rows.size(), result.rows.size());
+    for (size_t j = 0; j < later.rows.size(); ++j) {
+        EXPECT_TRUE(later.rows[j].memberNames.empty());
+        EXPECT_EQ(dutyMemberNames(*s, later.rows[j]), result.rows[j].memberNames);
+    }
     EXPECT_EQ(toUtf8(dutyViewText(result.rows)),
               "G\tD0\tH1\tB\t（番号9：未登録）\tB\n"
               "G\tD2\tH0\tA\n"
@@ -72,6 +79,7 @@ TEST(DutyView, StopsAtTheFirstErrorKeepingTheRowsBefore) {
     EXPECT_EQ(onDutyText(*s, ymd(2005, 4, 4)).text, "");  // a half-written line is taken back
     ASSERT_TRUE(result.error);
     EXPECT_NE(toUtf8(*result.error).find("「G」の班「H0」のメンバー「二」が番号ではありません"), std::string::npos);
+    EXPECT_EQ(dutyViewRows(*s, ymd(2005, 4, 4), MemberNames::Later).error, result.error);
 }
 
 TEST(DutyView, DayOutsideTheCalendarShowsNoTeam) {

@@ -87,7 +87,8 @@ private slots:
         QCOMPARE(w->store().TobCount, 2);
         QCOMPARE(child<QComboBox>(w.get(), "TobanList2")->currentText(), QStringLiteral("掃除当番"));
         QCOMPARE(child<QComboBox>(w.get(), "ComboBox2")->currentText(), QStringLiteral("佐藤"));
-        QVERIFY(!child<QWidget>(w.get(), "Memo1")->isVisible());
+        // The exports' buffer is made by the first export, and never shown.
+        QVERIFY(!child<QWidget>(w.get(), "Memo1"));
     }
 
     // A missing calendar: one box, nothing else loaded, and the window goes without a question.
