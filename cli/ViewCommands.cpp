@@ -70,7 +70,6 @@ int runDutyTable(Context& ctx, const ViewArgs& args) {
             if (s.TobTable[static_cast<size_t>(g)].Title == title) group = g;
     }
     if (group < 0) throw UsageError{"no such duty group: " + args.group};
-    if (date < s.TobTable[static_cast<size_t>(group)].StartDate) return reportError(ctx, text::startWarning());
     try {
         ctx.printText(*ctx.out, dutyTableText(s, group, date, now), false);
     } catch (const UserError& e) {

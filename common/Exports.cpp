@@ -33,7 +33,7 @@ const std::string& weekdayOfYmd(int32_t ymd) {
 std::string dutyTableText(const Store& store, int group, Date d, const DateTime& now) {
     if (group < 0 || group >= store.TobCount) throw UserError(sj("当番グループが選択されていません。"));
     const TobData& g = store.TobTable[at(group)];
-    if (d < g.StartDate) throw UserError(text::startWarning());
+    if (d < g.StartDate) throw UserError(text::startWarning(), UserError::Kind::Warning);
     std::string out = headerLine(now);
     std::vector<int> rows;
     for (int r = 0; r < g.RowCount; ++r)

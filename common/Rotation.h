@@ -8,8 +8,8 @@
 //
 // Interval 0 throws UserError (its text names the group); nothing else fails.
 //
-// Dates that are not among the loaded calendar days are looked up as position 0, as the rule
-// says; for the day unit the result then says nothing about the date, so RotationAt marks it
+// A date that is not among the loaded calendar days takes position 0 (the lookup finds no entry
+// and falls back to the first); for the day unit the result then says nothing about the date, so RotationAt marks it
 // (outsideCalendar) and the views and exports say so instead of showing a team.
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 #include "PageControl.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -75,36 +76,54 @@ void GuardedTabBar::wheelEvent(QWheelEvent* e) {
 PageControl::PageControl(QWidget* parent) : QTabWidget(parent), bar_(new GuardedTabBar(this)) {
     // The bar must be in place before the first addTab.
     setTabBar(bar_);
+    qApp->installEventFilter(this);
 }
 
 void PageControl::setChanging(std::function<bool()> changing) { bar_->changing = std::move(changing); }
 
+int PageControl::tabStep(const QKeyEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier)) return 0;
+    switch (e->key()) {
+        case Qt::Key_Tab: return (e->modifiers() & Qt::ShiftModifier) ? -1 : 1;
+        case Qt::Key_Backtab: return -1;
+        case Qt::Key_PageDown: return 1;
+        case Qt::Key_PageUp: return -1;
+        default: return 0;
+    }
+}
+
+void PageControl::stepTab(int step) {
+    if (step == 0 || count() < 2) return;
+    // Round the ends, as Ctrl+Tab does everywhere.
+    int target = currentIndex();
+    for (int n = 0; n < count(); ++n) {
+        target = (target + step + count()) % count();
+        if (isTabEnabled(target)) break;
+    }
+    if (target == currentIndex()) return;
+    if (bar_->changing && !bar_->changing()) return;
+    setCurrentIndex(target);
+}
+
 void PageControl::keyPressEvent(QKeyEvent* e) {
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    int step = 0;
-    if (ctrl && e->key() == Qt::Key_Tab) step = (e->modifiers() & Qt::ShiftModifier) ? -1 : 1;
-    else if (ctrl && e->key() == Qt::Key_Backtab) step = -1;
-    else if (ctrl && e->key() == Qt::Key_PageDown) step = 1;
-    else if (ctrl && e->key() == Qt::Key_PageUp) step = -1;
-    if (step != 0 && count() > 1) {
-        // QTabWidget wraps around at either end.
-        int target = currentIndex();
-        for (int n = 0; n < count(); ++n) {
-            target = (target + step + count()) % count();
-            if (isTabEnabled(target)) break;
-        }
-        if (target != currentIndex() && bar_->changing && !bar_->changing()) {
-            e->accept();
-            return;
-        }
-        // QTabWidget itself only knows Ctrl+Tab; desktop users expect Ctrl+PgUp/PgDn as well.
-        if (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) {
-            setCurrentIndex(target);
-            e->accept();
-            return;
-        }
+    if (const int step = tabStep(e)) {
+        stepTab(step);
+        e->accept();
+        return;
     }
     QTabWidget::keyPressEvent(e);
+}
+
+// The tab keys switch tabs from every control of the window: date boxes, lists and edit boxes
+// would otherwise keep Ctrl+Tab or Ctrl+PgUp/PgDn for themselves (a date box steps its year).
+bool PageControl::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() != window() || QApplication::activeModalWidget() != nullptr) return false;
+    const int step = tabStep(static_cast<QKeyEvent*>(e));
+    if (step == 0) return false;
+    stepTab(step);
+    return true;
 }
 
 }  // namespace rotamint

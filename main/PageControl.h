@@ -15,8 +15,8 @@ public:
     std::function<bool()> changing;
 
 protected:
-    // The five captions do not fit one row at the style's own padding, and a bar that scrolls
-    // hides tabs: narrow the padding until every tab shows.
+    // The captions may not fit one row at the style's own padding, and a bar that scrolls hides
+    // tabs: the padding is narrowed until every tab shows.
     QSize tabSizeHint(int index) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -35,10 +35,16 @@ public:
     explicit PageControl(QWidget* parent = nullptr);
     // Asked before a user's tab change; false keeps the current tab.
     void setChanging(std::function<bool()> changing);
-    GuardedTabBar* guardedTabBar() const { return bar_; }
+
+    // The tab that Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn or Ctrl+PgUp asks for: +1, -1, or 0 for
+    // another key.
+    static int tabStep(const QKeyEvent* e);
+    // Moves that many tabs on (round the ends), asking `changing` first.
+    void stepTab(int step);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     GuardedTabBar* bar_;

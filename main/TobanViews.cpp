@@ -292,16 +292,16 @@ void Tmain::Button29Click() {
     QComboBox* list = view1_->TobanList2;
     const int g = list->currentIndex();
     if (list->count() == 0 || g < 0 || g >= store_->TobCount) return;
-    const Date d = view1_->picker->date();
-    if (d < store_->TobTable[static_cast<size_t>(g)].StartDate) {
-        boxes_->warning(ui::fromSj(text::startWarning()));
-        return;
-    }
     try {
-        ui::WaitCursor wait;
-        copyThroughMemo(dutyTableText(*store_, g, d, Clock::now()));
+        std::string text;
+        {
+            ui::WaitCursor wait;
+            text = dutyTableText(*store_, g, view1_->picker->date(), Clock::now());
+        }
+        copyThroughMemo(text);
     } catch (const UserError& e) {
-        showError(e.text());
+        if (e.kind() == UserError::Kind::Warning) boxes_->warning(ui::fromSj(e.text()));
+        else showError(e.text());
         return;
     }
     boxes_->info(ui::fromSj(text::dutyTableDone()));

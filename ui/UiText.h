@@ -14,8 +14,6 @@ namespace rotamint::ui {
 QString fromSj(const std::string& cp932);
 // nullopt when the text holds a character Shift_JIS cannot hold.
 std::optional<std::string> toSj(const QString& text);
-// A UTF-8 literal of the program as Shift_JIS bytes.
-std::string sjText(const char* utf8);
 
 QDate toQDate(Date d);
 Date fromQDate(const QDate& d);

@@ -217,7 +217,7 @@ std::string dutyTableText(const Store& s, int group, Date d, const DateTime& now
         if (g.TobanNames[at(k)].empty()) continue;
         out += "[" + g.Title + "][" + g.TobanNames[at(k)] + sj("] 指定日付:") + d.text() + "\r\n";
         out += sj("日付範囲\t班\tメンバー") + "\r\n";
-        // The walk is repeated for every row, as the rule describes it.
+        // The walk is repeated for every row: the straightforward reading, kept as the baseline.
         const auto periods = g.CycleUnit == kUnitDays ? dayPeriods(s, g, d) : monthPeriods(g, d);
         for (const DutyPeriod& p : periods) {
             if (g.CycleUnit == kUnitDays && g.Interval == 1)

@@ -1,5 +1,5 @@
 #pragma once
-// The rotation, the views' rows and the two export texts computed exactly as the rules read:
+// The rotation, the views' rows and the two export texts computed the straightforward way:
 // linear calendar scans for every row and day, the duty-table walk repeated for every row. Far
 // too slow for the windows; kept as the baseline of the benchmarks and as the reference the fast
 // path must match byte for byte. The choices at the edges (dates outside the calendar, a count of

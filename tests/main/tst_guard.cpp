@@ -1,5 +1,8 @@
 // Start-up, closing, the unsaved-changes guard on tab changes and the save and reload buttons.
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -332,6 +335,33 @@ private slots:
         QCOMPARE(boxes.shown()[2].kind, BoxKind::Error);
         QCOMPARE(data_->readFile("member.txt"), members);
         QVERIFY(data_->readFile("toban.txt").empty());
+    }
+
+    // With the real modal boxes: the load error is on screen, over the still open window, until
+    // the user answers it; only then does the window close.
+    void failedReloadShowsItsBoxBeforeTheWindowCloses() {
+        Clock::fix(fixedNow());
+        Tmain w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        data_->removeFile("toban.txt");
+        QString seen;
+        bool windowWasOpen = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            QTest::qWait(100);  // repaints and queued closes get their chance to run under the box
+            seen = box->text();
+            windowWasOpen = w.isVisible() && box->isVisible();
+            box->findChild<QPushButton*>()->click();
+        });
+        poll.start(20);
+        QTest::mouseClick(child<QPushButton>(&w, "Button3"), Qt::LeftButton);
+        QTRY_VERIFY(!w.isVisible());
+        poll.stop();
+        QCOMPARE(seen, QStringLiteral("当番データが正しく読み取れませんでした"));
+        QVERIFY(windowWasOpen);
     }
 
     // The calendar tab's month no longer in the reloaded calendar: one box, then the normal

@@ -232,6 +232,88 @@ private slots:
         QCOMPARE(boxes.shown().front().kind, ui::BoxKind::Error);
     }
 
+    // A group without cycle length: one box per change of date, however the keys come (the release
+    // of the key that dismissed the box reaches the date box too), and the group's frame shows
+    // its title and duty, which are known before the rotation is asked.
+    void oneBoxPerDateChangeAndTheStoppedRowKeepsItsHead() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->store().TobTable[1].StartDate = Date::fromCivil(2026, 4, 1);
+        w->store().TobTable[1].Interval = 0;
+        auto* picker = child<ui::DatePicker>(w.get(), "DateTimePicker1");
+        QTest::keyClick(picker, Qt::Key_Up);
+        QCOMPARE(boxes.shown().size(), size_t(1));
+        for (Qt::Key dismiss : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Return}) {
+            QTest::keyRelease(picker, dismiss);
+            QTest::keyClick(picker, dismiss);
+        }
+        QCOMPARE(boxes.shown().size(), size_t(1));
+        auto* stopped = child<TFrame2>(w.get(), "Frame2_003");
+        QVERIFY(stopped);
+        QCOMPARE(stopped->TV1P1->text(), QStringLiteral("日直"));
+        QCOMPARE(stopped->TV1P2->text(), QStringLiteral("日直"));
+        // The next change of date asks again, once.
+        QTest::keyClick(picker, Qt::Key_Up);
+        QCOMPARE(boxes.shown().size(), size_t(2));
+    }
+
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch tabs from every control of a view.
+    void tabKeysSwitchTabsFromEveryControl_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"DateTimePicker1", "TobanList2", "Button29", "TV1List"}) QTest::newRow(name) << name;
+    }
+    void tabKeysSwitchTabsFromEveryControl() {
+        QFETCH(QString, control);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto* pages = child<QTabWidget>(w.get(), "PageControl1");
+        auto* target = child<QWidget>(pages->widget(0), control.toLatin1().constData());
+        QVERIFY(target);
+        const Date before = child<ui::DatePicker>(w.get(), "DateTimePicker1")->date();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int tab;
+        } steps[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                     {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 0},
+                     {Qt::Key_PageDown, Qt::ControlModifier, 1},
+                     {Qt::Key_PageUp, Qt::ControlModifier, 0},
+                     {Qt::Key_PageUp, Qt::ControlModifier, 4}};
+        for (const auto& step : steps) {
+            if (pages->currentIndex() == 0) target->setFocus();
+            QTest::keyClick(pages->currentIndex() == 0 ? target : pages->currentWidget(), step.key, step.mods);
+            QCOMPARE(pages->currentIndex(), step.tab);
+        }
+        QCOMPARE(child<ui::DatePicker>(w.get(), "DateTimePicker1")->date(), before);
+    }
+
+    // Screen readers: the view's controls say what they are; a member list reads name by name.
+    void controlsHaveAccessibleNames() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        const struct {
+            const char* name;
+            QString accessible;
+        } cases[] = {{"DateTimePicker1", "日付"}, {"DateTimePicker2", "日付"}, {"TobanList2", "当番グループ"},
+                     {"ComboBox2", "メンバー"}};
+        for (const auto& c : cases) QCOMPARE(child<QWidget>(w.get(), c.name)->accessibleName(), c.accessible);
+        auto* list = child<TFrame2>(w.get(), "Frame2_000")->TV1List;
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("高橋"));
+    }
+
+    // A text wider than its panel is drawn smaller, never cut.
+    void longTextsShrinkInsteadOfLosingCharacters() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto* picker = child<ui::DatePicker>(w.get(), "DateTimePicker1");
+        picker->setDate(Date::fromCivil(2027, 6, 1));  // after the calendar's last day
+        emit picker->closeUp();
+        QLabel* team = child<TFrame2>(w.get(), "Frame2_000")->TV1P3;
+        QCOMPARE(team->text(), QStringLiteral("カレンダー範囲外です"));
+        QVERIFY(QFontMetrics(team->font()).horizontalAdvance(team->text()) <= team->contentsRect().width() || team->wordWrap());
+    }
+
     void viewByPersonMarksTheChosenMember() {
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
