@@ -45,12 +45,17 @@ std::string wheelAccessibleName(const TobData& group, Date date) {
     return group.Title + " " + date.text('/') + sj(" の当番");
 }
 
-std::string wheelDescription(const TobData& group, WheelState state, const WheelRows& rows,
-                             const std::array<std::string, kMemberSlots>& memTable) {
-    const int n = rowsOf(group);
-    if (n == 0) return sj("当番がありません。");
+std::string wheelNotice(const TobData& group, WheelState state) {
+    if (rowsOf(group) == 0) return sj("当番がありません。");
     if (state == WheelState::BeforeStart) return sj("開始日より前のため、当番はまだありません。");
     if (state == WheelState::OutsideCalendar) return sj("カレンダーの範囲外の日付のため、当番を表示できません。");
+    return {};
+}
+
+std::string wheelDescription(const TobData& group, WheelState state, const WheelRows& rows,
+                             const std::array<std::string, kMemberSlots>& memTable) {
+    if (std::string notice = wheelNotice(group, state); !notice.empty()) return notice;
+    const int n = rowsOf(group);
     std::string out;
     for (int r = 0; r < n; ++r) {
         const std::string& duty = rows.DispToban[static_cast<size_t>(r)];

@@ -41,6 +41,10 @@ WheelState TobanCheck(const Store& store, const RotationIndex& cal, int groupInd
 // odd entry is visible instead of silently dropped.
 std::string wheelMemberText(std::string_view item, const std::array<std::string, kMemberSlots>& memTable);
 
+// What the board says in words when it shows no names (Shift_JIS): a group without rows, a date
+// before the group's start, a date outside the calendar. Empty when the names are shown.
+std::string wheelNotice(const TobData& group, WheelState state);
+
 // For screen readers (Shift_JIS): a short name ("<title> <date> の当番") and a description with
 // one line per row, "<duty>: <member>、<member>", lines joined by LF.
 std::string wheelAccessibleName(const TobData& group, Date date);

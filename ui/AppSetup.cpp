@@ -8,6 +8,10 @@
 namespace rotamint::ui {
 
 void setupApplication(QApplication& app) {
+    // Every window and box carries exactly the title it sets. With a display name, the window
+    // system appends it to each title, and the boxes would read "エラー — Rotamint" in one
+    // program and "エラー" in the other; an empty name turns that off.
+    QGuiApplication::setApplicationDisplayName(QString());
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* tr = new QTranslator(&app);
     if (tr->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),

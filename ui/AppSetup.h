@@ -7,7 +7,8 @@ class QApplication;
 
 namespace rotamint::ui {
 
-// Locale ja_JP, qtbase_ja translations, and the application font.
+// Locale ja_JP, qtbase_ja translations, the application font, and titles without the program's
+// name appended (so the message boxes read エラー / 情報 / 警告 in both programs).
 void setupApplication(QApplication& app);
 // The proportional Japanese Gothic face at a pixel height.
 QFont japaneseFont(int pixelHeight, bool bold = false);

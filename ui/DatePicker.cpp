@@ -2,26 +2,51 @@
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStyleOptionComboBox>
 
 #include "UiText.h"
 
 namespace rotamint::ui {
 
+namespace {
+
+// The keys by which the window switches its tabs; a date box has no use for them.
+bool isWindowKey(const QKeyEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier)) return false;
+    switch (e->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     setMinimumDate(QDate(1900, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
-    if (auto* cal = calendarWidget()) {
-        cal->installEventFilter(this);
-        // Picking a day in the calendar closes it; the hide is the close-up.
-    }
+    // Picking a day in the calendar closes it; the hide is the close-up.
+    if (auto* cal = calendarWidget()) cal->installEventFilter(this);
+    lineEdit()->installEventFilter(this);
+    // Every change that does not come through setDate(Date) is the user's: the keys, the wheel,
+    // the calendar (which sets the date through QDateEdit's own slot) and the edit's text.
+    connect(this, &QDateEdit::dateChanged, this, [this](QDate d) {
+        if (!settingDate_) emit dateEdited(fromQDate(d));
+    });
 }
 
 Date DatePicker::date() const { return fromQDate(QDateEdit::date()); }
 
-void DatePicker::setDate(Date d) { QDateEdit::setDate(toQDate(d)); }
+void DatePicker::setDate(Date d) {
+    settingDate_ = true;
+    QDateEdit::setDate(toQDate(d));
+    settingDate_ = false;
+}
 
 void DatePicker::openCalendar() {
     // QDateEdit opens its popup on a mouse press on the arrow; a press at the arrow's spot is
@@ -37,7 +62,25 @@ void DatePicker::openCalendar() {
     QDateEdit::mousePressEvent(&press);
 }
 
+bool DatePicker::event(QEvent* e) {
+    // QDateEdit moves between its fields on Tab; the user means to leave the box.
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+            const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+            QWidget::focusNextPrevChild(forward);
+            return true;
+        }
+    }
+    return QDateEdit::event(e);
+}
+
 void DatePicker::keyPressEvent(QKeyEvent* e) {
+    if (isWindowKey(e)) {
+        e->ignore();  // on to the parent: the window's tabs
+        return;
+    }
     if (e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) {
         openCalendar();
         return;
@@ -47,12 +90,26 @@ void DatePicker::keyPressEvent(QKeyEvent* e) {
 }
 
 void DatePicker::keyReleaseEvent(QKeyEvent* e) {
+    if (isWindowKey(e)) {
+        e->ignore();
+        return;
+    }
     QDateEdit::keyReleaseEvent(e);
     emit keyUp();
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Hide && watched == calendarWidget()) emit closeUp();
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+        // The edit places its cursor first; a plain click (no drag selection) then selects the
+        // field under the cursor, as desktop date boxes do.
+        const auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::LeftButton) {
+            static_cast<QObject*>(lineEdit())->event(event);
+            if (!lineEdit()->hasSelectedText()) setSelectedSection(currentSection());
+            return true;
+        }
+    }
     return QDateEdit::eventFilter(watched, event);
 }
 

@@ -5,12 +5,22 @@
 
 namespace rotamint::ui {
 
+QString boxCaption(BoxKind kind) {
+    switch (kind) {
+        case BoxKind::Error: return QStringLiteral("エラー");
+        case BoxKind::Information: return QStringLiteral("情報");
+        case BoxKind::Warning: return QStringLiteral("警告");
+    }
+    return {};
+}
+
 BoxAnswer QtMessageBoxes::show(BoxKind kind, const QString& text, BoxButtons buttons) {
     QMessageBox box(parent_);
+    box.setWindowTitle(boxCaption(kind));
     switch (kind) {
-        case BoxKind::Error: box.setIcon(QMessageBox::Critical); box.setWindowTitle(QStringLiteral("エラー")); break;
-        case BoxKind::Information: box.setIcon(QMessageBox::Information); box.setWindowTitle(QStringLiteral("情報")); break;
-        case BoxKind::Warning: box.setIcon(QMessageBox::Warning); box.setWindowTitle(QStringLiteral("警告")); break;
+        case BoxKind::Error: box.setIcon(QMessageBox::Critical); break;
+        case BoxKind::Information: box.setIcon(QMessageBox::Information); break;
+        case BoxKind::Warning: box.setIcon(QMessageBox::Warning); break;
     }
     QString shownText = text;
     shownText.replace(QLatin1Char('\r'), QLatin1Char('\n'));

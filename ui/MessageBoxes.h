@@ -25,7 +25,11 @@ public:
     BoxAnswer warning(const QString& text) { return show(BoxKind::Warning, text, BoxButtons::Ok); }
 };
 
-// Real modal boxes: captions エラー / 情報 / 警告, buttons はい(&Y) / いいえ(&N) / OK / キャンセル.
+// The caption of a box of a kind: エラー, 情報 or 警告, in both programs.
+QString boxCaption(BoxKind kind);
+
+// Real modal boxes: captions by kind (exactly those words, without the program's name),
+// buttons はい(&Y) / いいえ(&N) / OK / キャンセル.
 class QtMessageBoxes : public MessageBoxes {
 public:
     explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -13,7 +15,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
@@ -30,8 +31,9 @@
 #include "WheelGeometry.h"
 #include "WheelPainter.h"
 
-using namespace rotamint;
-using rotamint::ui::fromSj;
+namespace rotamint {
+
+using ui::fromSj;
 
 namespace {
 
@@ -67,6 +69,8 @@ TLumo_main::TLumo_main(ui::MessageBoxes& boxes, std::filesystem::path dataDir, Q
     TobanList->setFont(ui::japaneseFont(15));
     TobanList->setGeometry(0, 0, 169, 23);
     TobanList->setAccessibleName(QStringLiteral("当番グループ"));
+    // A list without typing has no menu of its own: leave right clicks to the window's menu.
+    TobanList->setContextMenuPolicy(Qt::NoContextMenu);
 
     DateTimePicker1 = new ui::DatePicker(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -80,21 +84,34 @@ TLumo_main::TLumo_main(ui::MessageBoxes& boxes, std::filesystem::path dataDir, Q
     setTabOrder(DateTimePicker1, WheelImage);
 
     connect(TobanList, &QComboBox::currentIndexChanged, this, &TLumo_main::TobanListChange);
-    connect(DateTimePicker1, &ui::DatePicker::closeUp, this, &TLumo_main::DateTimePicker1CloseUp);
-    connect(DateTimePicker1, &ui::DatePicker::keyDown, this, &TLumo_main::DateTimePicker1KeyUp);
-    connect(DateTimePicker1, &ui::DatePicker::keyUp, this, &TLumo_main::DateTimePicker1KeyUp);
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TLumo_main::DateTimePicker1Change);
+    // One redraw per change of the date, however the user made it (keys, wheel, calendar).
+    connect(DateTimePicker1, &ui::DatePicker::dateEdited, this, &TLumo_main::DateTimePicker1Change);
 
-    // Offices pin the wheel on the wall: print and save without adding a control.
-    auto* print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
-    connect(print, &QShortcut::activated, this, &TLumo_main::PrintClick);
-    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(save, &QShortcut::activated, this, &TLumo_main::SaveClick);
+    // Offices pin the wheel on the wall: print and save by shortcut, and from the context menu
+    // (right click, or the Menu key) that shows the shortcuts, without covering the wheel.
+    printAction_ = new QAction(QStringLiteral("印刷…"), this);
+    printAction_->setObjectName(QStringLiteral("PrintAction"));
+    printAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(printAction_, &QAction::triggered, this, &TLumo_main::PrintClick);
+    saveAction_ = new QAction(QStringLiteral("画像/PDFで保存…"), this);
+    saveAction_->setObjectName(QStringLiteral("SaveAction"));
+    saveAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(saveAction_, &QAction::triggered, this, &TLumo_main::SaveClick);
+    addAction(printAction_);
+    addAction(saveAction_);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     FormCreate();
 }
 
 TLumo_main::~TLumo_main() = default;
+
+int TLumo_main::run() {
+    if (LoadFailed) return 1;
+    showMaximized();
+    const int status = QApplication::exec();
+    return LoadFailed ? 1 : status;
+}
 
 void TLumo_main::FormCreate() {
     LoadFailed = false;
@@ -161,8 +178,15 @@ bool TLumo_main::guardPassed() {
     if (!LoadFailed) return true;
     if (!closeRequested_) {
         closeRequested_ = true;
-        // Queued: the window may be in the middle of being shown.
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        // Queued: the window may be in the middle of being shown. A request that runs before
+        // the show (inside a box's event loop) is spent; the next guard asks again.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                closeRequested_ = false;
+                close();
+            },
+            Qt::QueuedConnection);
     }
     return false;
 }
@@ -174,10 +198,6 @@ void TLumo_main::redraw() {
 void TLumo_main::FormShow() { redraw(); }
 void TLumo_main::FormResize() { redraw(); }
 void TLumo_main::TobanListChange() { redraw(); }
-void TLumo_main::DateTimePicker1CloseUp() { redraw(); }
-void TLumo_main::DateTimePicker1KeyUp() { redraw(); }
-// Qt's date box also steps its date by the mouse wheel; redraw then too, so that the wheel
-// never shows another date than the box.
 void TLumo_main::DateTimePicker1Change() { redraw(); }
 
 void TLumo_main::showEvent(QShowEvent* event) {
@@ -216,13 +236,12 @@ void TLumo_main::Review(int GroupIndex) {
     reportedError_.reset();
     const int n = valid ? store_->TobTable[static_cast<size_t>(GroupIndex)].RowCount : 0;
     const int w = WheelImage->width(), h = WheelImage->height();
-    CenterX = w / 2.0;
-    CenterY = h / 2.0;
     WheelImage->setDrawing(wheelGeometry(w, h, n, rows_, store_->MemTable, viewer::measureOn(WheelImage)));
     wheelShown_ = valid;
     if (valid) {
         const TobData& g = store_->TobTable[static_cast<size_t>(GroupIndex)];
         describe(fromSj(wheelAccessibleName(g, date)), fromSj(wheelDescription(g, state_, rows_, store_->MemTable)));
+        WheelImage->setNotice(fromSj(wheelNotice(g, state_)));
     }
 }
 
@@ -280,7 +299,8 @@ bool TLumo_main::saveWheel(const QString& path) {
             writer.setResolution(kPdfDpi);
             QPainter p;
             if (p.begin(&writer)) {
-                viewer::paintSheet(p, QSize(writer.width(), writer.height()), n, rows_, store_->MemTable, caption());
+                viewer::paintSheet(p, QSize(writer.width(), writer.height()), n, rows_, store_->MemTable, caption(),
+                                   WheelImage->notice());
                 ok = p.end();
             }
         } else {
@@ -295,7 +315,8 @@ bool TLumo_main::saveWheel(const QString& path) {
                 const int margin = qRound(10 / 25.4 * kPngDpi);
                 QPainter p(&image);
                 p.translate(margin, margin);
-                viewer::paintSheet(p, image.size() - QSize(2 * margin, 2 * margin), n, rows_, store_->MemTable, caption());
+                viewer::paintSheet(p, image.size() - QSize(2 * margin, 2 * margin), n, rows_, store_->MemTable, caption(),
+                                   WheelImage->notice());
             }
             ok = image.save(path, "PNG");
         }
@@ -311,7 +332,8 @@ bool TLumo_main::printWheel(QPrinter& printer) {
     bool ok = p.begin(&printer);
     if (ok) {
         ui::WaitCursor wait;
-        viewer::paintSheet(p, QSize(printer.width(), printer.height()), n, rows_, store_->MemTable, caption());
+        viewer::paintSheet(p, QSize(printer.width(), printer.height()), n, rows_, store_->MemTable, caption(),
+                          WheelImage->notice());
         ok = p.end();
     }
     if (!ok) boxes_.error(QStringLiteral("印刷できませんでした。"));
@@ -342,3 +364,5 @@ void TLumo_main::SaveClick() {
         path += filter == pdf ? QStringLiteral(".pdf") : QStringLiteral(".png");
     saveWheel(path);
 }
+
+}  // namespace rotamint

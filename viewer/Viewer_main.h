@@ -10,32 +10,39 @@
 #include "Store.h"
 #include "WheelRows.h"
 
+class QAction;
 class QComboBox;
 class QPrinter;
 
-namespace rotamint::ui {
+namespace rotamint {
+
+namespace ui {
 class DatePicker;
 class MessageBoxes;
-}  // namespace rotamint::ui
+}  // namespace ui
 
-namespace rotamint::viewer {
+namespace viewer {
 class WheelBoard;
 }
 
 class TLumo_main : public QWidget {
     Q_OBJECT
 public:
-    // Loads the three files of dataDir at once (FormCreate); show the window afterwards.
-    explicit TLumo_main(rotamint::ui::MessageBoxes& boxes, std::filesystem::path dataDir = rotamint::DataFolder(),
+    // Loads the three files of dataDir at once (FormCreate); then run() it.
+    explicit TLumo_main(ui::MessageBoxes& boxes, std::filesystem::path dataDir = DataFolder(),
                         QWidget* parent = nullptr);
     ~TLumo_main() override;
 
+    // The program's run: shows the window maximized and runs the event loop until it closes;
+    // returns the exit status. After a failed start (its boxes were shown) no window opens and
+    // the status is 1.
+    int run();
+
     bool LoadFailed = false;
-    double CenterX = 0, CenterY = 0;
 
     // Fills the rows of the group for the picked date; false before the group's start. Throws
     // UserError for a group whose cycle length is 0.
-    rotamint::WheelState TobanCheck(int GroupIndex);
+    WheelState TobanCheck(int GroupIndex);
     // Rebuilds and draws the wheel of the group for the picked date.
     void Review(int GroupIndex);
 
@@ -45,16 +52,18 @@ public:
     bool printWheel(QPrinter& printer);
     QString defaultFileName() const;
 
-    const rotamint::Store& store() const { return *store_; }
-    const rotamint::WheelRows& rows() const { return rows_; }
-    rotamint::viewer::WheelBoard* board() const { return WheelImage; }
+    const Store& store() const { return *store_; }
+    const WheelRows& rows() const { return rows_; }
+    viewer::WheelBoard* board() const { return WheelImage; }
+    // 印刷… (Ctrl+P) and 画像/PDFで保存… (Ctrl+S): the window's shortcuts and its context menu
+    // (right click, or the Menu key).
+    QAction* printAction() const { return printAction_; }
+    QAction* saveAction() const { return saveAction_; }
 
 public slots:
     void FormShow();
     void FormResize();
     void TobanListChange();
-    void DateTimePicker1CloseUp();
-    void DateTimePicker1KeyUp();
     void DateTimePicker1Change();
     void PrintClick();
     void SaveClick();
@@ -69,19 +78,20 @@ private:
     void MemLoad();
     void TobLoad();
     void loadFailed(const std::string& message);
-    // The guard of every redraw handler: with LoadFailed the window closes instead.
+    // The guard of every redraw handler: with LoadFailed the window closes instead (also when a
+    // close asked for earlier came before the window was shown).
     bool guardPassed();
     void redraw();
     void describe(const QString& name, const QString& description);
     QString caption() const;
     bool sheetReady();
 
-    rotamint::ui::MessageBoxes& boxes_;
+    ui::MessageBoxes& boxes_;
     std::filesystem::path dataDir_;
-    std::unique_ptr<rotamint::Store> store_;
-    std::optional<rotamint::RotationIndex> calendar_;
-    rotamint::WheelRows rows_;
-    rotamint::WheelState state_ = rotamint::WheelState::Shown;
+    std::unique_ptr<Store> store_;
+    std::optional<RotationIndex> calendar_;
+    WheelRows rows_;
+    WheelState state_ = WheelState::Shown;
     bool wheelShown_ = false;
     bool closeRequested_ = false;
     // The group and date whose zero cycle was last reported, so that redraws of the same choice
@@ -89,6 +99,10 @@ private:
     std::optional<std::pair<int, int32_t>> reportedError_;
 
     QComboBox* TobanList = nullptr;
-    rotamint::ui::DatePicker* DateTimePicker1 = nullptr;
-    rotamint::viewer::WheelBoard* WheelImage = nullptr;
+    ui::DatePicker* DateTimePicker1 = nullptr;
+    viewer::WheelBoard* WheelImage = nullptr;
+    QAction* printAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
 };
+
+}  // namespace rotamint

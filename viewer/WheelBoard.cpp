@@ -19,6 +19,12 @@ void WheelBoard::setDrawing(WheelDrawing drawing) {
 
 void WheelBoard::clear() {
     drawing_.reset();
+    notice_.clear();
+    update();
+}
+
+void WheelBoard::setNotice(const QString& notice) {
+    notice_ = notice;
     update();
 }
 
@@ -26,6 +32,7 @@ void WheelBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (drawing_) paintWheel(p, *drawing_);
+    if (!notice_.isEmpty()) paintNotice(p, rect(), notice_, 1.0);
 }
 
 }  // namespace rotamint::viewer

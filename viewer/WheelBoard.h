@@ -1,6 +1,7 @@
 #pragma once
 // The viewer's drawing surface: a white area under the two input controls that paints the
-// current wheel, or nothing while it is blank.
+// current wheel, or nothing while it is blank, and a notice in words over the wheel when it
+// shows no names (before the group's start, for example).
 #include <QWidget>
 #include <optional>
 
@@ -14,6 +15,9 @@ public:
     explicit WheelBoard(QWidget* parent = nullptr);
     void setDrawing(WheelDrawing drawing);
     void clear();
+    // Empty for none.
+    void setNotice(const QString& notice);
+    const QString& notice() const { return notice_; }
     const std::optional<WheelDrawing>& drawing() const { return drawing_; }
 
 protected:
@@ -21,6 +25,7 @@ protected:
 
 private:
     std::optional<WheelDrawing> drawing_;
+    QString notice_;
 };
 
 }  // namespace rotamint::viewer

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "AppSetup.h"
@@ -88,14 +89,37 @@ void paintWheel(QPainter& p, const WheelDrawing& d, double penScale) {
     p.restore();
 }
 
+void paintNotice(QPainter& p, QRect area, const QString& notice, double scale) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // Readable at any window size, but never wider than the area.
+    const int px = std::max(12, static_cast<int>(std::lround(std::min(area.width(), area.height()) / 28.0)));
+    p.setFont(ui::japaneseFont(px));
+    const QFontMetrics fm(p.font(), p.device());
+    const int pad = std::max(1, px / 2);
+    const QRect text = fm.boundingRect(QRect(0, 0, std::max(1, area.width() - 4 * pad), area.height()),
+                                       Qt::AlignCenter | Qt::TextWordWrap, notice);
+    QRect box(0, 0, text.width() + 2 * pad, text.height() + 2 * pad);
+    box.moveCenter(area.center());
+    p.setPen(QPen(QColor(128, 128, 128), std::max(1.0, scale)));
+    p.setBrush(Qt::white);
+    p.drawRect(box);
+    p.setPen(Qt::black);
+    p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, notice);
+    p.restore();
+}
+
 void paintSheet(QPainter& p, QSize size, int rowCount, const WheelRows& rows,
-                const std::array<std::string, kMemberSlots>& memTable, const QString& caption) {
+                const std::array<std::string, kMemberSlots>& memTable, const QString& caption,
+                const QString& notice) {
     p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     const int band = std::max(1, size.height() / 12);
     const int wheelHeight = size.height() - band;
     const WheelDrawing d = wheelGeometry(size.width(), wheelHeight, rowCount, rows, memTable, measureOn(p.device()));
     // The screen's pens are about 1/96 inch wide; keep that width on paper.
-    paintWheel(p, d, std::max(1.0, p.device()->logicalDpiX() / 96.0));
+    const double penScale = std::max(1.0, p.device()->logicalDpiX() / 96.0);
+    paintWheel(p, d, penScale);
+    if (!notice.isEmpty()) paintNotice(p, QRect(0, 0, size.width(), wheelHeight), notice, penScale);
     p.save();
     QFont font = ui::japaneseFont(std::max(1, band * 9 / 20));
     p.setFont(font);

@@ -2,6 +2,7 @@
 // Paints the duty wheel's geometry with QPainter, on the window, a printer or a file, always at
 // the device's own resolution: the geometry is computed for the device's size in its pixels.
 #include <QFont>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -22,9 +23,14 @@ WheelTextWidth measureOn(const QPaintDevice* device);
 // penScale widens the pens on fine devices (a printer's 1 px line is a hairline).
 void paintWheel(QPainter& painter, const WheelDrawing& drawing, double penScale = 1.0);
 
+// A notice in words centred in the area, on a white box with a thin frame so that it reads
+// clearly over the spokes; scale widens the font and frame on fine devices.
+void paintNotice(QPainter& painter, QRect area, const QString& notice, double scale);
+
 // A page for the wall: the wheel over the upper part of a white page of the given size and a
-// caption (group title and date) centred under it.
+// caption (group title and date) centred under it; a notice, when not empty, over the wheel.
 void paintSheet(QPainter& painter, QSize size, int rowCount, const WheelRows& rows,
-                const std::array<std::string, kMemberSlots>& memTable, const QString& caption);
+                const std::array<std::string, kMemberSlots>& memTable, const QString& caption,
+                const QString& notice = QString());
 
 }  // namespace rotamint::viewer

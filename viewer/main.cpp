@@ -8,14 +8,13 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("RotamintViwer"));
+    QApplication::setApplicationName(QStringLiteral("RotamintViewer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("rotamint-viewer"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/rotamint-viewer.png")));
     rotamint::ui::setupApplication(app);
 
     rotamint::ui::QtMessageBoxes boxes;
-    TLumo_main Lumo_main(boxes);
+    rotamint::TLumo_main Lumo_main(boxes);
     boxes.setParent(&Lumo_main);
-    Lumo_main.showMaximized();
-    return QApplication::exec();
+    return Lumo_main.run();
 }

@@ -106,6 +106,9 @@ TEST(WheelDescription, StatesEachDutyWithItsMembers) {
     const Date before = Date::fromCivil(2026, 1, 1);
     EXPECT_EQ(wheelDescription(f.group(), f.check(before), f.rows, f.store->MemTable),
               S("開始日より前のため、当番はまだありません。"));
+    // The board says the same in words; with names shown it says nothing.
+    EXPECT_EQ(wheelNotice(f.group(), f.check(before)), S("開始日より前のため、当番はまだありません。"));
+    EXPECT_EQ(wheelNotice(f.group(), started), "");
 
     f.group().RowCount = 1;
     f.group().HanMembers[0] = "";

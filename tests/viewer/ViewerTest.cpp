@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "AppSetup.h"
@@ -15,6 +18,9 @@
 #include "Viewer_main.h"
 #include "WheelBoard.h"
 
+using rotamint::TLumo_main;
+using rotamint::ui::BoxAnswer;
+using rotamint::ui::BoxButtons;
 using rotamint::ui::BoxKind;
 using rotamint::ui::ScriptedMessageBoxes;
 
@@ -42,6 +48,30 @@ Ink inkOf(const QImage& image) {
             if (c.red() > 200 && c.green() < 120 && c.blue() < 120) ++ink.red;
         }
     return ink;
+}
+
+// Answers as scripted, but first runs the events that a real modal box runs while it is up.
+class ModalBoxes : public ScriptedMessageBoxes {
+public:
+    BoxAnswer show(BoxKind kind, const QString& text, BoxButtons buttons) override {
+        QCoreApplication::processEvents();
+        return ScriptedMessageBoxes::show(kind, text, buttons);
+    }
+};
+
+// The texts of the context menu that opens on the event, each with its shortcut.
+QStringList contextMenuOn(QWidget* target, QContextMenuEvent::Reason reason, QPoint at) {
+    QStringList items;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* a : menu->actions())
+                items << a->text() + QLatin1Char('\t') + a->shortcut().toString(QKeySequence::PortableText);
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(reason, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    return items;
 }
 
 }  // namespace
@@ -76,7 +106,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QStringList, texts);
         QFETCH(QList<int>, kinds);
-        ScriptedMessageBoxes boxes;
+        ModalBoxes boxes;
         TLumo_main w(boxes, fixture(folder.toUtf8().constData()));
         QVERIFY(w.LoadFailed);
         QCOMPARE(boxes.shown().size(), static_cast<size_t>(texts.size()));
@@ -84,6 +114,10 @@ private slots:
             QCOMPARE(boxes.shown()[static_cast<size_t>(i)].text, texts[i]);
             QCOMPARE(static_cast<int>(boxes.shown()[static_cast<size_t>(i)].kind), kinds[i]);
         }
+        // The program ends at once with a failure status, and no window ever opens.
+        QCOMPARE(w.run(), 1);
+        QVERIFY(!w.isVisible());
+        // A window shown anyway closes by itself, also after two boxes in a row.
         w.show();
         QTRY_VERIFY(!w.isVisible());
         QVERIFY(!w.board()->drawing());
@@ -109,8 +143,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_VERIFY(w.board()->drawing().has_value());
         QCOMPARE(w.board()->size(), w.size());
-        QCOMPARE(w.CenterX, 400.0);
-        QCOMPARE(w.CenterY, 300.0);
+        // The wheel is centred in the window.
+        const auto& rim = w.board()->drawing()->rim;
+        QVERIFY(qAbs(rim.left + rim.width / 2.0 - 400) <= 1);
+        QVERIFY(qAbs(rim.top + rim.height / 2.0 - 300) <= 1);
+        QVERIFY(w.board()->notice().isEmpty());
         const Ink ink = inkOf(w.board()->grab().toImage());
         QVERIFY2(ink.dark > 2000, qPrintable(QString::number(ink.dark)));
         QVERIFY2(ink.red > 50, qPrintable(QString::number(ink.red)));  // the members of named duties
@@ -135,8 +172,15 @@ private slots:
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(list->currentIndex(), 1);
-        QCOMPARE(w.board()->accessibleDescription(), QStringLiteral("開始日より前のため、当番はまだありません。"));
-        QCOMPARE(inkOf(w.board()->grab().toImage()).red, 0);
+        const QString before = QStringLiteral("開始日より前のため、当番はまだありません。");
+        QCOMPARE(w.board()->accessibleDescription(), before);
+        // The board says so in words, in a box over the centre of the wheel.
+        QCOMPARE(w.board()->notice(), before);
+        const QImage shown = w.board()->grab().toImage();
+        QCOMPARE(inkOf(shown).red, 0);
+        const QRect centre(w.width() / 2 - 100, w.height() / 2 - 30, 200, 60);
+        QVERIFY(inkOf(shown.copy(centre)).dark > 200);
+        QVERIFY(inkOf(shown.copy(centre.adjusted(90, 20, -90, -20))).dark < 200);  // not the hub
 
         // A typed date redraws at its key events: the day field steps back to the start, where
         // every row keeps its own team.
@@ -147,7 +191,34 @@ private slots:
         QCOMPARE(picker->date(), rotamint::Date::fromCivil(2026, 1, 5));
         QCOMPARE(w.board()->accessibleDescription(),
                  QStringLiteral("教室: 佐藤 太郎、鈴木 花子\n廊下: 高橋 健一\n（当番名なし）: 田中 美咲"));
+        QVERIFY(w.board()->notice().isEmpty());
+
+        // The mouse wheel over the date box steps the date, and the wheel follows it.
+        const QPointF at = QPointF(picker->rect().center());
+        QWheelEvent down(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &down);
+        QCOMPARE(picker->date(), rotamint::Date::fromCivil(2026, 1, 4));
+        QCOMPARE(w.board()->accessibleName(), QStringLiteral("清掃 2026/01/04 の当番"));
+        QCOMPARE(w.board()->accessibleDescription(), QStringLiteral("開始日より前のため、当番はまだありません。"));
         QVERIFY(boxes.shown().empty());
+    }
+
+    // Print and save are offered on a context menu, by the mouse and by the Menu key, with
+    // their shortcuts; the shortcuts are the window's.
+    void contextMenuOffersPrintAndSave() {
+        ScriptedMessageBoxes boxes;
+        TLumo_main w(boxes, fixture("normal"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QStringList expected{QStringLiteral("印刷…\tCtrl+P"), QStringLiteral("画像/PDFで保存…\tCtrl+S")};
+        QCOMPARE(contextMenuOn(w.board(), QContextMenuEvent::Mouse, w.rect().center()), expected);
+        w.board()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(contextMenuOn(w.board(), QContextMenuEvent::Keyboard, QPoint(10, 10)), expected);
+        auto* list = w.findChild<QComboBox*>(QStringLiteral("TobanList"));
+        QCOMPARE(contextMenuOn(list, QContextMenuEvent::Keyboard, QPoint(5, 5)), expected);
+        QVERIFY(w.printAction()->isEnabled() && w.saveAction()->isEnabled());
+        QCOMPARE(w.printAction()->shortcutContext(), Qt::WindowShortcut);
     }
 
     // A group whose cycle length is 0 cannot be computed: one error box, a blank board, and no

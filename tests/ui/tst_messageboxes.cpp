@@ -1,0 +1,63 @@
+// The real message boxes of both programs: the caption is the kind alone (エラー / 情報 / 警告),
+// also in a program that names itself, and the answer is the button pressed.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "AppSetup.h"
+#include "MessageBoxes.h"
+
+using rotamint::ui::BoxAnswer;
+using rotamint::ui::BoxButtons;
+using rotamint::ui::BoxKind;
+using rotamint::ui::QtMessageBoxes;
+
+Q_DECLARE_METATYPE(BoxKind)
+
+class MessageBoxesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // As the main program starts: its name first, then the shared set-up.
+        QApplication::setApplicationName(QStringLiteral("Rotamint"));
+        QApplication::setApplicationDisplayName(QStringLiteral("Rotamint"));
+        rotamint::ui::setupApplication(*qApp);
+    }
+
+    void captionIsTheKindAlone_data() {
+        QTest::addColumn<BoxKind>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("error") << BoxKind::Error << QStringLiteral("エラー");
+        QTest::newRow("information") << BoxKind::Information << QStringLiteral("情報");
+        QTest::newRow("warning") << BoxKind::Warning << QStringLiteral("警告");
+    }
+    void captionIsTheKindAlone() {
+        QFETCH(BoxKind, kind);
+        QFETCH(QString, caption);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Rotamint"));
+        window.show();
+        QtMessageBoxes boxes(&window);
+        QString title, shownTitle;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            // What the window system is given: the title, and the display name after " — "
+            // unless the title already ends with it (an empty name ends every title).
+            const QString name = QGuiApplication::applicationDisplayName();
+            shownTitle = title.endsWith(name) ? title : title + QStringLiteral(" — ") + name;
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::YesRole) b->click();
+        });
+        QCOMPARE(boxes.show(kind, QStringLiteral("一行目\r二行目"), BoxButtons::YesNo), BoxAnswer::Yes);
+        QCOMPARE(title, caption);
+        QCOMPARE(shownTitle, caption);
+    }
+};
+
+QTEST_MAIN(MessageBoxesTest)
+#include "tst_messageboxes.moc"
