@@ -152,6 +152,7 @@ QWidget* Tmain::buildDutyViewTab() {
         f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(dutyTeamText(r)), names);
     });
 
+    connect(t.picker, &ui::DatePicker::dateEdited, this, &Tmain::DateTimePicker1KeyUp);
     connect(t.picker, &ui::DatePicker::closeUp, this, &Tmain::DateTimePicker1CloseUp);
     connect(t.picker, &ui::DatePicker::keyDown, this, &Tmain::DateTimePicker1KeyUp);
     connect(t.picker, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker1KeyUp);
@@ -173,6 +174,7 @@ QWidget* Tmain::buildPersonViewTab() {
                    r.outsideCalendar ? TFrame3::MarkLook::Note : TFrame3::MarkLook::Mark);
     });
 
+    connect(t.picker, &ui::DatePicker::dateEdited, this, &Tmain::DateTimePicker2KeyUp);
     connect(t.picker, &ui::DatePicker::closeUp, this, &Tmain::DateTimePicker2CloseUp);
     connect(t.picker, &ui::DatePicker::keyDown, this, &Tmain::DateTimePicker2KeyUp);
     connect(t.picker, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker2KeyUp);
@@ -214,8 +216,9 @@ void Tmain::fillDutyViewGroups() {
 
 void Tmain::DateTimePicker1CloseUp() { TobanView1(); }
 
-// A key that leaves the date as it was shown changes nothing on screen; refreshing again would
-// only repeat an error box, for instance on the release of the key that closed it.
+// Whatever changes the date (keys, wheel, paste, the calendar) refreshes the rows. A key that
+// leaves the date as it was shown changes nothing on screen; refreshing again would only repeat an
+// error box, for instance on the release of the key that closed it.
 void Tmain::DateTimePicker1KeyUp() {
     if (view1_->shownDate != view1_->picker->date()) TobanView1();
 }

@@ -8,7 +8,6 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rotamint"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Rotamint"));
     QGuiApplication::setDesktopFileName(QStringLiteral("rotamint"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/rotamint.png")));
     rotamint::ui::setupApplication(app);

@@ -257,6 +257,36 @@ private slots:
         QCOMPARE(boxes.shown().size(), size_t(2));
     }
 
+    // The mouse wheel over a date box changes the date, and the rows follow it.
+    void wheelOverTheDateRefreshesTheRows_data() {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("by duty") << "DateTimePicker1" << 0;
+        QTest::newRow("by person") << "DateTimePicker2" << 1;
+    }
+    void wheelOverTheDateRefreshesTheRows() {
+        QFETCH(QString, picker);
+        QFETCH(int, tab);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        child<QTabWidget>(w.get(), "PageControl1")->setCurrentIndex(tab);
+        if (tab == 1) child<QComboBox>(w.get(), "ComboBox2")->setCurrentIndex(2), w->TobanView2();
+        auto* box = child<ui::DatePicker>(w.get(), picker.toLatin1().constData());
+        box->setCurrentSection(QDateTimeEdit::DaySection);
+        const QPoint at = box->rect().center();
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        QCOMPARE(box->date(), Date::fromCivil(2026, 4, 16));
+        if (tab == 0) {
+            const auto view = dutyViewRows(w->store(), box->date());
+            QCOMPARE(child<TFrame2>(w.get(), "Frame2_000")->TV1P3->text(), ui::fromSj(dutyTeamText(view.rows[0])));
+            QCOMPARE(child<TFrame2>(w.get(), "Frame2_000")->TV1P3->text(), QStringLiteral("C班"));
+        } else {
+            QCOMPARE(child<TFrame3>(w.get(), "Frame3_002")->TV2P3->text(), QStringLiteral("当番"));
+        }
+    }
+
     // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch tabs from every control of a view.
     void tabKeysSwitchTabsFromEveryControl_data() {
         QTest::addColumn<QString>("control");
