@@ -30,8 +30,6 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     setMinimumDate(QDate(1900, 1, 1));
     setMaximumDate(QDate(9999, 12, 31));
-    // Picking a day in the calendar closes it; the hide is the close-up.
-    if (auto* cal = calendarWidget()) cal->installEventFilter(this);
     lineEdit()->installEventFilter(this);
     // Every change that does not come through setDate(Date) is the user's: the keys, the wheel,
     // the calendar (which sets the date through QDateEdit's own slot) and the edit's text.
@@ -59,7 +57,17 @@ void DatePicker::openCalendar() {
     const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
     const QPoint at = arrow.isValid() ? arrow.center() : QPoint(width() - 5, height() / 2);
     QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QDateEdit::mousePressEvent(&press);
+    mousePressEvent(&press);
+}
+
+// The calendar is made when it first opens, not with the box: it costs more than the rest of a
+// window's start-up. Picking a day in it closes it; the hide is the close-up.
+void DatePicker::mousePressEvent(QMouseEvent* e) {
+    QDateEdit::mousePressEvent(e);
+    if (calendar_ == nullptr && calendarPopup()) {
+        calendar_ = calendarWidget();
+        calendar_->installEventFilter(this);
+    }
 }
 
 bool DatePicker::event(QEvent* e) {
@@ -99,7 +107,7 @@ void DatePicker::keyReleaseEvent(QKeyEvent* e) {
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Hide && watched == calendarWidget()) emit closeUp();
+    if (event->type() == QEvent::Hide && watched == calendar_ && calendar_ != nullptr) emit closeUp();
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease) {
         // The edit places its cursor first; a plain click (no drag selection) then selects the
         // field under the cursor, as desktop date boxes do.

@@ -39,10 +39,12 @@ protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool settingDate_ = false;
+    QWidget* calendar_ = nullptr;  // the drop-down calendar, once it has been opened
 };
 
 }  // namespace rotamint::ui
