@@ -1,0 +1,108 @@
+// The main window's views at full capacity (99 groups x 99 rows, teams of 10, 1000 members, a
+// 15000-day calendar): a rebuild of the view by duty (the number of rows changes), a change of
+// date, and a page of scrolling, each followed by the pending events (layout, repaint) as the
+// event loop runs them before the user sees the result. Wall and CPU time side by side.
+//   QT_QPA_PLATFORM=offscreen build/bench/rotamint_views_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "AppSetup.h"
+#include "BenchData.h"
+#include "CalendarFile.h"
+#include "Clock.h"
+#include "DatePicker.h"
+#include "GroupFile.h"
+#include "MemberFile.h"
+#include "MessageBoxes.h"
+#include "TextFile.h"
+#include "Toban.h"
+#include "ViewRows.h"
+
+using namespace rotamint;
+
+namespace {
+
+struct Window {
+    QTemporaryDir dir;
+    ui::ScriptedMessageBoxes boxes;
+    std::unique_ptr<Tmain> w;
+
+    Window() {
+        QDir(dir.path()).mkdir(QStringLiteral("TobanData"));
+        const auto store = bench::generatedStore();
+        const std::filesystem::path data = dir.path().toStdString() + "/TobanData";
+        std::string error;
+        writeFileAtomically(calendarFile(data), calendarBytes(*store), error);
+        writeFileAtomically(memberFile(data), memberBytes(*store), error);
+        writeFileAtomically(groupFile(data), groupBytes(store->TobTable, store->TobCount), error);
+        QDir::setCurrent(dir.path());
+        Clock::fix(DateTime{Date::fromCivil(2030, 6, 3), 9, 0, 0});
+        w = std::make_unique<Tmain>(&boxes);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    ui::DatePicker* picker() { return w->findChild<ui::DatePicker*>(QStringLiteral("DateTimePicker1")); }
+    QScrollArea* box() { return w->findChild<QScrollArea*>(QStringLiteral("ScrollBox2")); }
+};
+
+Window& window() {
+    static Window win;
+    return win;
+}
+
+void BM_DutyViewRebuild(benchmark::State& state) {
+    Window& win = window();
+    std::string& name = win.w->store().TobTable[0].TobanNames[0];
+    const std::string kept = name;
+    for (auto _ : state) {
+        name = name.empty() ? kept : std::string();
+        win.w->TobanView1();
+        QCoreApplication::processEvents();
+    }
+    name = kept;
+    state.counters["rows"] = shownRowCount(win.w->store());
+}
+BENCHMARK(BM_DutyViewRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_DutyViewDateChange(benchmark::State& state) {
+    Window& win = window();
+    win.w->TobanView1();
+    int day = 0;
+    for (auto _ : state) {
+        win.picker()->setDate(Date::fromCivil(2030, 6, 3 + (day++ % 20)));
+        win.w->TobanView1();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = shownRowCount(win.w->store());
+}
+BENCHMARK(BM_DutyViewDateChange)->Unit(benchmark::kMillisecond);
+
+// One page down the rows, round the whole list.
+void BM_DutyViewScrollPage(benchmark::State& state) {
+    Window& win = window();
+    QScrollBar* bar = win.box()->verticalScrollBar();
+    for (auto _ : state) {
+        const int next = bar->value() + bar->pageStep();
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_DutyViewScrollPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    ui::setupApplication(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
