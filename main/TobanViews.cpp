@@ -35,7 +35,26 @@ struct ViewTabBase {
     std::vector<Row> rows;
     std::optional<Date> shownDate;  // the date of the last refresh
 
-    // Takes a refresh's rows; false when it stopped at an error (shown by the caller).
+    // Refreshes the rows for the picker's date with rows(date) and fills the frames (rebuilt
+    // when the number of rows changed); returns the error that stopped the refresh.
+    template <class Rows>
+    std::optional<std::string> refresh(const Store& store, Rows rowsFor) {
+        const Date date = picker->date();
+        shownDate = date;
+        const int n = shownRowCount(store);
+        ViewResult<Row> view;
+        try {
+            view = rowsFor(date);
+        } catch (const UserError& e) {
+            view.error = e.text();
+        }
+        std::optional<std::string> error = view.error;
+        take(std::move(view), n);
+        if (n != frames->count()) frames->rebuild(n);
+        else frames->refill();
+        return error;
+    }
+
     void take(ViewResult<Row>&& view, int count) {
         rows.resize(static_cast<size_t>(count));
         for (size_t j = 0; j < view.rows.size() && j < rows.size(); ++j) rows[j] = std::move(view.rows[j]);
@@ -118,6 +137,16 @@ private:
     int bottomGap_;
 };
 
+// A view's date picker: the close-up of its calendar refreshes; a key, the wheel or any other
+// change of the date refreshes when the date differs from the one shown.
+template <class Window>
+void connectPicker(ui::DatePicker* picker, Window* w, void (Window::*closeUp)(), void (Window::*keyUp)()) {
+    QObject::connect(picker, &ui::DatePicker::closeUp, w, closeUp);
+    QObject::connect(picker, &ui::DatePicker::dateEdited, w, keyUp);
+    QObject::connect(picker, &ui::DatePicker::keyDown, w, keyUp);
+    QObject::connect(picker, &ui::DatePicker::keyUp, w, keyUp);
+}
+
 template <class Frame, class Tab>
 void buildStack(Tab& t, QWidget* tab, QScrollArea* box, const char* templName, int templHeight, const char* prefix,
                 std::function<void(Frame*, int)> fill) {
@@ -152,10 +181,7 @@ QWidget* Tmain::buildDutyViewTab() {
         f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(dutyTeamText(r)), names);
     });
 
-    connect(t.picker, &ui::DatePicker::dateEdited, this, &Tmain::DateTimePicker1KeyUp);
-    connect(t.picker, &ui::DatePicker::closeUp, this, &Tmain::DateTimePicker1CloseUp);
-    connect(t.picker, &ui::DatePicker::keyDown, this, &Tmain::DateTimePicker1KeyUp);
-    connect(t.picker, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker1KeyUp);
+    connectPicker(t.picker, this, &Tmain::DateTimePicker1CloseUp, &Tmain::DateTimePicker1KeyUp);
     connect(t.clip, &QPushButton::clicked, this, &Tmain::Button29Click);
     return tab;
 }
@@ -174,10 +200,7 @@ QWidget* Tmain::buildPersonViewTab() {
                    r.outsideCalendar ? TFrame3::MarkLook::Note : TFrame3::MarkLook::Mark);
     });
 
-    connect(t.picker, &ui::DatePicker::dateEdited, this, &Tmain::DateTimePicker2KeyUp);
-    connect(t.picker, &ui::DatePicker::closeUp, this, &Tmain::DateTimePicker2CloseUp);
-    connect(t.picker, &ui::DatePicker::keyDown, this, &Tmain::DateTimePicker2KeyUp);
-    connect(t.picker, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker2KeyUp);
+    connectPicker(t.picker, this, &Tmain::DateTimePicker2CloseUp, &Tmain::DateTimePicker2KeyUp);
     connect(t.ComboBox2, &QComboBox::activated, this, &Tmain::ComboBox2Change);
     connect(t.clip, &QPushButton::clicked, this, &Tmain::Button1Click);
     return tab;
@@ -224,20 +247,7 @@ void Tmain::DateTimePicker1KeyUp() {
 }
 
 void Tmain::TobanView1() {
-    DutyViewTab& t = *view1_;
-    const Date date = t.picker->date();
-    t.shownDate = date;
-    const int n = shownRowCount(*store_);
-    ViewResult<DutyViewRow> view;
-    try {
-        view = dutyViewRows(*store_, date, MemberNames::Later);
-    } catch (const UserError& e) {
-        view.error = e.text();
-    }
-    const std::optional<std::string> error = view.error;
-    t.take(std::move(view), n);
-    if (n != t.frames->count()) t.frames->rebuild(n);
-    else t.frames->refill();
+    const auto error = view1_->refresh(*store_, [this](Date d) { return dutyViewRows(*store_, d, MemberNames::Later); });
     if (error) showError(*error);
 }
 
@@ -254,20 +264,8 @@ void Tmain::ComboBox2Change() {
 }
 
 void Tmain::TobanView2() {
-    PersonViewTab& t = *view2_;
-    const Date date = t.picker->date();
-    t.shownDate = date;
-    const int n = shownRowCount(*store_);
-    ViewResult<PersonViewRow> view;
-    try {
-        view = personViewRows(*store_, date, t.ComboBox2->currentIndex());
-    } catch (const UserError& e) {
-        view.error = e.text();
-    }
-    const std::optional<std::string> error = view.error;
-    t.take(std::move(view), n);
-    if (n != t.frames->count()) t.frames->rebuild(n);
-    else t.frames->refill();
+    const int member = view2_->ComboBox2->currentIndex();
+    const auto error = view2_->refresh(*store_, [&](Date d) { return personViewRows(*store_, d, member); });
     if (error) showError(*error);
 }
 

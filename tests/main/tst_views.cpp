@@ -342,6 +342,15 @@ private slots:
         QLabel* team = child<TFrame2>(w.get(), "Frame2_000")->TV1P3;
         QCOMPARE(team->text(), QStringLiteral("カレンダー範囲外です"));
         QVERIFY(QFontMetrics(team->font()).horizontalAdvance(team->text()) <= team->contentsRect().width() || team->wordWrap());
+        // In the view by person the same day is a note, not a mark: smaller, and not in the red of "当番".
+        child<QComboBox>(w.get(), "ComboBox2")->setCurrentIndex(0);
+        auto* personPicker = child<ui::DatePicker>(w.get(), "DateTimePicker2");
+        personPicker->setDate(Date::fromCivil(2027, 6, 1));
+        child<QTabWidget>(w.get(), "PageControl1")->setCurrentIndex(1);
+        QLabel* note = child<TFrame3>(w.get(), "Frame3_000")->TV2P3;
+        QCOMPARE(note->text(), QStringLiteral("範囲外"));
+        QVERIFY(note->font().pixelSize() < 35);
+        QVERIFY(note->palette().color(QPalette::WindowText) != QColor(Qt::red));
     }
 
     void viewByPersonMarksTheChosenMember() {
