@@ -101,6 +101,9 @@ void Tmain::buildWindow() {
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 0, 629, 437);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setFont(ui::japaneseFont(14));
 
     TabSheet1 = buildDutyViewTab();
     TabSheet2 = buildPersonViewTab();

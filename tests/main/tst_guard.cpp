@@ -83,6 +83,8 @@ private slots:
             QCOMPARE(pages->widget(i)->objectName(), sheets[i]);
             // Every tab is reachable without scrolling the bar.
             QVERIFY(tabBarOf(*w)->tabRect(i).right() < pages->width());
+            // ... and shows its whole caption.
+            QVERIFY(tabBarOf(*w)->tabRect(i).width() >= tabBarOf(*w)->fontMetrics().horizontalAdvance(captions[i]));
         }
         QCOMPARE(pages->currentIndex(), 0);
         QVERIFY(boxes.shown().empty());
