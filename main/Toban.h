@@ -118,6 +118,38 @@ private:
     void TobView();  // both group lists from the group table, the first group selected
     void TobShow(int g);
     void TobanListChange();
+    void fillGroupEditorMembers();  // MemberList2 and the rows' member names from the member table
+    void groupsPageShown();
+    void showRowFrames();
+    void fillRowFrame(QWidget* frame, int row);
+    void wireRowFrame(QWidget* frame);
+    void orderGroupsTabChain();
+    void applyEdit(const struct EditResult& r);
+    void refillGroupLists();
+    void Wakuset();
+    void Button17Click();
+    void Button18Click();
+    void Button26Click();
+    void Button25Click();
+    void Button9Click();
+    void HanNextClick();
+    void HanPrevClick();
+    void TobTitleEdited();
+    void CtrlEnter(int r);
+    void TobanNameKeyUp(int r);
+    void HanNameKeyUp(int r);
+    void TobanUpClick(int r);
+    void TobanDownClick(int r);
+    void HanUpClick(int r);
+    void HanDownClick(int r);
+    void MemAddClick(int r);
+    void MemDelClick(int r);
+    void Cycle1KeyDown();
+    void Cycle1KeyUp();
+    void RadioButtonClick();
+    void CheckBox1Click();
+    void DateTimePicker4Change();
+    void DateTimePicker4KeyUp();
 
     // ---- TobanMembers.cpp: the member editor --------------------------------------------
     void buildMembersTab(QWidget* page);

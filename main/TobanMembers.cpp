@@ -9,7 +9,10 @@ void Tmain::TabDeleter::operator()(MembersTab* t) const { delete t; }
 
 void Tmain::buildMembersTab(QWidget*) { members_.reset(new MembersTab); }
 
-void Tmain::MemView() { fillPersonList(); }
+void Tmain::MemView() {
+    fillPersonList();
+    fillGroupEditorMembers();
+}
 
 void Tmain::MemShow(int) {}
 
