@@ -285,6 +285,7 @@ void Tmain::groupsPageShown() {
     if (t.pageShown) return;
     t.pageShown = true;
     showRowFrames();
+    Wakuset();
 }
 
 // ---- showing a group --------------------------------------------------------------------

@@ -1,0 +1,333 @@
+// The group editor tab, driven as a user drives it: clicks and typed keys on the real widgets.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTest>
+
+#include "Codec.h"
+#include "GroupFile.h"
+#include "MainTestSupport.h"
+#include "NValEdit.h"
+#include "Toban.h"
+#include "TobanEditFrame.h"
+#include "TobanView1Frame.h"
+
+using namespace rotamint;
+using namespace rotamint::test;
+using ui::BoxAnswer;
+using ui::BoxKind;
+
+namespace {
+
+void openTab(Tmain& w, int index) {
+    QTabBar* bar = tabBarOf(w);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(bar->currentIndex(), index);
+}
+
+TFrame1* rowFrame(Tmain& w, int row) {
+    return child<QScrollArea>(&w, "ScrollBox3")->findChild<TFrame1*>(QStringLiteral("Frame1_%1").arg(row, 3, 10, QLatin1Char('0')));
+}
+
+QList<TFrame1*> rowFrames(Tmain& w) {
+    QList<TFrame1*> out;
+    for (TFrame1* f : child<QScrollArea>(&w, "ScrollBox3")->findChildren<TFrame1*>())
+        if (f->objectName().startsWith(QStringLiteral("Frame1_")) && f->isVisibleTo(f->parentWidget())) out << f;
+    std::sort(out.begin(), out.end(), [](TFrame1* a, TFrame1* b) { return a->objectName() < b->objectName(); });
+    return out;
+}
+
+void click(QWidget* w, Qt::KeyboardModifiers mods = {}) { QTest::mouseClick(w, Qt::LeftButton, mods, w->rect().center()); }
+
+// Types text a key at a time, as QTest::keyClicks does for Latin-1 only.
+void typeText(QWidget* w, const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80) {
+            QTest::keyClick(w, static_cast<char>(c));
+        } else {
+            const QString ch = QString::fromUcs4(&c, 1);
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, ch, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, ch, Qt::NoModifier);
+        }
+    }
+}
+
+void typeInto(QLineEdit* box, const QString& text) {
+    click(box);
+    box->selectAll();
+    typeText(box, text);
+}
+
+void clickMember(QListWidget* list, int line, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(list->item(line)).center());
+}
+
+void chooseGroup(Tmain& w, int g) {
+    auto* list = child<QComboBox>(&w, "TobanList");
+    list->setCurrentIndex(g);
+    emit list->activated(g);
+}
+
+QStringList lines(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+}  // namespace
+
+class GroupsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        data_ = std::make_unique<DataDir>();
+        data_->write(*sampleStore());
+    }
+    void cleanup() { data_.reset(); }
+
+    // A new group built with the mouse and the keyboard, saved: the file holds exactly what was
+    // typed, the view by duty lists and shows it, and a reload gives the same rows.
+    void buildSaveAndReloadAGroup() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        openTab(*w, 2);
+
+        typeInto(child<QLineEdit>(w.get(), "TobTitle"), QStringLiteral("給食当番"));
+        click(child<QPushButton>(w.get(), "Button17"));
+        QCOMPARE(child<QComboBox>(w.get(), "TobanList")->currentText(), QStringLiteral("給食当番"));
+        QCOMPARE(rowFrames(*w).size(), 1);
+        click(child<QPushButton>(w.get(), "Button25"));
+        click(child<QPushButton>(w.get(), "Button25"));
+        QCOMPARE(child<QLabel>(w.get(), "Hansu")->text(), QStringLiteral("3"));
+        QCOMPARE(rowFrames(*w).size(), 3);
+
+        const QStringList duties{QStringLiteral("配膳"), QStringLiteral("片付け"), QStringLiteral("牛乳")};
+        for (int r = 0; r < 3; ++r) {
+            typeInto(rowFrame(*w, r)->TobanName, duties[r]);
+            typeInto(rowFrame(*w, r)->HanName, QStringLiteral("%1班").arg(r + 1));
+        }
+        // Members go in the order of the picker's lines, whatever order they were clicked in.
+        auto* picker = child<QListWidget>(w.get(), "MemberList2");
+        const struct {
+            int row;
+            std::vector<int> clicked;
+        } adds[] = {{0, {1, 4}}, {1, {0}}, {2, {5, 2}}};
+        for (const auto& a : adds) {
+            for (size_t i = 0; i < a.clicked.size(); ++i)
+                clickMember(picker, a.clicked[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+            click(rowFrame(*w, a.row)->MemAdd);
+        }
+        QCOMPARE(lines(rowFrame(*w, 0)->HanMemList), (QStringList{QStringLiteral("鈴木"), QStringLiteral("伊藤")}));
+
+        auto* cycle = child<TNValEdit>(w.get(), "Cycle1");
+        click(cycle);
+        QTest::keyClick(cycle, Qt::Key_Backspace);
+        QTest::keyClicks(cycle, QStringLiteral("145"));  // the third digit is refused
+        QCOMPARE(cycle->text(), QStringLiteral("14"));
+        click(child<QRadioButton>(w.get(), "RadioButton2"));
+        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox1")->isChecked());
+
+        boxes.answer(BoxAnswer::Yes);
+        click(child<QPushButton>(w.get(), "Button4"));
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QVERIFY(marker(*w, "Info3")->text().isEmpty());
+        const auto sample = sampleStore();
+        const std::string expected = groupBytes(sample->TobTable, sample->TobCount) + std::string(80, '-') + "\r\n" +
+                                     sj("[タイトル]:給食当番\r\n"
+                                        "[開始日]:2026/04/15\r\n"
+                                        "[間隔]:14[単位]:月\r\n"
+                                        "[休日]:0\r\n"
+                                        "[当番]:配膳[班]:1班[メンバー]:2,5\r\n"
+                                        "[当番]:片付け[班]:2班[メンバー]:1\r\n"
+                                        "[当番]:牛乳[班]:3班[メンバー]:3,6\r\n");
+        QCOMPARE(data_->readFile("toban.txt"), expected);
+
+        click(child<QPushButton>(w.get(), "Button3"));
+        chooseGroup(*w, 2);
+        QCOMPARE(rowFrames(*w).size(), 3);
+        QCOMPARE(rowFrame(*w, 1)->TobanName->text(), QStringLiteral("片付け"));
+        QCOMPARE(lines(rowFrame(*w, 2)->HanMemList), (QStringList{QStringLiteral("高橋"), QStringLiteral("渡辺")}));
+        QCOMPARE(cycle->text(), QStringLiteral("14"));
+        QVERIFY(child<QRadioButton>(w.get(), "RadioButton2")->isChecked());
+
+        openTab(*w, 0);
+        auto* list2 = child<QComboBox>(w.get(), "TobanList2");
+        QCOMPARE(list2->count(), 3);
+        QCOMPARE(list2->itemText(2), QStringLiteral("給食当番"));
+        QStringList shownDuties;
+        for (TFrame2* f : w->findChildren<TFrame2*>())
+            if (f->isVisibleTo(f->parentWidget()) && f->TV1P1->text() == QStringLiteral("給食当番")) shownDuties << f->TV1P2->text();
+        shownDuties.sort();
+        QStringList want = duties;
+        want.sort();
+        QCOMPARE(shownDuties, want);
+    }
+
+    // One frame per row, 80 pixels apart, named by row; ▲ off in the first row, ▼ off in the
+    // last, also after "班追加" and "班削除"; each box says its row to a screen reader.
+    void framesFollowTheRows_data() {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("three rows") << 0 << QString() << 3;
+        QTest::newRow("two rows") << 1 << QString() << 2;
+        QTest::newRow("row added") << 0 << QStringLiteral("Button25") << 4;
+        QTest::newRow("row deleted") << 1 << QStringLiteral("Button9") << 1;
+    }
+    void framesFollowTheRows() {
+        QFETCH(int, group);
+        QFETCH(QString, button);
+        QFETCH(int, rows);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        openTab(*w, 2);
+        chooseGroup(*w, group);
+        if (!button.isEmpty()) click(child<QPushButton>(w.get(), button.toLatin1().constData()));
+        const QList<TFrame1*> frames = rowFrames(*w);
+        QCOMPARE(frames.size(), rows);
+        for (int j = 0; j < rows; ++j) {
+            TFrame1* f = frames[j];
+            const QString n = QString::number(j + 1);
+            QCOMPARE(f->objectName(), QStringLiteral("Frame1_%1").arg(j, 3, 10, QLatin1Char('0')));
+            QCOMPARE(f->pos(), QPoint(3, 3 + 80 * j));
+            QCOMPARE(f->GyoNum->text(), n);
+            QCOMPARE(f->TobanUp->isEnabled(), j > 0);
+            QCOMPARE(f->HanUp->isEnabled(), j > 0);
+            QCOMPARE(f->TobanDown->isEnabled(), j < rows - 1);
+            QCOMPARE(f->HanDown->isEnabled(), j < rows - 1);
+            QCOMPARE(f->TobanName->accessibleName(), QStringLiteral("当番名 ") + n);
+            QCOMPARE(f->HanName->accessibleName(), QStringLiteral("班名 ") + n);
+            QCOMPARE(f->HanMemList->accessibleName(), QStringLiteral("メンバー ") + n);
+            QCOMPARE(f->TobanUp->toolTip(), QStringLiteral("前後の順番入れ替え"));
+        }
+        QCOMPARE(child<QLabel>(w.get(), "Hansu")->text(), QString::number(rows));
+    }
+
+    // Entering a row outlines it; deleting the current last row moves the outline up one row,
+    // deleting a middle row leaves it on the row that moved into its place.
+    void outlineFollowsTheCurrentRow_data() {
+        QTest::addColumn<int>("entered");
+        QTest::addColumn<int>("afterDelete");
+        QTest::addColumn<QStringList>("dutiesLeft");
+        QTest::newRow("middle row") << 1 << 1 << QStringList{QStringLiteral("教室"), QStringLiteral("トイレ")};
+        QTest::newRow("last row") << 2 << 1 << QStringList{QStringLiteral("教室"), QStringLiteral("廊下")};
+    }
+    void outlineFollowsTheCurrentRow() {
+        QFETCH(int, entered);
+        QFETCH(int, afterDelete);
+        QFETCH(QStringList, dutiesLeft);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        openTab(*w, 2);
+        auto* shape = child<QFrame>(w.get(), "Shape1");
+        QCOMPARE(shape->geometry(), QRect(1, 1, 399, 81));
+        click(rowFrame(*w, entered)->HanName);
+        QCOMPARE(shape->geometry(), QRect(1, 1 + 80 * entered, 399, 81));
+        click(child<QPushButton>(w.get(), "Button9"));
+        QCOMPARE(shape->geometry(), QRect(1, 1 + 80 * afterDelete, 399, 81));
+        QStringList duties;
+        for (TFrame1* f : rowFrames(*w)) duties << f->TobanName->text();
+        QCOMPARE(duties, dutiesLeft);
+    }
+
+    // Tab walks the group line, then every row in order (entering a row makes it current), then
+    // the right-hand column.
+    void tabWalksTheRowsInOrder() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        openTab(*w, 2);
+        auto* shape = child<QFrame>(w.get(), "Shape1");
+        child<QPushButton>(w.get(), "Button26")->setFocus();
+        QList<QWidget*> walked;
+        QList<int> outlineRows;
+        for (int i = 0; i < 40 && walked.indexOf(child<QWidget>(w.get(), "Cycle1")) < 0; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget();
+            outlineRows << (shape->y() - 1) / 80;
+        }
+        QList<QWidget*> names;
+        QList<int> namesRows;
+        for (int i = 0; i < walked.size(); ++i) {
+            if (walked[i]->objectName() == QLatin1String("TobanName")) {
+                names << walked[i];
+                namesRows << outlineRows[i];
+            }
+        }
+        QCOMPARE(names, (QList<QWidget*>{rowFrame(*w, 0)->TobanName, rowFrame(*w, 1)->TobanName, rowFrame(*w, 2)->TobanName}));
+        QCOMPARE(namesRows, (QList<int>{0, 1, 2}));
+        QCOMPARE(walked.first(), rowFrame(*w, 0)->TobanName);
+        const qsizetype list = walked.indexOf(child<QWidget>(w.get(), "MemberList2"));
+        QVERIFY(list > 0);
+        QCOMPARE(walked[list - 1], rowFrame(*w, 2)->HanMemList);
+    }
+
+    // What the group file cannot hold is refused as it is typed, with the reason; the box shows
+    // what it held before.
+    void refusesTextTheFileCannotHold_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("title, no Shift_JIS form") << "TobTitle" << QStringLiteral("掃é") << QStringLiteral("掃")
+                                                  << QStringLiteral("「é」");
+        QTest::newRow("title over 999 bytes") << "TobTitle" << QString(1000, QLatin1Char('a')) << QString(999, QLatin1Char('a'))
+                                              << QStringLiteral("999 バイト");
+        QTest::newRow("duty name") << "TobanName" << QStringLiteral("教室😀") << QStringLiteral("教室")
+                                   << QStringLiteral("「😀」");
+        QTest::newRow("team name") << "HanName" << QStringLiteral("Ａ班é") << QStringLiteral("Ａ班") << QStringLiteral("「é」");
+    }
+    void refusesTextTheFileCannotHold() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, reason);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        openTab(*w, 2);
+        QLineEdit* edit = box == QLatin1String("TobTitle") ? child<QLineEdit>(w.get(), "TobTitle")
+                          : box == QLatin1String("TobanName")  ? rowFrame(*w, 0)->TobanName
+                                                               : rowFrame(*w, 0)->HanName;
+        click(edit);
+        edit->selectAll();
+        // The user types over the text; a character that cannot be stored is refused.
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeText(edit, typed);
+        QCOMPARE(edit->text(), kept);
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QCOMPARE(boxes.shown()[0].kind, BoxKind::Warning);
+        QVERIFY2(boxes.shown()[0].text.contains(reason), qPrintable(boxes.shown()[0].text));
+        const TobData& g = w->store().TobTable[0];
+        if (box == QLatin1String("TobanName")) QCOMPARE(g.TobanNames[0], sj(kept.toStdString()));
+        if (box == QLatin1String("HanName")) QCOMPARE(g.HanNames[0], sj(kept.toStdString()));
+    }
+
+    // A check set by the program runs the handler a click runs: "ヶ月" stores the months unit,
+    // drops the holiday rule and unchecks its box.
+    void checkSetByTheProgramRunsTheHandler() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        openTab(*w, 2);
+        child<QRadioButton>(w.get(), "RadioButton2")->setChecked(true);
+        const TobData& g = w->store().TobTable[0];
+        QCOMPARE(g.CycleUnit, kUnitMonths);
+        QCOMPARE(g.HolidayRule, 0);
+        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox1")->isChecked());
+        QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
+    }
+
+private:
+    std::unique_ptr<DataDir> data_;
+};
+
+QTEST_MAIN(GroupsTest)
+#include "tst_groups.moc"
