@@ -1,6 +1,7 @@
 #include "TobanEditFrame.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +89,12 @@ TFrame1::TFrame1(QWidget* parent) : QFrame(parent) {
 
 bool TFrame1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-        case QEvent::FocusIn: emit entered(row_); break;
+        case QEvent::FocusIn:
+            emit entered(row_);
+            // Not for a click: scrolling under the mouse would move the button away before the
+            // button is released, and the click would be lost.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) emit enteredByKey(row_);
+            break;
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const auto* k = static_cast<QKeyEvent*>(event);

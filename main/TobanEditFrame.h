@@ -50,6 +50,7 @@ public:
 
 signals:
     void entered(int row);        // a control of the frame got the focus, or Enter was pressed
+    void enteredByKey(int row);   // the focus came from the keyboard: the row should be in view
     void dutyKey(int row);        // a key went down or up in TobanName
     void teamKey(int row);        // a key went down or up in HanName
     void dutyEdited(int row);     // TobanName's text changed without a key (input method, paste)

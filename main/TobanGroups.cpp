@@ -242,15 +242,13 @@ void Tmain::buildGroupsTab(QWidget* page) {
     connect(t.DateTimePicker4, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker4KeyUp);
     // The wheel and the spin keys change the date without closing a calendar: kept all the same.
     connect(t.DateTimePicker4, &QDateEdit::dateChanged, this, &Tmain::DateTimePicker4Change);
-    connect(t.frames, &FrameStack::placed, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { orderGroupsTabChain(); }, Qt::QueuedConnection);
-    });
     new OnShow(page, [this] { groupsPageShown(); });
 }
 
 void Tmain::wireRowFrame(QWidget* frame) {
     auto* f = static_cast<TFrame1*>(frame);
     connect(f, &TFrame1::entered, this, &Tmain::CtrlEnter);
+    connect(f, &TFrame1::enteredByKey, this, [this](int r) { groups_->frames->scrollTo(r); });
     connect(f, &TFrame1::dutyKey, this, &Tmain::TobanNameKeyUp);
     connect(f, &TFrame1::dutyEdited, this, &Tmain::TobanNameKeyUp);
     connect(f, &TFrame1::teamKey, this, &Tmain::HanNameKeyUp);
@@ -417,6 +415,7 @@ void Tmain::applyEdit(const EditResult& r) {
             t.frames->append();
             t.frames->refill(n - 2);  // the former last row gets its ▼ buttons back
             orderGroupsTabChain();
+            t.frames->scrollTo(n - 1);  // the user sees the row just added
         }
     }
     if (r.showGroup) TobShow(t.ed.shown());
@@ -465,10 +464,7 @@ void Tmain::HanNextClick() { applyEdit(groups_->ed.rotateUp()); }
 
 void Tmain::HanPrevClick() { applyEdit(groups_->ed.rotateDown()); }
 
-void Tmain::CtrlEnter(int r) {
-    applyEdit(groups_->ed.enterRow(r));
-    groups_->frames->scrollTo(r);
-}
+void Tmain::CtrlEnter(int r) { applyEdit(groups_->ed.enterRow(r)); }
 
 // Every key in a name box stores its text. A text the file cannot hold is refused with the
 // reason, and the box shows the stored name again.

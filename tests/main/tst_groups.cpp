@@ -188,6 +188,7 @@ private slots:
         QFETCH(int, rows);
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
+        QVERIFY(rowFrames(*w).isEmpty());  // start-up builds no row frame: the tab was never shown
         openTab(*w, 2);
         chooseGroup(*w, group);
         if (!button.isEmpty()) click(child<QPushButton>(w.get(), button.toLatin1().constData()));
