@@ -134,6 +134,8 @@ void TFrame1::showTexts(const QString& duty, const QString& team, const QStringL
     if (memberLines() == members) return;
     HanMemList->clear();
     HanMemList->addItems(members);
+    // The list is narrow: a long name is cut short on screen, so its item tells it whole.
+    for (int i = 0; i < HanMemList->count(); ++i) HanMemList->item(i)->setToolTip(members[i]);
 }
 
 QStringList TFrame1::memberLines() const {
