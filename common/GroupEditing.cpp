@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "Codec.h"
+#include "GroupFile.h"
 #include "SjisText.h"
 #include "TeamMembers.h"
 
@@ -90,6 +91,30 @@ TypedText checkTitleInput(std::string_view utf8) {
 }
 
 TypedText checkNameInput(std::string_view utf8) { return encodeTyped(utf8); }
+
+namespace {
+
+// A row line is "[当番]:duty[班]:team[メンバー]:list": the reader ends the duty name at the first
+// "[班]:" or "[メンバー]:" and the team name at the first "[メンバー]:" after it.
+TypedText refuseKeys(std::string_view utf8, std::initializer_list<const std::string*> keys, const char* what) {
+    TypedText t = encodeTyped(utf8);
+    if (!t.accepted()) return t;
+    for (const std::string* k : keys) {
+        if (sjContains(t.bytes, *k)) {
+            t.refusal = "「" + toUtf8(*k) + "」は" + what + "に使えません（保存すると区切りとして読まれます）。";
+            return t;
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+TypedText checkDutyNameInput(std::string_view utf8) {
+    return refuseKeys(utf8, {&key::team(), &key::members()}, "当番名");
+}
+
+TypedText checkTeamNameInput(std::string_view utf8) { return refuseKeys(utf8, {&key::members()}, "班名"); }
 
 std::string memberListRefusal(std::string_view list) {
     if (list.size() <= kMaxMemberListBytes) return {};
@@ -292,7 +317,7 @@ EditResult GroupEditor::deleteRow() {
 
 EditResult GroupEditor::setName(int r, std::string_view utf8, bool duty) {
     if (!validRow(r)) return refused();
-    TypedText t = checkNameInput(utf8);
+    TypedText t = duty ? checkDutyNameInput(utf8) : checkTeamNameInput(utf8);
     if (!t.accepted()) return refused(std::move(t.refusal));
     TobData* g = group();
     (duty ? g->TobanNames : g->HanNames)[static_cast<size_t>(r)] = std::move(t.bytes);

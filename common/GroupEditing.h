@@ -29,7 +29,7 @@
 //   first. Empty items (as in "1,,3") name no one and are skipped in the check.
 // - Typed text that the file cannot hold is refused with a reason: a character Shift_JIS cannot
 //   encode, a line break (CR) or the end-of-file byte 0x1A, a title over 999 bytes, a member
-//   list over 9999 bytes (the group file reader keeps no more).
+//   list over 9999 bytes (the group file reader keeps no more), a row key inside a row's name.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +77,10 @@ struct TypedText {
 TypedText checkTitleInput(std::string_view utf8);
 // A typed duty or team name (UTF-8): Shift_JIS-encodable, no CR or 0x1A.
 TypedText checkNameInput(std::string_view utf8);
+// A row's names also must not hold a key of the row line that the reader would take for the
+// end of the name: "[班]:" or "[メンバー]:" in a duty name, "[メンバー]:" in a team name.
+TypedText checkDutyNameInput(std::string_view utf8);
+TypedText checkTeamNameInput(std::string_view utf8);
 // A member list as it would be stored: empty when it fits the file, else the UTF-8 reason.
 std::string memberListRefusal(std::string_view list);
 

@@ -3,6 +3,7 @@
 
 #include "Clock.h"
 #include "GroupEditing.h"
+#include "GroupFile.h"
 #include "TeamMembers.h"
 #include "TestSupport.h"
 
@@ -183,6 +184,45 @@ TEST_F(GroupEditing, InputTheFileCannotHoldIsRefusedWithAReason) {
     EXPECT_TRUE(g0().HanNames[0].empty());
     EXPECT_TRUE(ed.setDutyName(0, "掃除").markChanged);
     EXPECT_EQ(g0().TobanNames[0], S("掃除"));
+}
+
+// A row line holds both names between keys: a name holding the key that ends it would come back
+// cut at the next load. Such a name is refused; every other name comes back as typed.
+TEST_F(GroupEditing, RowNamesHoldingARowKeyAreRefusedOthersComeBackAsTyped) {
+    groups(1);
+    const struct {
+        bool duty;
+        const char* typed;
+        bool accepted;
+    } cases[] = {
+        {true, "A[班]:B", false},
+        {true, "A[メンバー]:1", false},
+        {false, "A[メンバー]:1", false},
+        {true, "A[班]B", true},
+        {true, "[当番]:[班", true},
+        {false, "A[班]:B", true},
+        {false, "ー[メンバー]", true},
+    };
+    for (const auto& c : cases) {
+        const TypedText t = c.duty ? checkDutyNameInput(c.typed) : checkTeamNameInput(c.typed);
+        EXPECT_EQ(t.accepted(), c.accepted) << c.typed;
+        const EditResult r = c.duty ? ed.setDutyName(0, c.typed) : ed.setTeamName(0, c.typed);
+        EXPECT_EQ(r.changed(), c.accepted) << c.typed;
+        if (!c.accepted) {
+            EXPECT_NE(r.message.find("["), std::string::npos) << r.message;
+            continue;
+        }
+        test::TempDir dir;
+        g0().HanMembers[0] = "1";
+        ASSERT_TRUE(TobSave(store, dir.path()).ok());
+        Store back;
+        back.InitBlank(Date::fromCivil(2027, 3, 4));
+        ASSERT_TRUE(TobLoad(back, dir.path()).ok());
+        const TobData& b = back.TobTable[0];
+        EXPECT_EQ(b.TobanNames[0], g0().TobanNames[0]) << c.typed;
+        EXPECT_EQ(b.HanNames[0], g0().HanNames[0]) << c.typed;
+        EXPECT_EQ(b.HanMembers[0], "1") << c.typed;
+    }
 }
 
 TEST_F(GroupEditing, DeletingAGroupClosesTheGapAndLeavesTheFreedRecordBlank) {

@@ -285,6 +285,8 @@ private slots:
                                               << QStringLiteral("999 バイト");
         QTest::newRow("duty name") << "TobanName" << QStringLiteral("教室😀") << QStringLiteral("教室")
                                    << QStringLiteral("「😀」");
+        QTest::newRow("duty name holding a row key") << "TobanName" << QStringLiteral("A[班]:B") << QStringLiteral("A[班]B")
+                                                     << QStringLiteral("「[班]:」");
         QTest::newRow("team name") << "HanName" << QStringLiteral("Ａ班é") << QStringLiteral("Ａ班") << QStringLiteral("「é」");
     }
     void refusesTextTheFileCannotHold() {
