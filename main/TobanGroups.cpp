@@ -240,8 +240,9 @@ void Tmain::buildGroupsTab(QWidget* page) {
     connect(t.DateTimePicker4, &ui::DatePicker::closeUp, this, &Tmain::DateTimePicker4Change);
     connect(t.DateTimePicker4, &ui::DatePicker::keyDown, this, &Tmain::DateTimePicker4KeyUp);
     connect(t.DateTimePicker4, &ui::DatePicker::keyUp, this, &Tmain::DateTimePicker4KeyUp);
-    // The wheel and the spin keys change the date without closing a calendar: kept all the same.
-    connect(t.DateTimePicker4, &QDateEdit::dateChanged, this, &Tmain::DateTimePicker4Change);
+    // The wheel, typed digits and a paste change the date without closing a calendar: kept all
+    // the same.
+    connect(t.DateTimePicker4, &ui::DatePicker::dateEdited, this, &Tmain::DateTimePicker4Change);
     new OnShow(page, [this] { groupsPageShown(); });
 }
 
