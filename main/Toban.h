@@ -111,7 +111,7 @@ private:
     void Button1Click();
     void copyThroughMemo(const std::string& cp932Text);
     void fillPersonList();      // ComboBox2 from the member table
-    void fillDutyViewGroups();  // TobanList2 from the group table
+    void fillDutyViewGroups(int selected = 0);  // TobanList2 from the group table
 
     // ---- TobanGroups.cpp: the group editor ----------------------------------------------
     void buildGroupsTab(QWidget* page);

@@ -305,12 +305,7 @@ void Tmain::refillGroupLists() {
         for (int g = 0; g < store_->TobCount; ++g) t.TobanList->addItem(ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title));
         t.TobanList->setCurrentIndex(t.ed.shown());
     }
-    fillDutyViewGroups();
-    // The view by duty's list follows the editor's selection (it is named, as every control).
-    if (auto* list2 = findChild<QComboBox*>(QStringLiteral("TobanList2"))) {
-        const QSignalBlocker quiet(list2);
-        list2->setCurrentIndex(t.ed.shown());
-    }
+    fillDutyViewGroups(t.ed.shown());
 }
 
 // Shows the selected group. The editor tracks the selection (every caller passes it), so the

@@ -225,14 +225,14 @@ void Tmain::fillPersonList() {
     combo->setCurrentIndex(names.isEmpty() ? -1 : 0);
 }
 
-void Tmain::fillDutyViewGroups() {
+void Tmain::fillDutyViewGroups(int selected) {
     QComboBox* combo = view1_->TobanList2;
     const QSignalBlocker quiet(combo);
     combo->clear();
     QStringList titles;
     for (int g = 0; g < store_->TobCount; ++g) titles << ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title);
     combo->addItems(titles);
-    combo->setCurrentIndex(titles.isEmpty() ? -1 : 0);
+    combo->setCurrentIndex(titles.isEmpty() ? -1 : std::clamp(selected, 0, static_cast<int>(titles.size()) - 1));
 }
 
 // ---- view by duty -----------------------------------------------------------------------
