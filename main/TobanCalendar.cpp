@@ -181,10 +181,12 @@ void Tmain::buildCalendarTab(QWidget* page) {
         countCaption(box, kCounts[n].shown, {left, rowTop[n], 140 - (left - 12), 28});
         t.CalD[static_cast<size_t>(n)] = valuePanel(n + 1, {160, rowTop[n], 93, 28});
     }
-    auto* chosenCaption = countCaption(box, "指定日からの日数", {12, 170, 140, 28});
+    // The chosen date needs the room of a whole date: its caption gives way.
+    auto* chosenCaption = countCaption(box, "指定日からの日数", {12, 170, 122, 28});
+    chosenCaption->setFont(ui::japaneseFont(14));
     t.DateTimePicker3 = new ui::DatePicker(box);
     t.DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
-    t.DateTimePicker3->setGeometry(160, 170, 93, 28);
+    t.DateTimePicker3->setGeometry(138, 170, 115, 28);
     t.DateTimePicker3->setAccessibleName(QStringLiteral("指定日（1年間の日数を数える最初の日）"));
     t.DateTimePicker3->setDate(Clock::today());
     chosenCaption->setBuddy(t.DateTimePicker3);

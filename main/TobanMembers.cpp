@@ -106,6 +106,7 @@ void Tmain::buildMembersTab(QWidget* page) {
 
     // A click, and a move of the selection with the keys, show the member in the fields.
     connect(t.MemberList, &QListWidget::currentRowChanged, this, [this] { MemberListClick(); });
+    connect(t.MemberList, &QListWidget::itemClicked, this, [this] { MemberListClick(); });
     connect(t.MemButton[0], &QPushButton::clicked, this, &Tmain::MemButton1Click);
     connect(t.MemButton[1], &QPushButton::clicked, this, &Tmain::MemButton2Click);
     connect(t.MemButton[2], &QPushButton::clicked, this, &Tmain::MemButton3Click);

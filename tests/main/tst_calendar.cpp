@@ -1,6 +1,7 @@
 // The calendar tab: the month on show, days toggled with the mouse and with the keyboard and
 // saved to "calender.txt", the counts, and the days outside the loaded calendar that cannot be
 // toggled.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -88,6 +89,12 @@ private slots:
         QCOMPARE(cell(4)->accessibleName(), QStringLiteral("2026年4月1日 稼働日"));
         QCOMPARE(cell(7)->accessibleName(), QStringLiteral("2026年4月4日 休日"));
         QVERIFY(cell(7)->isChecked());
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(cell(7));
+        QVERIFY(spoken);
+        // A screen reader hears a check box, checked for a holiday, with the day as its name.
+        QCOMPARE(spoken->role(), QAccessible::CheckBox);
+        QVERIFY(spoken->state().checked);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("2026年4月4日 休日"));
         QVERIFY(!cell(4)->isChecked());
         const char* names[] = {"CalD1", "CalD2", "CalD3", "CalD4", "CalD5", "CalD6"};
         const char* values[] = {"8", "22", "104", "261", "74", "187"};
