@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <array>
 #include <chrono>
 
@@ -14,6 +15,7 @@
 #include "DatePicker.h"
 #include "DayCell.h"
 #include "FramePanels.h"
+#include "Messages.h"
 #include "TabOrder.h"
 #include "Toban.h"
 #include "UiText.h"
@@ -272,14 +274,23 @@ void Tmain::SiteiNen() {
 }
 
 // After the calendar was read again (the reload button, or No in the guard): the same month,
-// mapped onto the days as they now are. A month the calendar no longer reaches stays on show
-// with its days greyed out; the steps lead back into the calendar.
+// mapped onto the days as they now are. When the file no longer reaches that month's first day,
+// the data are not what the window was showing: it says so and closes through the normal
+// closing path (unsaved changes of the other stores are still offered; Cancel keeps it open,
+// with the month's days greyed out).
 void Tmain::calendarReloaded() {
     CalendarTab& t = *calendar_;
     t.month.calendarReloaded();
     t.indexBuilt = true;
     if (!t.month.shownMonth()) t.month.showNearest(Clock::today());
     CalRead();
+    if (const auto shown = t.month.shownMonth()) {
+        const Date first = Date::fromCivil(static_cast<int>(shown->year()), static_cast<int>(static_cast<unsigned>(shown->month())), 1);
+        if (!rotamint::KhnLink(*store_, first)) {
+            showError(msg::calendarLoad());
+            QTimer::singleShot(0, this, [this] { close(); });
+        }
+    }
 }
 
 // Only a day of the loaded calendar turns; anything else would be a change that is never saved.

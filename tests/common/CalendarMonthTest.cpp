@@ -135,7 +135,8 @@ TEST(CalendarMonth, ADayOutsideTheCalendarShowsTheNearestLoadedMonth) {
         EXPECT_TRUE(month.showNearest(c.date));
         EXPECT_EQ(month.shownMonth(), c.shown);
     }
-    CalendarMonth empty(*newStore());
+    auto nothing = newStore();
+    CalendarMonth empty(*nothing);
     EXPECT_FALSE(empty.showNearest(D(2005, 4, 1)));
     EXPECT_FALSE(empty.shownMonth());
 }
