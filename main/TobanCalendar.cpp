@@ -85,17 +85,27 @@ QLabel* countCaption(QWidget* box, const char* text, QRect place) {
 }
 
 // Where the keyboard goes from a cell: the neighbouring day, a week away, the month's first or
-// last day (which may lie outside the month); nullopt for a key that does not move.
-std::optional<int> dayAfterKey(int day, int key, int lastDay) {
+// last day, passing over days that cannot be toggled in the direction of the move; at the edge
+// of the month it stays. nullopt for a key that does not move.
+std::optional<int> cellAfterKey(const CalendarMonth& month, int cell, int key) {
+    const CalendarMonth::Cells& cells = month.cells();
+    int lastDay = 0;
+    for (const MonthCell& c : cells) lastDay = std::max(lastDay, c.day);
+    const int day = cells[static_cast<size_t>(cell)].day;
+    int to = 0, step = 0;
     switch (key) {
-        case Qt::Key_Left: return day - 1;
-        case Qt::Key_Right: return day + 1;
-        case Qt::Key_Up: return day - 7;
-        case Qt::Key_Down: return day + 7;
-        case Qt::Key_Home: return 1;
-        case Qt::Key_End: return lastDay;
+        case Qt::Key_Left: to = day - 1; step = -1; break;
+        case Qt::Key_Right: to = day + 1; step = 1; break;
+        case Qt::Key_Up: to = day - 7; step = -7; break;
+        case Qt::Key_Down: to = day + 7; step = 7; break;
+        case Qt::Key_Home: to = 1; step = 1; break;
+        case Qt::Key_End: to = lastDay; step = -1; break;
         default: return std::nullopt;
     }
+    for (; to >= 1 && to <= lastDay; to += step)
+        for (int c = 0; c < kMonthCells; ++c)
+            if (cells[static_cast<size_t>(c)].day == to && cells[static_cast<size_t>(c)].togglable()) return c;
+    return cell;
 }
 
 }  // namespace
@@ -142,26 +152,10 @@ void Tmain::buildCalendarTab(QWidget* page) {
                 case Qt::Key_PageDown: stepMonth(static_cast<int>(MonthStep::MonthForward)); return true;
                 default: break;
             }
-            const CalendarTab& ct = *calendar_;
-            const int day = ct.month.cells()[static_cast<size_t>(i)].day;
-            int lastDay = 0;
-            for (const MonthCell& c : ct.month.cells()) lastDay = std::max(lastDay, c.day);
-            const std::optional<int> target = dayAfterKey(day, key, lastDay);
-            if (!target) return false;
-            int to = *target;
-            // A day that cannot be toggled is passed over in the direction of the move.
-            const int dir = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_End ? -1 : 1;
-            const int stride = key == Qt::Key_Up || key == Qt::Key_Down ? 7 : 1;
-            for (; to >= 1 && to <= lastDay; to += dir * stride) {
-                for (int c = 0; c < kMonthCells; ++c) {
-                    const MonthCell& mc = ct.month.cells()[static_cast<size_t>(c)];
-                    if (mc.day == to && mc.togglable()) {
-                        calendar_->Cal[static_cast<size_t>(c)]->setFocus(Qt::TabFocusReason);
-                        return true;
-                    }
-                }
-            }
-            return true;  // at the edge of the month the keyboard stays on its day
+            const std::optional<int> to = cellAfterKey(calendar_->month, i, key);
+            if (!to) return false;
+            calendar_->Cal[static_cast<size_t>(*to)]->setFocus(Qt::TabFocusReason);
+            return true;
         };
     }
 

@@ -132,7 +132,7 @@ void Tmain::MemView() {
         t.MemberList->addItems(names);
     }
     fillPersonList();
-    // The group editor's member list (MemberList2) is refilled here by its file's method.
+    // Hook: the group editor's MemberList2 is refilled at this line, by that tab's own method.
     MemShow(selected >= 0 && selected < t.MemberList->count() ? selected : -1);
 }
 
