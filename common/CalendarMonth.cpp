@@ -101,6 +101,14 @@ bool CalendarMonth::Deco(Date date) {
     return true;
 }
 
+bool CalendarMonth::showNearest(Date date) {
+    if (Deco(date)) return true;
+    if (store_.CalMax < 0) return false;
+    const int32_t edge = date.ymd() < store_.CalFirstYmd ? store_.CalFirstYmd : store_.CalLastYmd;
+    const std::optional<Date> d = Date::fromYmd(edge);
+    return d && Deco(*d);
+}
+
 bool CalendarMonth::step(MonthStep step) {
     if (!shown_) return false;
     ch::year_month ym = *shown_;

@@ -84,6 +84,11 @@ public:
     // Shows the month that contains the date, provided some day of that month lies inside the
     // loaded days (CalFirstYmd..CalLastYmd); otherwise nothing changes. Returns whether it did.
     bool Deco(Date date);
+    // Shows the month of the date or, when the calendar does not reach that month, the loaded
+    // month nearest to it (the first one for an earlier date, the last one for a later date), so
+    // that an editor opened on a day outside the calendar still shows something to edit.
+    // False only when no day is loaded.
+    bool showNearest(Date date);
     // The same month one year earlier, the previous month, the next month, the same month one
     // year later, when the calendar has it. Nothing changes while no month is shown.
     bool step(MonthStep step);

@@ -155,13 +155,34 @@ private:
     void buildMembersTab(QWidget* page);
     void MemView();  // every member list of the window from the member table
     void MemShow(int index);
+    void MemberListClick();  // also the click handler of the group editor's MemberList2
+    void MemButton1Click();
+    void MemButton2Click();
+    void MemButton3Click();
+    void MemButton4Click();
+    void MemButton5Click();
+    void MemButton6Click();
+    void MemButton7Click();
+    void MemButton8Click();
+    int selectedMember() const;
+    QString typedMember() const;
+    // The core's answer to an edit (MemberEditing.h): its box, then the refill and the marker.
+    void applyMemberChange(const struct MemberChange& change);
 
     // ---- TobanCalendar.cpp: the calendar editor -----------------------------------------
     void buildCalendarTab(QWidget* page);
-    void Deco(Date date);
-    void KhnLink(Date date);
-    void CalRead(Date date);
+    void Deco(Date date);    // the month of the date, or the loaded month nearest to it
+    void CalRead();          // the grid, the title and the six counts from the shown month
+    void SiteiNen();         // CalD5 and CalD6
     void calendarReloaded();  // the shown month again, from the reloaded table
+    void PanelClick(int cell);  // cell 0..41 (Cal1..Cal42)
+    void PanelDblClick(int cell);
+    void NenMaeClick();
+    void TukiMaeClick();
+    void TukiTugiClick();
+    void NenTugiClick();
+    void DateTimePicker3Change();
+    void stepMonth(int step);  // a MonthStep, keeping the keyboard on the same day
 
     std::unique_ptr<Store> store_;
     std::unique_ptr<ui::MessageBoxes> ownBoxes_;

@@ -1,56 +1,329 @@
-// The calendar editor of Tmain (tab カレンダー設定).
+// The calendar editor of Tmain (tab カレンダー設定): one month of day cells under the weekday
+// headers, the month and year steps, and the day counts. The month, its cells, the toggle and
+// the counts are the core's CalendarMonth; this file draws them and turns clicks and keys into
+// its calls.
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <array>
 #include <chrono>
 
-#include "CalendarFile.h"
+#include "AppSetup.h"
 #include "CalendarMonth.h"
+#include "Clock.h"
+#include "DatePicker.h"
+#include "DayCell.h"
+#include "FramePanels.h"
 #include "Messages.h"
+#include "TabOrder.h"
 #include "Toban.h"
+#include "UiText.h"
 
 namespace rotamint {
 
 struct Tmain::CalendarTab {
-    std::optional<std::chrono::year_month> ShownMonth;  // none until a month lies in the calendar
-    int KhnIndex = 0;  // calendar index of the shown month's first day
+    explicit CalendarTab(Store& store) : month(store) {}
+
+    CalendarMonth month;
+    // The month reads a calendar index built from the table; the first load of the table comes
+    // after the tab is built, so the first showing builds it again.
+    bool indexBuilt = false;
+    // The cell that takes the keyboard: a Tab into the grid lands on it, arrows move it.
+    int current = -1;
+
+    QPushButton* NenMae = nullptr;
+    QPushButton* TukiMae = nullptr;
+    QLabel* title1 = nullptr;
+    QPushButton* TukiTugi = nullptr;
+    QPushButton* NenTugi = nullptr;
+    std::array<DayCell*, kMonthCells> Cal{};  // Cal1 .. Cal42
+    QGroupBox* counts = nullptr;
+    std::array<QLabel*, 6> CalD{};  // CalD1 .. CalD6
+    ui::DatePicker* DateTimePicker3 = nullptr;
 };
 
 void Tmain::TabDeleter::operator()(CalendarTab* t) const { delete t; }
 
 namespace {
-Date firstDay(std::chrono::year_month m) {
-    return Date::fromCivil(static_cast<int>(m.year()), static_cast<int>(static_cast<unsigned>(m.month())), 1);
+
+constexpr int kLeft = 16, kPitchX = 44, kPitchY = 32, kCellW = 43, kCellH = 31;
+constexpr int kHeaderTop = 48, kGridTop = 80;
+
+const char* const kWeekdays[7] = {"日", "月", "火", "水", "木", "金", "土"};
+
+// The captions of the six counts as they are shown, and as a screen reader names them (the last
+// two repeat the year captions under the chosen date, so their spoken names say so).
+struct CountRow {
+    const char* shown;
+    const char* spoken;
+};
+const CountRow kCounts[6] = {
+    {"月間休日", "月間休日"},
+    {"月間稼働日", "月間稼働日"},
+    {"年間休日", "年間休日"},
+    {"年間稼働日", "年間稼働日"},
+    {"年間休日", "指定日から1年間の休日"},
+    {"年間稼働日", "指定日から1年間の稼働日"},
+};
+
+QPushButton* stepButton(QWidget* page, const char* name, const char* text, const char* spoken, int left) {
+    auto* b = new QPushButton(QString::fromUtf8(text), page);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(left, 20, 45, 25);
+    b->setAccessibleName(QString::fromUtf8(spoken));
+    b->setToolTip(QString::fromUtf8(spoken));
+    return b;
 }
+
+QLabel* countCaption(QWidget* box, const char* text, QRect place) {
+    auto* l = new QLabel(QString::fromUtf8(text), box);
+    l->setGeometry(place);
+    l->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+// Where the keyboard goes from a cell: the neighbouring day, a week away, the month's first or
+// last day, passing over days that cannot be toggled in the direction of the move; at the edge
+// of the month it stays. nullopt for a key that does not move.
+std::optional<int> cellAfterKey(const CalendarMonth& month, int cell, int key) {
+    const CalendarMonth::Cells& cells = month.cells();
+    int lastDay = 0;
+    for (const MonthCell& c : cells) lastDay = std::max(lastDay, c.day);
+    const int day = cells[static_cast<size_t>(cell)].day;
+    int to = 0, step = 0;
+    switch (key) {
+        case Qt::Key_Left: to = day - 1; step = -1; break;
+        case Qt::Key_Right: to = day + 1; step = 1; break;
+        case Qt::Key_Up: to = day - 7; step = -7; break;
+        case Qt::Key_Down: to = day + 7; step = 7; break;
+        case Qt::Key_Home: to = 1; step = 1; break;
+        case Qt::Key_End: to = lastDay; step = -1; break;
+        default: return std::nullopt;
+    }
+    for (; to >= 1 && to <= lastDay; to += step)
+        for (int c = 0; c < kMonthCells; ++c)
+            if (cells[static_cast<size_t>(c)].day == to && cells[static_cast<size_t>(c)].togglable()) return c;
+    return cell;
+}
+
 }  // namespace
 
-void Tmain::buildCalendarTab(QWidget*) { calendar_.reset(new CalendarTab); }
+void Tmain::buildCalendarTab(QWidget* page) {
+    calendar_.reset(new CalendarTab(*store_));
+    CalendarTab& t = *calendar_;
 
-// Shows the month of a date, when that month's first day lies in the loaded calendar.
-void Tmain::Deco(Date date) {
-    const Date first = Date::fromCivil(date.year(), date.month(), 1);
-    if (!DayCheck(*store_, first)) return;
-    calendar_->ShownMonth = std::chrono::year{date.year()} / std::chrono::month{static_cast<unsigned>(date.month())};
-    KhnLink(first);
-    CalRead(first);
-}
+    t.NenMae = stepButton(page, "NenMae", "＜年", "前の年", 16);
+    t.TukiMae = stepButton(page, "TukiMae", "＜月", "前の月", 62);
+    t.title1 = bevelPanel(page, "title1", {109, 20, 121, 25}, 19, titleBarBackground(), titleBarText());
+    t.TukiTugi = stepButton(page, "TukiTugi", "月＞", "次の月", 232);
+    t.NenTugi = stepButton(page, "NenTugi", "年＞", "次の年", 278);
 
-void Tmain::KhnLink(Date date) {
-    if (const auto index = rotamint::KhnLink(*store_, date)) {
-        calendar_->KhnIndex = *index;
-        return;
+    for (int c = 0; c < 7; ++c) {
+        auto* h = new QLabel(QString::fromUtf8(kWeekdays[c]), page);
+        h->setObjectName(QStringLiteral("Week%1").arg(c + 1));
+        h->setGeometry(kLeft + kPitchX * c, kHeaderTop, kCellW, kCellH);
+        h->setAlignment(Qt::AlignCenter);
+        h->setFont(ui::japaneseFont(21, true));
+        if (c == 0) {
+            QPalette pal = h->palette();
+            pal.setColor(QPalette::WindowText, Qt::red);
+            h->setPalette(pal);
+        }
     }
-    showError(msg::calendarLoad());
-    calendar_->KhnIndex = store_->CalMax < 0 ? 0 : store_->CalMax;
-    // Through the normal closing path: unsaved changes are still offered, and Cancel keeps the window.
-    QTimer::singleShot(0, this, [this] { close(); });
+    for (int i = 0; i < kMonthCells; ++i) {
+        auto* cell = new DayCell(page);
+        cell->setObjectName(QStringLiteral("Cal%1").arg(i + 1));
+        cell->setGeometry(kLeft + kPitchX * (i % 7), kGridTop + kPitchY * (i / 7), kCellW, kCellH);
+        t.Cal[static_cast<size_t>(i)] = cell;
+        connect(cell, &QAbstractButton::clicked, this, [this, i] { PanelClick(i); });
+        cell->onDoubleClick = [this, i] { PanelDblClick(i); };
+        cell->onFocus = [this, i] {
+            // Only the focused cell stays in the Tab chain.
+            CalendarTab& ct = *calendar_;
+            ct.current = i;
+            for (int c = 0; c < kMonthCells; ++c)
+                ct.Cal[static_cast<size_t>(c)]->setFocusPolicy(c == i ? Qt::StrongFocus : Qt::ClickFocus);
+        };
+        cell->onKey = [this, i](int key) {
+            switch (key) {
+                case Qt::Key_PageUp: stepMonth(static_cast<int>(MonthStep::MonthBack)); return true;
+                case Qt::Key_PageDown: stepMonth(static_cast<int>(MonthStep::MonthForward)); return true;
+                default: break;
+            }
+            const std::optional<int> to = cellAfterKey(calendar_->month, i, key);
+            if (!to) return false;
+            calendar_->Cal[static_cast<size_t>(*to)]->setFocus(Qt::TabFocusReason);
+            return true;
+        };
+    }
+
+    t.counts = new QGroupBox(QStringLiteral("日数集計"), page);
+    t.counts->setObjectName(QStringLiteral("GroupBox1"));
+    t.counts->setGeometry(336, 20, 265, 281);
+    QWidget* box = t.counts;
+    auto valuePanel = [box](int n, QRect place) {
+        QLabel* v = bevelPanel(box, "", place, 19, Qt::white, Qt::black);
+        v->setObjectName(QStringLiteral("CalD%1").arg(n));
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v->setIndent(8);
+        v->setFocusPolicy(Qt::NoFocus);
+        return v;
+    };
+    const int rowTop[6] = {28, 62, 96, 130, 204, 238};
+    for (int n = 0; n < 6; ++n) {
+        const int left = n < 4 ? 12 : 28;  // the last two belong to the chosen date
+        countCaption(box, kCounts[n].shown, {left, rowTop[n], 140 - (left - 12), 28});
+        t.CalD[static_cast<size_t>(n)] = valuePanel(n + 1, {160, rowTop[n], 93, 28});
+    }
+    // The chosen date needs the room of a whole date: its caption gives way.
+    auto* chosenCaption = countCaption(box, "指定日からの日数", {12, 170, 122, 28});
+    chosenCaption->setFont(ui::japaneseFont(14));
+    t.DateTimePicker3 = new ui::DatePicker(box);
+    t.DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
+    t.DateTimePicker3->setGeometry(138, 170, 115, 28);
+    t.DateTimePicker3->setAccessibleName(QStringLiteral("指定日（1年間の日数を数える最初の日）"));
+    t.DateTimePicker3->setDate(Clock::today());
+    chosenCaption->setBuddy(t.DateTimePicker3);
+
+    // Tab order: the steps, the grid (its one current cell), the chosen date, the save bar.
+    QList<QWidget*> order{t.NenMae, t.TukiMae, t.TukiTugi, t.NenTugi};
+    for (DayCell* cell : t.Cal) order << cell;
+    order << t.DateTimePicker3 << page->findChild<QPushButton*>(QStringLiteral("Button10"))
+          << page->findChild<QPushButton*>(QStringLiteral("Button7"));
+    keepTabOrder(page, order);
+
+    connect(t.NenMae, &QPushButton::clicked, this, &Tmain::NenMaeClick);
+    connect(t.TukiMae, &QPushButton::clicked, this, &Tmain::TukiMaeClick);
+    connect(t.TukiTugi, &QPushButton::clicked, this, &Tmain::TukiTugiClick);
+    connect(t.NenTugi, &QPushButton::clicked, this, &Tmain::NenTugiClick);
+    connect(t.DateTimePicker3, &QDateEdit::dateChanged, this, &Tmain::DateTimePicker3Change);
 }
 
-void Tmain::CalRead(Date) {}
+// Shows the month of a date; when the calendar does not reach it, the loaded month nearest to
+// it, so that the editor always has a month to edit while any day is loaded.
+void Tmain::Deco(Date date) {
+    CalendarTab& t = *calendar_;
+    if (!t.indexBuilt) {
+        t.month.calendarReloaded();
+        t.indexBuilt = true;
+    }
+    t.current = -1;
+    t.month.showNearest(date);
+    CalRead();
+}
 
+void Tmain::CalRead() {
+    CalendarTab& t = *calendar_;
+    const CalendarMonth& m = t.month;
+    const Date today = Clock::today();
+    const bool todayShown = m.shownMonth() && today.year() == static_cast<int>(m.shownMonth()->year()) &&
+                            today.month() == static_cast<int>(static_cast<unsigned>(m.shownMonth()->month()));
+    // The keyboard's cell: kept while it is a day that can be toggled, else today, else the
+    // first such day of the month.
+    auto usable = [&m](int c) { return c >= 0 && c < kMonthCells && m.cells()[static_cast<size_t>(c)].togglable(); };
+    if (!usable(t.current)) {
+        t.current = -1;
+        for (int c = 0; c < kMonthCells; ++c) {
+            if (!usable(c)) continue;
+            if (t.current < 0) t.current = c;
+            if (todayShown && m.cells()[static_cast<size_t>(c)].day == today.day()) {
+                t.current = c;
+                break;
+            }
+        }
+    }
+    for (int c = 0; c < kMonthCells; ++c) {
+        const MonthCell& mc = m.cells()[static_cast<size_t>(c)];
+        DayCell* cell = t.Cal[static_cast<size_t>(c)];
+        cell->showDay(mc.day, mc.blank()        ? DayCell::Look::Blank
+                              : !mc.togglable() ? DayCell::Look::Outside
+                              : mc.holiday      ? DayCell::Look::Holiday
+                                                : DayCell::Look::Working);
+        cell->setAccessibleName(ui::fromSj(m.cellDescription(c)));
+        cell->setFocusPolicy(c == t.current ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    setPanelText(t.title1, ui::fromSj(m.title()));
+    t.title1->setAccessibleName(m.shownMonth() ? t.title1->text() : QStringLiteral("表示する月がありません"));
+    const DayCounts month = m.monthCounts(), year = m.yearCounts();
+    const int values[4] = {month.holidays, month.workingDays, year.holidays, year.workingDays};
+    for (int n = 0; n < 4; ++n) {
+        QLabel* v = t.CalD[static_cast<size_t>(n)];
+        v->setText(QString::fromStdString(countText(values[n])));
+        v->setAccessibleName(QStringLiteral("%1 %2日").arg(QString::fromUtf8(kCounts[n].spoken)).arg(values[n]));
+    }
+    SiteiNen();
+}
+
+void Tmain::SiteiNen() {
+    CalendarTab& t = *calendar_;
+    const DayCounts c = t.month.SiteiNen(t.DateTimePicker3->date());
+    const int values[2] = {c.holidays, c.workingDays};
+    for (int n = 0; n < 2; ++n) {
+        QLabel* v = t.CalD[static_cast<size_t>(n + 4)];
+        v->setText(QString::fromStdString(countText(values[n])));
+        v->setAccessibleName(QStringLiteral("%1 %2日").arg(QString::fromUtf8(kCounts[n + 4].spoken)).arg(values[n]));
+    }
+}
+
+// After the calendar was read again (the reload button, or No in the guard): the same month,
+// mapped onto the days as they now are. When the file no longer reaches that month's first day,
+// the data are not what the window was showing: it says so and closes through the normal
+// closing path (unsaved changes of the other stores are still offered; Cancel keeps it open,
+// with the month's days greyed out).
 void Tmain::calendarReloaded() {
-    if (!calendar_->ShownMonth) return;
-    const Date first = firstDay(*calendar_->ShownMonth);
-    KhnLink(first);
-    CalRead(first);
+    CalendarTab& t = *calendar_;
+    t.month.calendarReloaded();
+    t.indexBuilt = true;
+    if (!t.month.shownMonth()) t.month.showNearest(Clock::today());
+    CalRead();
+    if (const auto shown = t.month.shownMonth()) {
+        const Date first = Date::fromCivil(static_cast<int>(shown->year()), static_cast<int>(static_cast<unsigned>(shown->month())), 1);
+        if (!rotamint::KhnLink(*store_, first)) {
+            showError(msg::calendarLoad());
+            QTimer::singleShot(0, this, [this] { close(); });
+        }
+    }
+}
+
+// Only a day of the loaded calendar turns; anything else would be a change that is never saved.
+void Tmain::PanelClick(int cell) {
+    CalendarTab& t = *calendar_;
+    if (!t.month.toggle(cell)) return;
+    markChanged(StoreId::Calendar);
+    t.current = cell;
+    CalRead();
+}
+
+void Tmain::PanelDblClick(int cell) { PanelClick(cell); }
+
+void Tmain::stepMonth(int step) {
+    CalendarTab& t = *calendar_;
+    // The keyboard stays on the same day of the month, or the last day of a shorter month.
+    const bool hadFocus = t.current >= 0 && t.Cal[static_cast<size_t>(t.current)]->hasFocus();
+    const int day = t.current >= 0 ? t.month.cells()[static_cast<size_t>(t.current)].day : 0;
+    if (!t.month.step(static_cast<MonthStep>(step))) return;
+    t.current = -1;
+    if (day > 0) {
+        int best = -1;
+        for (int c = 0; c < kMonthCells; ++c) {
+            const MonthCell& mc = t.month.cells()[static_cast<size_t>(c)];
+            if (mc.togglable() && mc.day <= day) best = c;
+        }
+        t.current = best;
+    }
+    CalRead();
+    if (hadFocus && t.current >= 0) t.Cal[static_cast<size_t>(t.current)]->setFocus(Qt::TabFocusReason);
+}
+
+void Tmain::NenMaeClick() { stepMonth(static_cast<int>(MonthStep::YearBack)); }
+void Tmain::TukiMaeClick() { stepMonth(static_cast<int>(MonthStep::MonthBack)); }
+void Tmain::TukiTugiClick() { stepMonth(static_cast<int>(MonthStep::MonthForward)); }
+void Tmain::NenTugiClick() { stepMonth(static_cast<int>(MonthStep::YearForward)); }
+
+void Tmain::DateTimePicker3Change() {
+    if (!LoadFailed) SiteiNen();
 }
 
 }  // namespace rotamint

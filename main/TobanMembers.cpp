@@ -1,19 +1,204 @@
-// The member editor of Tmain (tab メンバー設定).
+// The member editor of Tmain (tab メンバー設定): the member list, the name box and the eight
+// buttons. Every rule is the core's (MemberEditing.h); a handler makes one call and applies
+// the change it returns.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <array>
+
+#include "FramePanels.h"
+#include "MemberEditing.h"
+#include "TabOrder.h"
 #include "Toban.h"
+#include "UiText.h"
 
 namespace rotamint {
 
-struct Tmain::MembersTab {};
+struct Tmain::MembersTab {
+    QLabel* Panel19 = nullptr;
+    QListWidget* MemberList = nullptr;
+    QLabel* MemGyoCaption = nullptr;
+    QLabel* MemGyo = nullptr;
+    QLabel* MemEditCaption = nullptr;
+    QLineEdit* MemEdit = nullptr;
+    std::array<QPushButton*, 8> MemButton{};  // MemButton1 .. MemButton8
+    QLabel* Panel87 = nullptr;
+};
 
 void Tmain::TabDeleter::operator()(MembersTab* t) const { delete t; }
 
-void Tmain::buildMembersTab(QWidget*) { members_.reset(new MembersTab); }
+namespace {
 
-void Tmain::MemView() {
-    fillPersonList();
-    fillGroupEditorMembers();
+QLabel* caption(QWidget* page, const char* name, const char* text, QRect place) {
+    auto* l = new QLabel(QString::fromUtf8(text), page);
+    if (name) l->setObjectName(QLatin1String(name));
+    l->setGeometry(place);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return l;
 }
 
-void Tmain::MemShow(int) {}
+struct ButtonSpec {
+    const char* text;
+    const char* spoken;  // what a screen reader says, where the caption is a symbol
+    const char* tip;
+    QRect place;
+};
+
+const ButtonSpec kButtons[8] = {
+    {"末尾に追加", nullptr, "入力した名前をリストの最後に追加します", {276, 92, 156, 28}},
+    {"この位置に挿入", nullptr, "入力した名前を選択中のメンバーの位置に挿入します（未選択なら最後に追加）",
+     {440, 92, 156, 28}},
+    {"名前変更", nullptr, "選択中のメンバーの名前を入力した名前に変えます", {276, 126, 156, 28}},
+    {"除外", nullptr, "選択中のメンバーをリストから除きます", {440, 126, 156, 28}},
+    {"▲", "一つ上へ", "選択中のメンバーを一つ上へ移します", {276, 190, 76, 28}},
+    {"▼", "一つ下へ", "選択中のメンバーを一つ下へ移します", {356, 190, 76, 28}},
+    {"先頭", "先頭へ", "選択中のメンバーを先頭へ移します", {440, 190, 76, 28}},
+    {"末尾", "末尾へ", "選択中のメンバーを末尾へ移します", {520, 190, 76, 28}},
+};
+
+}  // namespace
+
+void Tmain::buildMembersTab(QWidget* page) {
+    members_.reset(new MembersTab);
+    MembersTab& t = *members_;
+
+    t.Panel19 = caption(page, "Panel19", "メンバー", {16, 8, 240, 21});
+    t.MemberList = new QListWidget(page);
+    t.MemberList->setObjectName(QStringLiteral("MemberList"));
+    t.MemberList->setGeometry(16, 32, 244, 330);
+    t.MemberList->setSelectionMode(QAbstractItemView::SingleSelection);
+    t.MemberList->setAccessibleName(QStringLiteral("メンバー"));
+    t.Panel19->setBuddy(t.MemberList);
+
+    t.MemGyoCaption = caption(page, nullptr, "位置", {276, 8, 60, 21});
+    t.MemGyo = new QLabel(page);
+    t.MemGyo->setObjectName(QStringLiteral("MemGyo"));
+    t.MemGyo->setGeometry(276, 32, 60, 25);
+    t.MemGyo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    t.MemGyo->setAlignment(Qt::AlignCenter);
+    t.MemGyo->setAccessibleName(QStringLiteral("位置"));
+
+    t.MemEditCaption = caption(page, nullptr, "名前(&A)", {344, 8, 252, 21});
+    t.MemEdit = new QLineEdit(page);
+    t.MemEdit->setObjectName(QStringLiteral("MemEdit"));
+    t.MemEdit->setGeometry(344, 32, 252, 25);
+    t.MemEdit->setAccessibleName(QStringLiteral("名前"));
+    t.MemEditCaption->setBuddy(t.MemEdit);
+
+    t.Panel87 = caption(page, "Panel87", "表示順番", {276, 166, 240, 21});
+    for (int i = 0; i < 8; ++i) {
+        const ButtonSpec& b = kButtons[i];
+        auto* button = new QPushButton(QString::fromUtf8(b.text), page);
+        button->setObjectName(QStringLiteral("MemButton%1").arg(i + 1));
+        button->setGeometry(b.place);
+        button->setToolTip(QString::fromUtf8(b.tip));
+        if (b.spoken) button->setAccessibleName(QString::fromUtf8(b.spoken));
+        t.MemButton[static_cast<size_t>(i)] = button;
+    }
+
+    // Tab order: the list, the name, the buttons as they stand, then the save bar.
+    QList<QWidget*> order{t.MemberList, t.MemEdit};
+    for (QPushButton* b : t.MemButton) order << b;
+    order << page->findChild<QPushButton*>(QStringLiteral("Button13"))
+          << page->findChild<QPushButton*>(QStringLiteral("Button12"));
+    keepTabOrder(page, order);
+
+    // A click, and a move of the selection with the keys, show the member in the fields.
+    connect(t.MemberList, &QListWidget::currentRowChanged, this, [this] { MemberListClick(); });
+    connect(t.MemberList, &QListWidget::itemClicked, this, [this] { MemberListClick(); });
+    connect(t.MemButton[0], &QPushButton::clicked, this, &Tmain::MemButton1Click);
+    connect(t.MemButton[1], &QPushButton::clicked, this, &Tmain::MemButton2Click);
+    connect(t.MemButton[2], &QPushButton::clicked, this, &Tmain::MemButton3Click);
+    connect(t.MemButton[3], &QPushButton::clicked, this, &Tmain::MemButton4Click);
+    connect(t.MemButton[4], &QPushButton::clicked, this, &Tmain::MemButton5Click);
+    connect(t.MemButton[5], &QPushButton::clicked, this, &Tmain::MemButton6Click);
+    connect(t.MemButton[6], &QPushButton::clicked, this, &Tmain::MemButton7Click);
+    connect(t.MemButton[7], &QPushButton::clicked, this, &Tmain::MemButton8Click);
+}
+
+// Refills every member list of the window from the member table. The selection stays on the
+// same line when the list still has it (a save keeps the order, so the same member); otherwise
+// no member is selected.
+void Tmain::MemView() {
+    MembersTab& t = *members_;
+    const int selected = t.MemberList->currentRow();
+    {
+        const QSignalBlocker quiet(t.MemberList);
+        t.MemberList->clear();
+        QStringList names;
+        names.reserve(store_->MemCount);
+        for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
+        t.MemberList->addItems(names);
+    }
+    fillPersonList();
+    fillGroupEditorMembers();
+    MemShow(selected >= 0 && selected < t.MemberList->count() ? selected : -1);
+}
+
+// Shows member p: selects its line, its position and its name. A negative p selects nothing;
+// a p past the last line changes nothing.
+void Tmain::MemShow(int index) {
+    MembersTab& t = *members_;
+    const QSignalBlocker quiet(t.MemberList);
+    if (t.MemberList->count() == 0) {
+        t.MemGyo->clear();
+        t.MemEdit->clear();
+        return;
+    }
+    if (index >= t.MemberList->count()) return;
+    if (index < 0) {
+        t.MemberList->setCurrentRow(-1);
+        t.MemberList->clearSelection();
+        t.MemGyo->setText(QStringLiteral("0"));
+        t.MemEdit->clear();
+        return;
+    }
+    t.MemberList->setCurrentRow(index);
+    t.MemberList->scrollToItem(t.MemberList->item(index));
+    t.MemGyo->setText(QString::number(index + 1));
+    t.MemGyo->setAccessibleName(QStringLiteral("位置 %1").arg(index + 1));
+    t.MemEdit->setText(t.MemberList->item(index)->text());
+}
+
+void Tmain::MemberListClick() { MemShow(members_->MemberList->currentRow()); }
+
+// The selected member, or -1: a line is selected only when it is both current and selected.
+int Tmain::selectedMember() const {
+    const QListWidget* list = members_->MemberList;
+    const int row = list->currentRow();
+    return row >= 0 && list->item(row)->isSelected() ? row : -1;
+}
+
+void Tmain::applyMemberChange(const MemberChange& c) {
+    if (c.box == MemberBox::Warning) boxes_->warning(ui::fromSj(c.message));
+    else if (c.box == MemberBox::Information) boxes_->info(ui::fromSj(c.message));
+    if (!c.changed) return;
+    MemView();
+    MemShow(c.selected);
+    markChanged(StoreId::Members);
+}
+
+QString Tmain::typedMember() const { return members_->MemEdit->text(); }
+
+void Tmain::MemButton1Click() { applyMemberChange(appendMember(*store_, typedMember().toStdString())); }
+
+void Tmain::MemButton2Click() {
+    applyMemberChange(insertMember(*store_, selectedMember(), typedMember().toStdString()));
+}
+
+void Tmain::MemButton3Click() {
+    applyMemberChange(renameMember(*store_, selectedMember(), typedMember().toStdString()));
+}
+
+void Tmain::MemButton4Click() { applyMemberChange(removeMember(*store_, selectedMember())); }
+
+void Tmain::MemButton5Click() { applyMemberChange(moveMember(*store_, selectedMember(), MemberMove::Up)); }
+
+void Tmain::MemButton6Click() { applyMemberChange(moveMember(*store_, selectedMember(), MemberMove::Down)); }
+
+void Tmain::MemButton7Click() { applyMemberChange(moveMember(*store_, selectedMember(), MemberMove::Top)); }
+
+void Tmain::MemButton8Click() { applyMemberChange(moveMember(*store_, selectedMember(), MemberMove::Bottom)); }
 
 }  // namespace rotamint

@@ -117,6 +117,30 @@ TEST(CalendarMonth, StepsStayInsideTheCalendar) {
     EXPECT_FALSE(CalendarMonth(*newStore()).Deco(D(2005, 4, 1)));  // nothing loaded
 }
 
+TEST(CalendarMonth, ADayOutsideTheCalendarShowsTheNearestLoadedMonth) {
+    auto s = calendar(D(2005, 4, 11), D(2007, 3, 20), weekend);
+    using namespace std::chrono;
+    const struct {
+        Date date;
+        year_month shown;
+    } cases[] = {
+        {D(2006, 8, 31), 2006y / August},  // inside: its own month
+        {D(2005, 4, 1), 2005y / April},    // before the first day, in the first month
+        {D(1999, 1, 1), 2005y / April},    // long before: the first month
+        {D(2031, 6, 1), 2007y / March},    // after: the last month
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date.text());
+        CalendarMonth month(*s);
+        EXPECT_TRUE(month.showNearest(c.date));
+        EXPECT_EQ(month.shownMonth(), c.shown);
+    }
+    auto nothing = newStore();
+    CalendarMonth empty(*nothing);
+    EXPECT_FALSE(empty.showNearest(D(2005, 4, 1)));
+    EXPECT_FALSE(empty.shownMonth());
+}
+
 TEST(CalendarMonth, CountsCoverOnlyLoadedDays) {
     auto s = calendar(D(2005, 4, 11), D(2007, 3, 20), weekend);
     CalendarMonth month(*s);
