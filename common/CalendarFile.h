@@ -9,11 +9,15 @@
 
 namespace rotamint {
 
-// Reads the calendar into the store. On failure the entries read so far stay and CalMax counts
-// them, while CalFirstYmd and CalLastYmd keep their values from before.
+// Reads the calendar into the store. A line whose date is not a real date (eight digits) or whose
+// mark is not a digit fails the load, with the line in the detail. On failure the entries read
+// so far stay and CalMax counts them, while CalFirstYmd and CalLastYmd keep their values from
+// before. The lines after the 15000th and bytes after the mark are not kept: the result and
+// store.CalFile list them.
 StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir);
-// Writes entries 0..CalMax back.
-StoreResult CalSave(const Store& store, const std::filesystem::path& dataDir);
+// Writes entries 0..CalMax back, unless the load lost data or the file changed on disk since
+// (see SaveConsent). Updates store.CalFile.
+StoreResult CalSave(Store& store, const std::filesystem::path& dataDir, SaveConsent consent = {});
 // The file's bytes for entries 0..CalMax.
 std::string calendarBytes(const Store& store);
 
