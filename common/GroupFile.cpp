@@ -88,8 +88,28 @@ bool readInterval(std::string_view line, TobData& g) {
     return true;
 }
 
-// Returns false when the member list was longer than a list may be and was cut.
-bool readRow(std::string_view line, TobData& g, int r) {
+// Whether the text ends inside a two-byte character (a lead byte with nothing after it).
+bool endsInBrokenCharacter(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) i += isLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    return i > s.size();
+}
+
+struct RowCuts {
+    bool memberList = false;   // longer than a list may be, cut after a whole item
+    bool brokenTail = false;   // a lead byte at the end of the line, dropped
+};
+
+// A duty or team name that runs to the end of the line is followed by a key when written back;
+// a lead byte left at its end would join the key's "[" into one character and hide the key.
+// So such a byte (half a character, garbage either way) is not kept.
+bool dropBrokenTail(std::string& field) {
+    if (!endsInBrokenCharacter(field)) return false;
+    field.pop_back();
+    return true;
+}
+
+RowCuts readRow(std::string_view line, TobData& g, int r) {
     const size_t body = key::duty().size();
     size_t p1 = sjFind(line, key::team(), body);
     // The member key is looked for after the team key, so that neither part can swallow the
@@ -102,13 +122,16 @@ bool readRow(std::string_view line, TobData& g, int r) {
     g.HanNames[ri] = p1 == std::string_view::npos
                          ? std::string()
                          : std::string(line.substr(afterTeam, std::min(p2, line.size()) - afterTeam));
+    RowCuts cuts;
     if (p2 == std::string_view::npos) {
         g.HanMembers[ri].clear();
-        return true;
+        cuts.brokenTail = dropBrokenTail(p1 == std::string_view::npos ? g.TobanNames[ri] : g.HanNames[ri]);
+        return cuts;
     }
     const std::string_view list = slice(line, p2 + key::members().size());
     g.HanMembers[ri] = std::string(cutAtItem(list, kMaxMemberListBytes));
-    return g.HanMembers[ri].size() == list.size();
+    cuts.memberList = g.HanMembers[ri].size() != list.size();
+    return cuts;
 }
 
 }  // namespace
@@ -151,10 +174,15 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
                 else failed = "休日の指定が数字ではありません";
             } else if (startsWith(line, key::duty())) {
                 if (rows == kRowSlots) failed = "一つのグループの行が101を超えています";
-                else if (!readRow(line, g, rows++))
-                    noteNotKept(store.TobFile, std::to_string(i) + sj("行目: メンバーの並びが9999バイトを超えるため、") +
-                                                   std::to_string(g.HanMembers[static_cast<size_t>(rows - 1)].size()) +
-                                                   sj("バイト（項目の切れ目）までしか読み込まれていません"));
+                else {
+                    const RowCuts cuts = readRow(line, g, rows++);
+                    if (cuts.memberList)
+                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: メンバーの並びが9999バイトを超えるため、") +
+                                                       std::to_string(g.HanMembers[static_cast<size_t>(rows - 1)].size()) +
+                                                       sj("バイト（項目の切れ目）までしか読み込まれていません"));
+                    if (cuts.brokenTail)
+                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: 行末の欠けた文字（1バイト）は読み込まれていません"));
+                }
             } else if (startsWith(line, kSeparatorTest)) {
                 break;
             }

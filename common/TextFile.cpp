@@ -157,6 +157,9 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
 
 bool changedSince(const FileStamp& stamp, const std::filesystem::path& path) {
     if (!stamp.taken || stamp.path != path) return false;
+    // A vanished folder is no one's edit of the file: the save itself fails and says so.
+    std::error_code ec;
+    if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ec)) return false;
     FileStamp now;
     std::string error;
     const auto bytes = readWholeFile(path, error, &now);

@@ -42,7 +42,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
 
 // Whether the file now differs from the stamp: it appeared, vanished, or holds other bytes (the
 // bytes decide: a shared drive's clock or a copy that keeps the time must not hide a change).
-// Only a stamp taken of this same path is compared.
+// Only a stamp taken of this same path is compared, and only while the file's folder exists.
 // A file that cannot be read counts as changed.
 bool changedSince(const FileStamp& stamp, const std::filesystem::path& path);
 
