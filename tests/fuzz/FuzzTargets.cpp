@@ -89,26 +89,27 @@ void fixedPoint(const char* name, const std::function<StoreResult(Store&)>& load
     }
 }
 
+// The writers' bytes, put in place without the flushes of a real save (which would slow the
+// fuzzers a hundredfold); the whole-folder target runs the real saves.
+StoreResult writeBack(const char* name, const std::string& bytes) {
+    put(name, bytes);
+    return StoreResult::success();
+}
+
 void calendarRoundTrip() {
     fixedPoint(
         "calender.txt", [](Store& s) { return CalLoad(s, folder()); },
-        [](Store& s) { return CalSave(s, folder(), SaveConsent::all()); });
+        [](Store& s) { return writeBack("calender.txt", calendarBytes(s)); });
 }
 void memberRoundTrip() {
     fixedPoint(
         "member.txt", [](Store& s) { return MemLoad(s, folder()); },
-        [](Store& s) {
-            // The member file alone: a member save would also write the groups.
-            std::string error;
-            FileStamp stamp;
-            if (!writeFileAtomically(memberFile(folder()), memberBytes(s), error, &stamp)) return StoreResult::failed(error);
-            return StoreResult::success();
-        });
+        [](Store& s) { return writeBack("member.txt", memberBytes(s)); });
 }
 void groupRoundTrip() {
     fixedPoint(
         "toban.txt", [](Store& s) { return TobLoad(s, folder()); },
-        [](Store& s) { return TobSave(s, folder(), SaveConsent::all()); });
+        [](Store& s) { return writeBack("toban.txt", groupBytes(s.TobTable, s.TobCount)); });
 }
 
 }  // namespace
