@@ -84,8 +84,8 @@ int runResave(Context& ctx, bool force) {
             }
     }
     const SaveConsent consent = force ? SaveConsent::all() : SaveConsent{};
-    StoreResult r = CalSave(*ctx.store, ctx.data, consent);
-    if (r.ok()) r = MemSave(*ctx.store, ctx.data, consent);
+    StoreResult r = CalSaveConsented(*ctx.store, ctx.data, consent);
+    if (r.ok()) r = MemSaveConsented(*ctx.store, ctx.data, consent);
     if (r.ok()) return kOk;
     ctx.printResult(r);
     return kFailure;

@@ -69,7 +69,7 @@ std::string calendarBytes(const Store& store) {
     return out;
 }
 
-StoreResult CalSave(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+StoreResult CalSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
     const auto file = calendarFile(dataDir);
     if (auto refused = checkBeforeSave(store.CalFile, file, consent); !refused.ok()) return refused;
     std::string error;

@@ -16,8 +16,12 @@ namespace rotamint {
 // store.CalFile list them.
 StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir);
 // Writes entries 0..CalMax back, unless the load lost data or the file changed on disk since
-// (see SaveConsent). Updates store.CalFile.
-StoreResult CalSave(Store& store, const std::filesystem::path& dataDir, SaveConsent consent = {});
+// and consent does not cover it (LostAtLoad, ChangedOnDisk: nothing written). CalSave gives no
+// consent; after asking the user, save again with CalSaveConsented. Updates store.CalFile.
+StoreResult CalSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
+inline StoreResult CalSave(Store& store, const std::filesystem::path& dataDir) {
+    return CalSaveConsented(store, dataDir, SaveConsent{});
+}
 // The file's bytes for entries 0..CalMax.
 std::string calendarBytes(const Store& store);
 

@@ -213,7 +213,7 @@ std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count
     return out;
 }
 
-StoreResult TobSave(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
     const auto file = groupFile(dataDir);
     if (auto refused = checkBeforeSave(store.TobFile, file, consent); !refused.ok()) return refused;
     std::string error;

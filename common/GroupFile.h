@@ -15,8 +15,12 @@ namespace rotamint {
 // on a whole character and a whole item; the result and store.TobFile list every cut.
 StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir);
 // Writes groups 0..TobCount-1, unless the load lost data or the file changed on disk since (see
-// SaveConsent). Validate with TobCheck first. Updates store.TobFile.
-StoreResult TobSave(Store& store, const std::filesystem::path& dataDir, SaveConsent consent = {});
+// SaveConsent; TobSave gives none, TobSaveConsented what the user agreed to). Validate with
+// TobCheck first. Updates store.TobFile.
+StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
+inline StoreResult TobSave(Store& store, const std::filesystem::path& dataDir) {
+    return TobSaveConsented(store, dataDir, SaveConsent{});
+}
 // The file's bytes for the given groups.
 std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count);
 

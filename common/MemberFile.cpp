@@ -89,7 +89,7 @@ std::string memberBytes(const Store& store) {
     return out;
 }
 
-StoreResult MemSave(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
     auto groups = std::make_unique<std::array<TobData, kGroupSlots>>(store.TobTable);
     renumberMemberLists(*groups, store.TobCount, store);
     if (auto errors = TobCheck(*groups, store.TobCount, store)) return StoreResult::invalid(std::move(*errors));
@@ -139,7 +139,8 @@ StoreResult MemSave(Store& store, const std::filesystem::path& dataDir, SaveCons
     return StoreResult::success();
 }
 
-StoreResult MemSaveBesidePartialGroups(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+StoreResult MemSaveBesidePartialGroupsConsented(Store& store, const std::filesystem::path& dataDir,
+                                               SaveConsent consent) {
     // Writing "toban.txt" would drop the groups that were not read, so "member.txt" is written
     // alone, and only when every team list still means the same members.
     for (int i = 0; i < store.MemCount; ++i) {

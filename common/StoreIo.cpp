@@ -74,6 +74,7 @@ void noteNotKept(StoreFile& state, std::string note) {
 StoreResult loadResult(const StoreFile& state, const std::filesystem::path& file) {
     StoreResult r;
     if (state.notKept.empty()) return r;
+    r.message = msg::notKeptAtLoad();
     r.notKept = state.notKept;
     r.detail = fileDetail(file, {});
     for (const auto& n : state.notKept) r.detail += "\r" + n;

@@ -23,8 +23,9 @@ struct StoreResult {
     // reason, a malformed line's number and bytes, what a load did not keep. May be empty.
     std::string detail;
     // A load that succeeded may still not have kept everything the file holds (a cut title, the
-    // days after the 15000th, a file with LF line ends): one Shift_JIS line per finding. The
-    // store remembers them too, so that a save asks first.
+    // days after the 15000th, a file with LF line ends): one Shift_JIS line per finding; message
+    // then holds a warning's first line and detail the path and these lines. The store
+    // remembers them too, so that a save asks first.
     std::vector<std::string> notKept;
 
     bool ok() const { return kind == Kind::Ok; }
@@ -40,7 +41,7 @@ struct StoreResult {
 // What the user agreed to when a save was refused with needsConsent().
 //   auto r = CalSave(store, dir);
 //   if (r.kind == StoreResult::Kind::ChangedOnDisk && userSaysOverwrite)
-//       r = CalSave(store, dir, {.overwriteOthersChange = true});
+//       r = CalSaveConsented(store, dir, {.overwriteOthersChange = true});
 struct SaveConsent {
     bool writeDespiteLoss = false;       // write back a store whose load did not keep everything
     bool overwriteOthersChange = false;  // replace a file someone else changed since the load

@@ -82,7 +82,7 @@ TEST(CalendarFile, EmptyFileEmptiesAndLongFileStopsAt15000) {
     EXPECT_EQ(refused.kind, StoreResult::Kind::LostAtLoad);
     EXPECT_EQ(refused.message, msg::lostAtLoad());
     EXPECT_EQ(dir.read("calender.txt"), big);
-    ASSERT_TRUE(CalSave(*s, dir.path(), {.writeDespiteLoss = true}).ok());
+    ASSERT_TRUE(CalSaveConsented(*s, dir.path(), {.writeDespiteLoss = true}).ok());
     EXPECT_FALSE(s->CalFile.lostAtLoad());
     EXPECT_TRUE(CalSave(*s, dir.path()).ok());  // what is on disk now is what was kept
 }

@@ -138,7 +138,7 @@ TEST(SharedFolder, TheSecondSaveAsksInsteadOfOverwritingTheFirst) {
     EXPECT_TRUE(TobSave(*second, dir.path()).ok());
     // Or overwrite, when the user says so.
     EXPECT_EQ(CalSave(*second, dir.path()).kind, StoreResult::Kind::ChangedOnDisk);
-    EXPECT_TRUE(CalSave(*second, dir.path(), {.overwriteOthersChange = true}).ok());
+    EXPECT_TRUE(CalSaveConsented(*second, dir.path(), {.overwriteOthersChange = true}).ok());
     EXPECT_EQ(dir.read("calender.txt"), "20260101,1\r\n20260102,0\r\n");
 }
 

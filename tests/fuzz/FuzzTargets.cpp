@@ -173,13 +173,13 @@ void folderInput(std::string_view bytes) {
     }
     // What passes a member save's checks saves as a fixed point, all three files.
     if (MemSaveCheck(*s)) return;
-    FUZZ_CHECK(CalSave(*s, folder(), SaveConsent::all()).ok());
-    FUZZ_CHECK(MemSave(*s, folder(), SaveConsent::all()).ok());
+    FUZZ_CHECK(CalSaveConsented(*s, folder(), SaveConsent::all()).ok());
+    FUZZ_CHECK(MemSaveConsented(*s, folder(), SaveConsent::all()).ok());
     const std::string files[] = {get("calender.txt"), get("member.txt"), get("toban.txt")};
     auto again = freshStore();
     FUZZ_CHECK(CalLoad(*again, folder()).ok() && MemLoad(*again, folder()).ok() && TobLoad(*again, folder()).ok());
-    FUZZ_CHECK(CalSave(*again, folder(), SaveConsent::all()).ok());
-    FUZZ_CHECK(MemSave(*again, folder(), SaveConsent::all()).ok());
+    FUZZ_CHECK(CalSaveConsented(*again, folder(), SaveConsent::all()).ok());
+    FUZZ_CHECK(MemSaveConsented(*again, folder(), SaveConsent::all()).ok());
     for (int i = 0; i < 3; ++i) FUZZ_CHECK(get(names[i]) == files[i]);
 }
 
