@@ -10,17 +10,38 @@
 
 namespace rotamint::cli {
 
-bool Context::loadAll() {
+bool Context::loadAll(bool reportNotKept) {
     store->InitBlank(Clock::today());
     for (auto load : {&CalLoad, &MemLoad, &TobLoad}) {
         const StoreResult r = load(*store, data);
         if (!r.ok()) {
-            printText(*err, r.message);
-            *err << '\n';
+            printResult(r);
             return false;
         }
     }
+    if (reportNotKept)
+        for (const auto& w : notKeptWarnings()) {
+            printText(*err, w);
+            *err << '\n';
+        }
     return true;
+}
+
+void Context::printResult(const StoreResult& r) const {
+    printText(*err, r.message);
+    *err << '\n';
+    if (r.detail.empty()) return;
+    printText(*err, r.detail);
+    *err << '\n';
+}
+
+std::vector<std::string> Context::notKeptWarnings() const {
+    std::vector<std::string> lines;
+    const std::pair<const StoreFile*, const char*> files[] = {
+        {&store->CalFile, "calender.txt"}, {&store->MemFile, "member.txt"}, {&store->TobFile, "toban.txt"}};
+    for (const auto& [file, name] : files)
+        for (const auto& note : file->notKept) lines.push_back(sj("警告: ") + name + ": " + note);
+    return lines;
 }
 
 void Context::printText(std::ostream& os, std::string_view text, bool crToLf) const {

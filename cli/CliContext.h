@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Store.h"
+#include "StoreResult.h"
 
 namespace rotamint::cli {
 
@@ -23,9 +25,14 @@ struct Context {
     std::ostream* out;
     std::ostream* err;
 
-    // Loads the three files. On failure prints the store's message on standard error and
-    // returns false.
-    bool loadAll();
+    // Loads the three files. On failure prints the store's message and its detail (path,
+    // reason, line) on standard error and returns false. What a load did not keep is printed on
+    // standard error as warnings unless reportNotKept is false (check prints them itself).
+    bool loadAll(bool reportNotKept = true);
+    // Prints a result's message and detail on standard error, each line prefixed as an error.
+    void printResult(const StoreResult& r) const;
+    // "警告: <file>: <note>" lines for what the loads did not keep.
+    std::vector<std::string> notKeptWarnings() const;
     // Writes Shift_JIS text in the chosen encoding, CR as well as CR LF turned into LF.
     void printText(std::ostream& os, std::string_view cp932, bool crToLf = true) const;
     // Writes UTF-8 text (JSON) in the chosen encoding.

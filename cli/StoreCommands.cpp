@@ -7,6 +7,7 @@
 #include "Codec.h"
 #include "GroupFile.h"
 #include "MemberFile.h"
+#include "Messages.h"
 #include "Validation.h"
 
 namespace rotamint::cli {
@@ -49,25 +50,44 @@ int runDump(Context& ctx) {
 }
 
 int runCheck(Context& ctx) {
-    if (!ctx.loadAll()) return kFailure;
-    if (auto errors = TobCheck(*ctx.store)) {
-        ctx.printText(*ctx.out, *errors);
-        return kFailure;
+    if (!ctx.loadAll(false)) return kFailure;
+    const auto errors = TobCheck(*ctx.store);
+    if (errors) ctx.printText(*ctx.out, *errors);
+    // What the load did not keep, and what a save passes but the views refuse: warnings, which
+    // leave the exit status to the save's own checks.
+    auto warnings = ctx.notKeptWarnings();
+    for (const auto& w : TobWarnings(*ctx.store)) warnings.push_back(sj("警告: ") + w);
+    for (const auto& w : warnings) {
+        ctx.printText(*ctx.out, w);
+        *ctx.out << '\n';
     }
-    return kOk;
+    return errors ? kFailure : kOk;
 }
 
-int runResave(Context& ctx) {
+int runResave(Context& ctx, bool force) {
     if (!ctx.loadAll()) return kFailure;
     if (auto errors = MemSaveCheck(*ctx.store)) {
-        ctx.printText(*ctx.out, *errors);
+        ctx.printText(*ctx.err, *errors);
         return kFailure;
     }
-    StoreResult r = CalSave(*ctx.store, ctx.data);
-    if (r.ok()) r = MemSave(*ctx.store, ctx.data);
+    // Nothing is written unless every store may be: a refusal after the calendar was written
+    // would leave the folder half normalised.
+    if (!force) {
+        const Store& s = *ctx.store;
+        for (const StoreFile* f : {&s.CalFile, &s.MemFile, &s.TobFile})
+            if (f->lostAtLoad()) {
+                // The warnings above (printed by the load) say what was not kept.
+                ctx.printText(*ctx.err, msg::lostAtLoad());
+                *ctx.err << "\n";
+                *ctx.err << "rotamint-cli: nothing written; --force writes what was kept\n";
+                return kFailure;
+            }
+    }
+    const SaveConsent consent = force ? SaveConsent::all() : SaveConsent{};
+    StoreResult r = CalSaveConsented(*ctx.store, ctx.data, consent);
+    if (r.ok()) r = MemSaveConsented(*ctx.store, ctx.data, consent);
     if (r.ok()) return kOk;
-    ctx.printText(*ctx.err, r.message);
-    *ctx.err << '\n';
+    ctx.printResult(r);
     return kFailure;
 }
 

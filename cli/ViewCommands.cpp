@@ -28,15 +28,20 @@ DateTime parseNow(const std::string& text) {
     throw UsageError{"--now is not \"YYYY/MM/DD HH:NN:SS\": " + text};
 }
 
-// An argument as the stored bytes: typed text is UTF-8 unless the output is CP932.
-std::string storedBytes(const Context& ctx, const std::string& arg) {
+// An argument as the stored bytes: typed text is UTF-8 unless the output is CP932. Text that
+// Shift_JIS cannot hold names nothing stored (and must not match an empty title).
+std::string storedBytes(const Context& ctx, const std::string& arg, const char* what) {
     if (ctx.cp932) return arg;
-    return toCp932(arg).value_or(std::string());
+    if (auto bytes = toCp932(arg)) return *bytes;
+    throw UsageError{std::string(what) + " has no Shift_JIS form, so nothing stored can match it: " + arg};
 }
 
-// A number of digits beyond int range names nothing.
+// A number of digits beyond int range names nothing; leading zeros count for nothing.
 int smallNumber(const std::string& digits) {
-    return digits.size() > 6 ? -1 : std::stoi(digits);
+    const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+    const std::string significant = digits.substr(first);
+    if (significant.empty()) return 0;
+    return significant.size() > 6 ? -1 : std::stoi(significant);
 }
 
 int reportError(Context& ctx, const std::string& cp932Text) {
@@ -51,8 +56,10 @@ int runOnDuty(Context& ctx, const ViewArgs& args) {
     const Date date = parseDate(args.date);
     if (!ctx.loadAll()) return kFailure;
     const auto result = onDutyText(*ctx.store, date);
+    // All or nothing: half a list would read as the whole duty roster.
+    if (result.error) return reportError(ctx, *result.error);
     ctx.printText(*ctx.out, result.text);
-    return result.error ? reportError(ctx, *result.error) : kOk;
+    return kOk;
 }
 
 int runDutyTable(Context& ctx, const ViewArgs& args) {
@@ -65,7 +72,7 @@ int runDutyTable(Context& ctx, const ViewArgs& args) {
         group = smallNumber(args.group);
         if (group >= s.TobCount) group = -1;
     } else {
-        const std::string title = storedBytes(ctx, args.group);
+        const std::string title = storedBytes(ctx, args.group, "the group title");
         for (int g = 0; g < s.TobCount && group < 0; ++g)
             if (s.TobTable[static_cast<size_t>(g)].Title == title) group = g;
     }
@@ -88,7 +95,7 @@ int runPersonalTable(Context& ctx, const ViewArgs& args) {
         const int n = smallNumber(args.member);
         if (n >= 1 && n <= s.MemCount) member = n - 1;
     } else {
-        const std::string name = storedBytes(ctx, args.member);
+        const std::string name = storedBytes(ctx, args.member, "the member name");
         for (int i = 0; i < s.MemCount && member < 0; ++i)
             if (s.MemTable[static_cast<size_t>(i)] == name) member = i;
     }

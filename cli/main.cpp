@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
     std::function<int(Context&)> command;
     app.add_subcommand("dump", "print the loaded data as JSON")->callback([&] { command = runDump; });
     app.add_subcommand("check", "validate the duty groups as a save would")->callback([&] { command = runCheck; });
-    app.add_subcommand("resave", "write the three files back, renumbered and validated")
-        ->callback([&] { command = runResave; });
+    bool force = false;
+    auto* resave = app.add_subcommand("resave", "write the three files back, renumbered and validated");
+    resave->add_flag("--force", force, "write also when a load did not keep the whole file (what was not kept is lost)");
+    resave->callback([&] { command = [&](Context& c) { return runResave(c, force); }; });
 
     ViewArgs view;
     auto* onDuty = app.add_subcommand("on-duty", "who holds each duty on DATE, one tab-separated line per duty");
@@ -40,6 +42,23 @@ int main(int argc, char** argv) {
     personal->add_option("--now", view.now, "time stamp of the first line, \"YYYY/MM/DD HH:NN:SS\" (default: now)");
     personal->callback([&] { command = [&](Context& c) { return runPersonalTable(c, view); }; });
 
+    // A word where the command belongs that names no command: say so, and list the commands
+    // (the parser's own message speaks of unexpected arguments).
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--data" || a == "--encoding") {
+            ++i;
+            continue;
+        }
+        if (a.starts_with("-")) continue;
+        const auto known = app.get_subcommands([&](const CLI::App* sub) { return sub->check_name(a); });
+        if (!known.empty()) break;
+        std::cerr << "rotamint-cli: unknown command: " << a << "\ncommands:";
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+            std::cerr << ' ' << sub->get_name();
+        std::cerr << '\n';
+        return kUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

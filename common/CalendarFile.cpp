@@ -1,30 +1,56 @@
 #include "CalendarFile.h"
 
+#include <cstdio>
+
+#include "Codec.h"
 #include "Messages.h"
 #include "SjisText.h"
+#include "StoreIo.h"
 #include "TextFile.h"
 
 namespace rotamint {
+namespace {
+
+// Bytes 1 to 8 as a real date YYYYMMDD: eight digits, no sign, a day that exists. Anything else
+// would be written back in a form that no load accepts.
+std::optional<int32_t> readYmd(std::string_view text) {
+    for (const char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    const auto v = parseInt(text);
+    if (!v || !Date::fromYmd(*v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
 
 StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir) {
     store.CalTable.fill(CalDay{});
     store.CalMax = -1;
-    std::string error;
-    const auto bytes = readWholeFile(calendarFile(dataDir), error);
-    if (!bytes) return StoreResult::failed(msg::calendarLoad());
+    const auto file = calendarFile(dataDir);
+    StoreResult failure;
+    const auto bytes = readStoreFile(file, store.CalFile, msg::calendarLoad(), failure);
+    if (!bytes) return failure;
+    const auto lines = splitLines(*bytes);
     int count = 0;
-    for (std::string_view line : splitLines(*bytes)) {
-        if (count == kCalendarSize) break;
-        if (line.size() < 10) return StoreResult::failed(msg::calendarLoad());
-        const auto ymd = parseInt(line.substr(0, 8));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (count == kCalendarSize) {
+            noteNotKept(store.CalFile, sj("15000日を超える ") + std::to_string(lines.size() - i) + sj(" 行（") +
+                                           std::to_string(i + 1) + sj("行目以降）は読み込まれていません"));
+            break;
+        }
+        if (line.size() < 10) return malformedLine(msg::calendarLoad(), file, i + 1, line);
+        const auto ymd = readYmd(line.substr(0, 8));
         const auto holiday = parseInt(line.substr(9, 1));
-        if (!ymd || !holiday) return StoreResult::failed(msg::calendarLoad());
+        if (!ymd || !holiday) return malformedLine(msg::calendarLoad(), file, i + 1, line);
+        if (line.size() > 10)
+            noteNotKept(store.CalFile, std::to_string(i + 1) + sj("行目: 11バイト目以降は保持されません"));
         store.CalTable[static_cast<size_t>(count)] = CalDay{*ymd, *holiday};
         store.CalMax = count++;
     }
     store.CalFirstYmd = count ? store.CalTable[0].Ymd : 0;
     store.CalLastYmd = count ? store.CalTable[static_cast<size_t>(store.CalMax)].Ymd : 0;
-    return StoreResult::success();
+    return loadResult(store.CalFile, file);
 }
 
 std::string calendarBytes(const Store& store) {
@@ -32,7 +58,10 @@ std::string calendarBytes(const Store& store) {
     out.reserve(static_cast<size_t>(store.CalMax + 1) * 12);
     for (int i = 0; i <= store.CalMax; ++i) {
         const CalDay& d = store.CalTable[static_cast<size_t>(i)];
-        out += std::to_string(d.Ymd);
+        // Eight digits always, so that a year below 1000 reads back as the same date.
+        char ymd[16];
+        std::snprintf(ymd, sizeof ymd, "%08d", static_cast<int>(d.Ymd));
+        out += ymd;
         out += ',';
         out += std::to_string(d.Holiday);
         out += "\r\n";
@@ -40,10 +69,14 @@ std::string calendarBytes(const Store& store) {
     return out;
 }
 
-StoreResult CalSave(const Store& store, const std::filesystem::path& dataDir) {
+StoreResult CalSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+    const auto file = calendarFile(dataDir);
+    if (auto refused = checkBeforeSave(store.CalFile, file, consent); !refused.ok()) return refused;
     std::string error;
-    if (!writeFileAtomically(calendarFile(dataDir), calendarBytes(store), error))
-        return StoreResult::failed(msg::saveFailure(msg::calendarSave(), error));
+    FileStamp written;
+    if (!writeFileAtomically(file, calendarBytes(store), error, &written))
+        return writeFailed(msg::calendarSave(), file, error);
+    store.CalFile = StoreFile{written, {}};
     return StoreResult::success();
 }
 

@@ -5,6 +5,7 @@
 #include "Codec.h"
 #include "Messages.h"
 #include "SjisText.h"
+#include "StoreIo.h"
 #include "TextFile.h"
 
 namespace rotamint {
@@ -41,6 +42,29 @@ std::string_view slice(std::string_view s, size_t pos, size_t n = std::string_vi
     return pos >= s.size() ? std::string_view{} : s.substr(pos, n);
 }
 
+constexpr size_t kMaxTitleBytes = 999;
+constexpr size_t kMaxMemberListBytes = 9999;
+
+// At most n bytes, never ending inside a two-byte character.
+std::string_view cutAtCharacter(std::string_view s, size_t n) {
+    if (s.size() <= n) return s;
+    size_t i = 0;
+    while (i < n) {
+        const size_t step = isLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+        if (i + step > n) break;
+        i += step;
+    }
+    return s.substr(0, i);
+}
+
+// At most n bytes of a member list, ending after a whole item: "...,123" is never cut to "...,12".
+std::string_view cutAtItem(std::string_view s, size_t n) {
+    if (s.size() <= n) return s;
+    if (s[n] == ',') return s.substr(0, n);
+    const size_t comma = s.substr(0, n).rfind(',');
+    return comma == std::string_view::npos ? cutAtCharacter(s, n) : s.substr(0, comma);
+}
+
 bool readStartDate(std::string_view line, Date& out) {
     // Year at bytes 10-13, month 15-16, day 18-19 (1-based); the separators are not examined.
     if (line.size() < 19) return false;
@@ -64,7 +88,28 @@ bool readInterval(std::string_view line, TobData& g) {
     return true;
 }
 
-void readRow(std::string_view line, TobData& g, int r) {
+// Whether the text ends inside a two-byte character (a lead byte with nothing after it).
+bool endsInBrokenCharacter(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) i += isLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    return i > s.size();
+}
+
+struct RowCuts {
+    bool memberList = false;   // longer than a list may be, cut after a whole item
+    bool brokenTail = false;   // a lead byte at the end of the line, dropped
+};
+
+// A duty or team name that runs to the end of the line is followed by a key when written back;
+// a lead byte left at its end would join the key's "[" into one character and hide the key.
+// So such a byte (half a character, garbage either way) is not kept.
+bool dropBrokenTail(std::string& field) {
+    if (!endsInBrokenCharacter(field)) return false;
+    field.pop_back();
+    return true;
+}
+
+RowCuts readRow(std::string_view line, TobData& g, int r) {
     const size_t body = key::duty().size();
     size_t p1 = sjFind(line, key::team(), body);
     // The member key is looked for after the team key, so that neither part can swallow the
@@ -77,8 +122,16 @@ void readRow(std::string_view line, TobData& g, int r) {
     g.HanNames[ri] = p1 == std::string_view::npos
                          ? std::string()
                          : std::string(line.substr(afterTeam, std::min(p2, line.size()) - afterTeam));
-    g.HanMembers[ri] =
-        p2 == std::string_view::npos ? std::string() : std::string(slice(line, p2 + key::members().size(), 9999));
+    RowCuts cuts;
+    if (p2 == std::string_view::npos) {
+        g.HanMembers[ri].clear();
+        cuts.brokenTail = dropBrokenTail(p1 == std::string_view::npos ? g.TobanNames[ri] : g.HanNames[ri]);
+        return cuts;
+    }
+    const std::string_view list = slice(line, p2 + key::members().size());
+    g.HanMembers[ri] = std::string(cutAtItem(list, kMaxMemberListBytes));
+    cuts.memberList = g.HanMembers[ri].size() != list.size();
+    return cuts;
 }
 
 }  // namespace
@@ -86,41 +139,59 @@ void readRow(std::string_view line, TobData& g, int r) {
 StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
     for (int k = 0; k < kMaxGroups; ++k) store.TobTable[static_cast<size_t>(k)] = store.TobBlank();
     store.TobCount = 0;
-    std::string error;
-    const auto bytes = readWholeFile(groupFile(dataDir), error);
-    if (!bytes) return StoreResult::failed(msg::groupLoad());
+    const auto file = groupFile(dataDir);
+    StoreResult failure;
+    const auto bytes = readStoreFile(file, store.TobFile, msg::groupLoad(), failure);
+    if (!bytes) return failure;
     const auto lines = splitLines(*bytes);
+    auto lineFailure = [&](size_t l, const char* why) {
+        StoreResult r = malformedLine(msg::groupLoad(), file, l + 1, lines[l]);
+        r.detail += "\r" + sj(why);
+        return r;
+    };
     size_t i = 0;
     while (i < lines.size()) {
-        if (store.TobCount == kMaxGroups) return StoreResult::failed(msg::groupLoad());
+        if (store.TobCount == kMaxGroups) return lineFailure(i, "当番グループが100を超えています");
         TobData g = store.TobBlank();
         g.Title = untitled();
         int rows = 0;
-        bool failed = false;
+        const char* failed = nullptr;
         while (i < lines.size() && !failed) {
             const std::string_view line = lines[i++];
             if (startsWith(line, key::title())) {
-                g.Title = std::string(slice(line, key::title().size(), 999));
+                const std::string_view title = slice(line, key::title().size());
+                g.Title = std::string(cutAtCharacter(title, kMaxTitleBytes));
+                if (g.Title.size() != title.size())
+                    noteNotKept(store.TobFile, std::to_string(i) + sj("行目: タイトルが999バイトを超えるため、") +
+                                                   std::to_string(g.Title.size()) + sj("バイトまでしか読み込まれていません"));
             } else if (startsWith(line, key::start())) {
-                failed = !readStartDate(line, g.StartDate);
+                if (!readStartDate(line, g.StartDate)) failed = "開始日が日付として読めません";
             } else if (startsWith(line, key::interval())) {
-                failed = !readInterval(line, g);
+                if (!readInterval(line, g)) failed = "間隔が整数として読めません";
             } else if (startsWith(line, key::holiday())) {
                 const auto v = parseInt(slice(line, key::holiday().size(), 1));
                 if (v && *v >= 0) g.HolidayRule = *v;
-                else failed = true;
+                else failed = "休日の指定が数字ではありません";
             } else if (startsWith(line, key::duty())) {
-                if (rows == kRowSlots) failed = true;
-                else readRow(line, g, rows++);
+                if (rows == kRowSlots) failed = "一つのグループの行が101を超えています";
+                else {
+                    const RowCuts cuts = readRow(line, g, rows++);
+                    if (cuts.memberList)
+                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: メンバーの並びが9999バイトを超えるため、") +
+                                                       std::to_string(g.HanMembers[static_cast<size_t>(rows - 1)].size()) +
+                                                       sj("バイト（項目の切れ目）までしか読み込まれていません"));
+                    if (cuts.brokenTail)
+                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: 行末の欠けた文字（1バイト）は読み込まれていません"));
+                }
             } else if (startsWith(line, kSeparatorTest)) {
                 break;
             }
         }
-        if (failed) return StoreResult::failed(msg::groupLoad());
+        if (failed) return lineFailure(i - 1, failed);
         g.RowCount = rows;
         store.TobTable[static_cast<size_t>(store.TobCount++)] = std::move(g);
     }
-    return StoreResult::success();
+    return loadResult(store.TobFile, file);
 }
 
 std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count) {
@@ -142,10 +213,14 @@ std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count
     return out;
 }
 
-StoreResult TobSave(const Store& store, const std::filesystem::path& dataDir) {
+StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+    const auto file = groupFile(dataDir);
+    if (auto refused = checkBeforeSave(store.TobFile, file, consent); !refused.ok()) return refused;
     std::string error;
-    if (!writeFileAtomically(groupFile(dataDir), groupBytes(store.TobTable, store.TobCount), error))
-        return StoreResult::failed(msg::saveFailure(msg::groupSave(), error));
+    FileStamp written;
+    if (!writeFileAtomically(file, groupBytes(store.TobTable, store.TobCount), error, &written))
+        return writeFailed(msg::groupSave(), file, error);
+    store.TobFile = StoreFile{written, {}};
     return StoreResult::success();
 }
 

@@ -11,10 +11,16 @@ namespace rotamint {
 // Reads the groups into records 0..TobCount-1 (each first reset to TobBlank). A file with more
 // than 100 groups, or a group with more than 101 row lines, fails the load: nothing is read
 // beyond the table and nothing is silently dropped. Groups read completely before a failure
-// stay and are counted.
+// stay and are counted. A title is kept up to 999 bytes and a member list up to 9999 bytes, cut
+// on a whole character and a whole item; the result and store.TobFile list every cut.
 StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir);
-// Writes groups 0..TobCount-1. Validate with TobCheck first.
-StoreResult TobSave(const Store& store, const std::filesystem::path& dataDir);
+// Writes groups 0..TobCount-1, unless the load lost data or the file changed on disk since (see
+// SaveConsent; TobSave gives none, TobSaveConsented what the user agreed to). Validate with
+// TobCheck first. Updates store.TobFile.
+StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
+inline StoreResult TobSave(Store& store, const std::filesystem::path& dataDir) {
+    return TobSaveConsented(store, dataDir, SaveConsent{});
+}
 // The file's bytes for the given groups.
 std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count);
 

@@ -1,11 +1,14 @@
 #include "MemberFile.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
+#include "Codec.h"
 #include "GroupFile.h"
 #include "Messages.h"
 #include "SjisText.h"
+#include "StoreIo.h"
 #include "TextFile.h"
 #include "Validation.h"
 
@@ -17,17 +20,26 @@ StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir) {
         store.MemKeys[static_cast<size_t>(i)].clear();
     }
     store.MemCount = 0;
-    std::string error;
-    const auto bytes = readWholeFile(memberFile(dataDir), error);
-    if (!bytes) return StoreResult::failed(msg::memberLoad());
-    for (std::string_view line : splitLines(*bytes)) {
-        if (store.MemCount == kMaxMembers) break;
+    const auto file = memberFile(dataDir);
+    StoreResult failure;
+    const auto bytes = readStoreFile(file, store.MemFile, msg::memberLoad(), failure);
+    if (!bytes) return failure;
+    const auto lines = splitLines(*bytes);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const std::string_view line = lines[l];
         if (isBlank(line)) continue;
+        if (store.MemCount == kMaxMembers) {
+            const auto more = std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(l), lines.end(),
+                                            [](std::string_view x) { return !isBlank(x); });
+            noteNotKept(store.MemFile, sj("1000人を超える ") + std::to_string(more) + sj(" 人（") +
+                                           std::to_string(l + 1) + sj("行目以降）は読み込まれていません"));
+            break;
+        }
         const auto i = static_cast<size_t>(store.MemCount++);
         store.MemTable[i] = std::string(line);
         store.MemKeys[i] = std::to_string(i + 1);
     }
-    return StoreResult::success();
+    return loadResult(store.MemFile, file);
 }
 
 bool renumberMemberLists(std::array<TobData, kGroupSlots>& groups, int count, const Store& members) {
@@ -35,7 +47,9 @@ bool renumberMemberLists(std::array<TobData, kGroupSlots>& groups, int count, co
     std::unordered_map<std::string_view, int> moved;
     for (int k = 0; k < members.MemCount; ++k) {
         const std::string& key = members.MemKeys[static_cast<size_t>(k)];
-        if (key == std::to_string(k + 1)) continue;
+        // A member added since the load has no key yet: it never stands for an item, not even
+        // for the empty item of "1,,3".
+        if (key.empty() || key == std::to_string(k + 1)) continue;
         moved.emplace(key, k);
     }
     bool changed = false;
@@ -75,31 +89,72 @@ std::string memberBytes(const Store& store) {
     return out;
 }
 
-StoreResult MemSave(Store& store, const std::filesystem::path& dataDir) {
+StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
     auto groups = std::make_unique<std::array<TobData, kGroupSlots>>(store.TobTable);
     renumberMemberLists(*groups, store.TobCount, store);
     if (auto errors = TobCheck(*groups, store.TobCount, store)) return StoreResult::invalid(std::move(*errors));
 
+    // Both files are written, so both must be safe to replace.
+    const auto memFile = memberFile(dataDir), tobFile = groupFile(dataDir);
+    if (auto refused = checkBeforeSave(store.MemFile, memFile, consent); !refused.ok()) return refused;
+    if (auto refused = checkBeforeSave(store.TobFile, tobFile, consent); !refused.ok()) return refused;
+
     std::string error;
-    auto fail = [&] { return StoreResult::failed(msg::saveFailure(msg::memberSave(), error)); };
     AtomicWrite memberWrite, groupWrite;
-    if (!memberWrite.prepare(memberFile(dataDir), memberBytes(store), error)) return fail();
-    if (!groupWrite.prepare(groupFile(dataDir), groupBytes(*groups, store.TobCount), error)) return fail();
+    if (!memberWrite.prepare(memFile, memberBytes(store), error)) return writeFailed(msg::memberSave(), memFile, error);
+    if (!groupWrite.prepare(tobFile, groupBytes(*groups, store.TobCount), error))
+        return writeFailed(msg::groupSave(), tobFile, error);
     // Both files are on disk beside their targets; now swap them in. Should the second rename
     // fail, the first file is put back so that the two never disagree.
-    std::string ignored;
-    const auto previous = readWholeFile(memberFile(dataDir), ignored);
-    if (!memberWrite.commit(error)) return fail();
+    std::string readError;
+    const auto previous = readWholeFile(memFile, readError);
+    if (!memberWrite.commit(error)) return writeFailed(msg::memberSave(), memFile, error);
     if (!groupWrite.commit(error)) {
-        if (previous) writeFileAtomically(memberFile(dataDir), *previous, ignored);
-        else {
+        std::string undoError;
+        bool undone = false;
+        if (previous) {
+            undone = writeFileAtomically(memFile, *previous, undoError);
+        } else {
             std::error_code ec;
-            std::filesystem::remove(memberFile(dataDir), ec);
+            undone = !std::filesystem::exists(memFile, ec) || std::filesystem::remove(memFile, ec);
+            if (!undone) undoError = ec.message();
         }
-        return fail();
+        StoreResult r = writeFailed(msg::groupSave(), tobFile, error);
+        if (undone) {
+            r.detail += "\r" + sj("member.txt と toban.txt はどちらも前の内容のままです");
+        } else {
+            // The two files now disagree: say so plainly, so that nobody trusts either alone.
+            const std::string state = sj("member.txt は新しい内容に、toban.txt は前の内容のままです（元に戻せませんでした: ") +
+                                      undoError + sj("）。班のメンバー番号が合っていません");
+            r.message += "\r" + state;
+            r.detail += "\r" + state;
+            store.MemFile.stamp = memberWrite.stamp();
+        }
+        return r;
     }
     store.TobTable = *groups;
     for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
+    store.MemFile = StoreFile{memberWrite.stamp(), {}};
+    store.TobFile = StoreFile{groupWrite.stamp(), {}};
+    return StoreResult::success();
+}
+
+StoreResult MemSaveBesidePartialGroupsConsented(Store& store, const std::filesystem::path& dataDir,
+                                               SaveConsent consent) {
+    // Writing "toban.txt" would drop the groups that were not read, so "member.txt" is written
+    // alone, and only when every team list still means the same members.
+    for (int i = 0; i < store.MemCount; ++i) {
+        const std::string& key = store.MemKeys[static_cast<size_t>(i)];
+        if (!key.empty() && key != std::to_string(i + 1))
+            return StoreResult::failed(msg::membersRenumberedBesidePartialGroups());
+    }
+    const auto file = memberFile(dataDir);
+    if (auto refused = checkBeforeSave(store.MemFile, file, consent); !refused.ok()) return refused;
+    std::string error;
+    FileStamp written;
+    if (!writeFileAtomically(file, memberBytes(store), error, &written)) return writeFailed(msg::memberSave(), file, error);
+    for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
+    store.MemFile = StoreFile{written, {}};
     return StoreResult::success();
 }
 

@@ -9,7 +9,8 @@
 
 namespace rotamint {
 
-// Reads the members (blank lines skipped, at most 1000); member n gets the key "n".
+// Reads the members (blank lines skipped, at most 1000); member n gets the key "n". Members
+// after the 1000th are not kept: the result and store.MemFile say so.
 StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir);
 
 // Renumbers the member lists of groups 0..count-1 from the store's keys to the members' current
@@ -26,10 +27,26 @@ bool MemCheck(Store& store);
 std::optional<std::string> MemSaveCheck(const Store& store);
 
 // All or nothing: renumbers a copy of the groups and validates it; errors change nothing
-// (Invalid, with the validation box's text). Otherwise writes "member.txt" and "toban.txt"; if a
-// write fails, neither file nor memory changes (Failed, with the member save message). Only when
-// both files are written do the renumbered lists and keys replace the old ones.
-StoreResult MemSave(Store& store, const std::filesystem::path& dataDir);
+// (Invalid, with the validation box's text). Both files must be safe to replace (see
+// SaveConsent: a load that lost data, someone else's change; MemSave gives no consent).
+// Otherwise writes "member.txt" and "toban.txt"; if a write fails, memory does not change and
+// the files are put back (Failed, with the message of the store whose file failed; when putting
+// back fails too, the message says which file holds what). Only when both files are written do
+// the renumbered lists and keys replace the old ones.
+StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
+inline StoreResult MemSave(Store& store, const std::filesystem::path& dataDir) {
+    return MemSaveConsented(store, dataDir, SaveConsent{});
+}
+
+// The member save after the duty groups failed to load: the group table holds only part of the
+// file, so "toban.txt" must not be written. Refuses (Failed, "当番データが正しく読み取れなかったため、
+// メンバーの番号が変わる変更は保存できません") when any member's number changed; otherwise
+// writes "member.txt" alone (new members are appended and get their numbers as keys).
+StoreResult MemSaveBesidePartialGroupsConsented(Store& store, const std::filesystem::path& dataDir,
+                                               SaveConsent consent);
+inline StoreResult MemSaveBesidePartialGroups(Store& store, const std::filesystem::path& dataDir) {
+    return MemSaveBesidePartialGroupsConsented(store, dataDir, SaveConsent{});
+}
 
 std::string memberBytes(const Store& store);
 

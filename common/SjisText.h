@@ -29,7 +29,7 @@ bool isBlank(std::string_view text);
 // Splits a member list by the comma-text rules: blanks (0x01..0x20) around items are skipped, a
 // comma or a run of blanks ends an item, a double-quoted item runs to its closing quote ("" is
 // one quote), a NUL byte ends the text, an empty text gives no items.
-//   splitCommaText(" 1, 3") == {"1", "3"};   splitCommaText("1,") == {"1", ""}
+//   splitCommaText(" 1, 3") == {"1", "3"};   splitCommaText("1,") == splitCommaText("1, ") == {"1", ""}
 std::vector<std::string> splitCommaText(std::string_view text);
 // The same items handed one by one to f(std::string_view), without building the vector (the
 // views read thousands of member lists per refresh). A view of a quoted item is valid only
@@ -75,9 +75,10 @@ void forEachCommaItem(std::string_view text, F&& f) {
         }
         while (isSpace(p)) ++p;
         if (p < n && text[p] == ',') {
-            if (p + 1 == n) f(std::string_view());
             do ++p;
             while (isSpace(p));
+            // A comma with nothing but blanks after it ends in one empty item, "1," as "1, ".
+            if (p == n) f(std::string_view());
         }
     }
 }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Date.h"
+#include "TextFile.h"
 
 namespace rotamint {
 
@@ -42,6 +44,15 @@ struct CalDay {
     bool operator==(const CalDay&) const = default;
 };
 
+// What a program knows of one data file besides the table: the stamp taken when it was last read
+// or written (to notice someone else's save in between), and what the last load did not keep
+// (a save would write that loss back, so it asks first).
+struct StoreFile {
+    FileStamp stamp;
+    std::vector<std::string> notKept;  // Shift_JIS lines; empty when the load kept everything
+    bool lostAtLoad() const { return !notKept.empty(); }
+};
+
 struct Store {
     std::array<TobData, kGroupSlots> TobTable;
     int TobCount = 0;
@@ -54,6 +65,8 @@ struct Store {
     int CalMax = -1;
     int32_t CalFirstYmd = 0;
     int32_t CalLastYmd = 0;
+
+    StoreFile CalFile, MemFile, TobFile;
 
     TobData& TobBlank() { return TobTable[kMaxGroups]; }
     const TobData& TobBlank() const { return TobTable[kMaxGroups]; }

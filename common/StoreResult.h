@@ -2,20 +2,50 @@
 // What a reader or writer reports. The window turns it into the wait cursor, a box, LoadFailed
 // and the change markers; the readers and writers themselves show nothing.
 #include <string>
+#include <vector>
 
 namespace rotamint {
 
 struct StoreResult {
-    enum class Kind { Ok, Invalid, Failed };
+    enum class Kind {
+        Ok,
+        Invalid,        // the checks of a save refused; nothing written
+        Failed,         // a load or a write failed
+        LostAtLoad,     // a save refused because the store's load did not keep the whole file
+        ChangedOnDisk,  // a save refused because someone else changed the file since it was read
+    };
     Kind kind = Kind::Ok;
     // The box text, Shift_JIS bytes: the store's message, and for a failed save a CR and the
-    // failure's description in square brackets; for Invalid the validation box's text.
+    // failure's description in square brackets; for Invalid the validation box's text; for the
+    // two refusals the question to put to the user (see SaveConsent).
     std::string message;
+    // More for a box's detail area (Shift_JIS, lines joined by CR): the file's path, the system's
+    // reason, a malformed line's number and bytes, what a load did not keep. May be empty.
+    std::string detail;
+    // A load that succeeded may still not have kept everything the file holds (a cut title, the
+    // days after the 15000th, a file with LF line ends): one Shift_JIS line per finding; message
+    // then holds a warning's first line and detail the path and these lines. The store
+    // remembers them too, so that a save asks first.
+    std::vector<std::string> notKept;
 
     bool ok() const { return kind == Kind::Ok; }
+    // A refusal that the user may overrule: ask, then save again with the matching consent.
+    bool needsConsent() const { return kind == Kind::LostAtLoad || kind == Kind::ChangedOnDisk; }
     static StoreResult success() { return {}; }
-    static StoreResult failed(std::string text) { return {Kind::Failed, std::move(text)}; }
-    static StoreResult invalid(std::string text) { return {Kind::Invalid, std::move(text)}; }
+    static StoreResult failed(std::string text, std::string detail = {}) {
+        return {Kind::Failed, std::move(text), std::move(detail), {}};
+    }
+    static StoreResult invalid(std::string text) { return {Kind::Invalid, std::move(text), {}, {}}; }
+};
+
+// What the user agreed to when a save was refused with needsConsent().
+//   auto r = CalSave(store, dir);
+//   if (r.kind == StoreResult::Kind::ChangedOnDisk && userSaysOverwrite)
+//       r = CalSaveConsented(store, dir, {.overwriteOthersChange = true});
+struct SaveConsent {
+    bool writeDespiteLoss = false;       // write back a store whose load did not keep everything
+    bool overwriteOthersChange = false;  // replace a file someone else changed since the load
+    static SaveConsent all() { return {true, true}; }
 };
 
 }  // namespace rotamint

@@ -1,5 +1,7 @@
 #pragma once
 // The line discipline shared by the three data files, and whole-file reads and atomic writes.
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,12 +15,55 @@ namespace rotamint {
 //   splitLines("a\r\nb\nc\rd") == {"a", "b\nc", "d"}
 std::vector<std::string_view> splitLines(std::string_view bytes);
 
-// Whole file, or nullopt with a description in error.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error);
+// No real data file comes near this (the largest, a full calendar, is about 180 KB); a larger
+// "file" is a mistake such as a link to a device, and is refused rather than read.
+inline constexpr std::uintmax_t kMaxDataFileBytes = std::uintmax_t{64} << 20;
+
+// What a file was when it was read or written: enough to tell later whether someone else has
+// replaced it. A stamp that was never taken, or taken of another path (a save elsewhere),
+// compares as unchanged.
+struct FileStamp {
+    bool taken = false;
+    std::filesystem::path path;  // as the reader or writer was given it
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::int64_t mtimeNs = 0;
+    std::uint64_t hash = 0;
+};
+
+std::uint64_t contentHash(std::string_view bytes);
+
+// Whole file, or nullopt with a description in error (Shift_JIS: the reason in words, then the
+// system's own text). Only a regular file of at most kMaxDataFileBytes is read: a FIFO, a device
+// or a folder is refused without blocking. When stamp is given it receives the file's stamp, also
+// for a missing file (exists false).
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error,
+                                         FileStamp* stamp = nullptr);
+
+// Whether the file now differs from the stamp: it appeared, vanished, or holds other bytes (the
+// bytes decide: a shared drive's clock or a copy that keeps the time must not hide a change).
+// Only a stamp taken of this same path is compared, and only while the file's folder exists.
+// A file that cannot be read counts as changed.
+bool changedSince(const FileStamp& stamp, const std::filesystem::path& path);
+
+// Notes on bytes that are not the Shift_JIS CR LF text the files should be (Shift_JIS text, one
+// note per finding): LF-only line ends, UTF-8 text. Empty for a proper file.
+std::vector<std::string> formatNotes(std::string_view bytes);
+
+// Where a write of path really goes: a symbolic link is followed to its target (a shared file
+// linked into the folder is updated, not replaced by a private copy).
+std::filesystem::path writeTarget(const std::filesystem::path& path);
+
+// Removes temporary files that a save of path left behind when it was killed ("name.XXXXXX"
+// beside the write target, older than minAge, so that a save running right now elsewhere is not
+// disturbed).
+void sweepStaleTemporaries(const std::filesystem::path& path,
+                           std::chrono::seconds minAge = std::chrono::hours(1));
 
 // Writes a file so that the target is never left half-written: the bytes go to a temporary
 // file beside the target, are flushed to disk, and only then replace the target by a rename.
-// Destroying a prepared write that was not committed removes its temporary file.
+// The new file keeps the mode (and, where the system allows, the owner) of the file it
+// replaces. Destroying a prepared write that was not committed removes its temporary file.
 class AtomicWrite {
 public:
     AtomicWrite() = default;
@@ -28,14 +73,22 @@ public:
 
     // Writes the temporary file. false with a description in error.
     bool prepare(const std::filesystem::path& target, std::string_view bytes, std::string& error);
-    // Renames the temporary file over the target. false with a description in error.
+    // Renames the temporary file over the target and flushes the folder, so that a power loss
+    // keeps the rename. false with a description in error.
     bool commit(std::string& error);
+    // The stamp of the file as written (valid after commit).
+    const FileStamp& stamp() const { return stamp_; }
 
 private:
     std::filesystem::path target_, temp_;
+    FileStamp stamp_;
 };
 
 // prepare + commit.
-bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error);
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error,
+                         FileStamp* stamp = nullptr);
+
+// Flushes a folder's entries (renames) to disk.
+bool syncFolder(const std::filesystem::path& dir, std::string& error);
 
 }  // namespace rotamint

@@ -1,7 +1,9 @@
 #include "Validation.h"
 
 #include "Codec.h"
+#include "Rotation.h"
 #include "SjisText.h"
+#include "TeamMembers.h"
 
 namespace rotamint {
 
@@ -39,6 +41,23 @@ std::optional<std::string> TobCheck(const std::array<TobData, kGroupSlots>& grou
     errors += bracket;
     if (errors.empty()) return std::nullopt;
     return head + "\r" + errors;
+}
+
+std::vector<std::string> TobWarnings(const Store& store) {
+    auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\r')); };
+    std::vector<std::string> warnings;
+    for (int k = 0; k < store.TobCount; ++k) {
+        const TobData& g = store.TobTable[static_cast<size_t>(k)];
+        if (g.Interval == 0) warnings.push_back(firstLine(intervalZeroMessage(g)));
+        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
+            try {
+                forEachMemberNumber(g, r, [](int64_t) {});
+            } catch (const UserError& e) {
+                warnings.push_back(firstLine(e.text()));
+            }
+        }
+    }
+    return warnings;
 }
 
 }  // namespace rotamint

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Store.h"
 
@@ -13,5 +14,10 @@ namespace rotamint {
 // then the errors group by group, and the bracket notice last.
 std::optional<std::string> TobCheck(const std::array<TobData, kGroupSlots>& groups, int count, const Store& calendar);
 inline std::optional<std::string> TobCheck(const Store& store) { return TobCheck(store.TobTable, store.TobCount, store); }
+
+// What a save lets through but the views, the exports and the viewer then refuse: a group whose
+// cycle is 0, a member item that is not a number. One Shift_JIS line per finding, in table order
+// (the first line of the message the view would show); empty when every group can be shown.
+std::vector<std::string> TobWarnings(const Store& store);
 
 }  // namespace rotamint

@@ -15,6 +15,10 @@ QString boxCaption(BoxKind kind) {
 }
 
 BoxAnswer QtMessageBoxes::show(BoxKind kind, const QString& text, BoxButtons buttons) {
+    return showDetailed(kind, text, QString(), buttons);
+}
+
+BoxAnswer QtMessageBoxes::showDetailed(BoxKind kind, const QString& text, const QString& detail, BoxButtons buttons) {
     QMessageBox box(parent_);
     box.setWindowTitle(boxCaption(kind));
     switch (kind) {
@@ -25,6 +29,11 @@ BoxAnswer QtMessageBoxes::show(BoxKind kind, const QString& text, BoxButtons but
     QString shownText = text;
     shownText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shownText);
+    if (!detail.isEmpty()) {
+        QString shownDetail = detail;
+        shownDetail.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setDetailedText(shownDetail);
+    }
     QPushButton *yes = nullptr, *no = nullptr, *ok = nullptr, *cancel = nullptr;
     if (buttons == BoxButtons::Ok) {
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -50,12 +59,17 @@ BoxAnswer QtMessageBoxes::show(BoxKind kind, const QString& text, BoxButtons but
 }
 
 BoxAnswer ScriptedMessageBoxes::show(BoxKind kind, const QString& text, BoxButtons buttons) {
+    return showDetailed(kind, text, QString(), buttons);
+}
+
+BoxAnswer ScriptedMessageBoxes::showDetailed(BoxKind kind, const QString& text, const QString& detail,
+                                             BoxButtons buttons) {
     BoxAnswer a = buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
     if (!answers_.empty()) {
         a = answers_.front();
         answers_.pop_front();
     }
-    shown_.push_back({kind, text, buttons, a});
+    shown_.push_back({kind, text, buttons, a, detail});
     return a;
 }
 

@@ -19,10 +19,19 @@ public:
     virtual ~MessageBoxes() = default;
     // text: lines joined by CR, as the stores build them.
     virtual BoxAnswer show(BoxKind kind, const QString& text, BoxButtons buttons) = 0;
+    // The same box with more behind a details button (the path, the system's reason, the
+    // malformed line of a failed load); an empty detail shows the plain box.
+    virtual BoxAnswer showDetailed(BoxKind kind, const QString& text, const QString& detail, BoxButtons buttons) {
+        (void)detail;
+        return show(kind, text, buttons);
+    }
 
     BoxAnswer error(const QString& text) { return show(BoxKind::Error, text, BoxButtons::Ok); }
     BoxAnswer info(const QString& text) { return show(BoxKind::Information, text, BoxButtons::Ok); }
     BoxAnswer warning(const QString& text) { return show(BoxKind::Warning, text, BoxButtons::Ok); }
+    BoxAnswer error(const QString& text, const QString& detail) {
+        return showDetailed(BoxKind::Error, text, detail, BoxButtons::Ok);
+    }
 };
 
 // The caption of a box of a kind: エラー, 情報 or 警告, in both programs.
@@ -35,6 +44,7 @@ public:
     explicit QtMessageBoxes(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
     BoxAnswer show(BoxKind kind, const QString& text, BoxButtons buttons) override;
+    BoxAnswer showDetailed(BoxKind kind, const QString& text, const QString& detail, BoxButtons buttons) override;
 
 private:
     QWidget* parent_;
@@ -49,9 +59,11 @@ public:
         QString text;
         BoxButtons buttons;
         BoxAnswer answer;
+        QString detail = {};
     };
     void answer(BoxAnswer a) { answers_.push_back(a); }
     BoxAnswer show(BoxKind kind, const QString& text, BoxButtons buttons) override;
+    BoxAnswer showDetailed(BoxKind kind, const QString& text, const QString& detail, BoxButtons buttons) override;
     const std::vector<Shown>& shown() const { return shown_; }
     void clear() { shown_.clear(); answers_.clear(); }
 

@@ -67,6 +67,23 @@ for args in "duty-table 7 2005-04-10" "duty-table X 2005-04-10" "personal-table 
   [ $rc -eq 2 ] || fail "$args: rc=$rc"
 done
 
+# A title or name with no Shift_JIS form matches nothing (not a group titled ""): a usage error.
+# Leading zeros do not change a number.
+printf '%s\r\n' '[タイトル]:' '[開始日]:2005/04/04' '[間隔]:1[単位]:日' '[休日]:0' '[当番]:X[班]:Y[メンバー]:1' \
+  > "$work/untitled.txt"
+cp -r "$data" "$work/Untitled"
+{ cat "$data/toban.txt"; printf -- '--------------------------------------------------------------------------------\r\n'
+  cat "$work/untitled.txt"; } > "$work/Untitled/toban.txt"
+for args in "duty-table 😀 2005-04-10" "personal-table 😀 2005-04-10"; do
+  set +e
+  "$cli" --data "$work/Untitled" $args > /dev/null 2> "$work/err.txt"; rc=$?
+  set -e
+  [ $rc -eq 2 ] && grep -q 'no Shift_JIS form' "$work/err.txt" || fail "$args: rc=$rc"
+done
+run personal-table 0000002 2005-04-01 "${now[@]}" | cmp -s - <(run personal-table 2 2005-04-01 "${now[@]}") \
+  || fail "member 0000002"
+run duty-table 000 2005-04-10 "${now[@]}" | cmp -s - <(run duty-table 0 2005-04-10 "${now[@]}") || fail "group 000"
+
 # personal-table: by number or by name, two months of lines.
 run personal-table 2 2005-04-01 "${now[@]}" > "$work/personal.txt"
 run personal-table B 2005-04-01 "${now[@]}" | cmp -s - "$work/personal.txt" || fail "personal-table by name"
@@ -87,7 +104,8 @@ run duty-table 1 2005-05-02 > /dev/null 2> "$work/err.txt"; rc=$?
 rows=$(run on-duty 2005-05-02 2> "$work/err2.txt"); rc2=$?
 set -e
 [ $rc -eq 1 ] && grep -q '周期が0' "$work/err.txt" || fail "interval 0 duty-table: rc=$rc"
-[ $rc2 -eq 1 ] && grep -q '周期が0' "$work/err2.txt" && [ "$(printf '%s\n' "$rows" | wc -l)" -eq 2 ] \
+# on-duty is all or nothing: the earlier groups' lines alone would read as the whole roster.
+[ $rc2 -eq 1 ] && grep -q '周期が0' "$work/err2.txt" && [ -z "$rows" ] \
   || fail "interval 0 on-duty: rc=$rc2 rows=$rows"
 
 # The example data: sensible sizes, columns that line up for a spreadsheet.

@@ -29,6 +29,12 @@ TEST(CalendarFile, BadLinesFailTheLoadKeepingWhatWasRead) {
         "20050401,0\r\n2005040,1\r\n",  // short line
         "20050401,0\r\n2005O402,1\r\n",  // letter in the date
         "20050401,0\r\n20050402,x\r\n",  // no mark
+        // Integers that are no date: written back unpadded they would fail every later load.
+        "20050401,0\r\n00000001,1\r\n",
+        "20050401,0\r\n+2026020,0\r\n",
+        "20050401,0\r\n20261340,0\r\n",
+        "20050401,0\r\n20050230,0\r\n",
+        "20050401,0\r\n-0050402,0\r\n",
     };
     for (const auto& bytes : bad) {
         TempDir dir;
@@ -39,6 +45,9 @@ TEST(CalendarFile, BadLinesFailTheLoadKeepingWhatWasRead) {
         const auto r = CalLoad(*s, dir.path());
         EXPECT_FALSE(r.ok()) << bytes;
         EXPECT_EQ(r.message, msg::calendarLoad());
+        // The detail names the file and the line, with its bytes.
+        EXPECT_NE(r.detail.find("calender.txt"), std::string::npos) << r.detail;
+        EXPECT_NE(r.detail.find(S("2行目: ")), std::string::npos) << r.detail;
         EXPECT_EQ(s->CalMax, 0);  // the first line stays
         EXPECT_EQ(s->CalFirstYmd, 11);
         EXPECT_EQ(s->CalLastYmd, 22);
@@ -61,9 +70,76 @@ TEST(CalendarFile, EmptyFileEmptiesAndLongFileStopsAt15000) {
     Date d = Date::fromCivil(2000, 1, 1);
     for (int i = 0; i < 15002; ++i, d = d.addDays(1)) big += std::to_string(d.ymd()) + ",0\r\n";
     dir.write("calender.txt", big);
-    ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+    const auto r = CalLoad(*s, dir.path());
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(s->CalMax, 14999);
     EXPECT_EQ(s->CalLastYmd, Date::fromCivil(2000, 1, 1).addDays(14999).ymd());
+    // The two days beyond are reported, and a save does not quietly drop them from the file.
+    ASSERT_EQ(r.notKept.size(), 1u);
+    EXPECT_NE(r.notKept[0].find(S("15001行目以降")), std::string::npos);
+    EXPECT_TRUE(s->CalFile.lostAtLoad());
+    const auto refused = CalSave(*s, dir.path());
+    EXPECT_EQ(refused.kind, StoreResult::Kind::LostAtLoad);
+    EXPECT_EQ(refused.message, msg::lostAtLoad());
+    EXPECT_EQ(dir.read("calender.txt"), big);
+    ASSERT_TRUE(CalSaveConsented(*s, dir.path(), {.writeDespiteLoss = true}).ok());
+    EXPECT_FALSE(s->CalFile.lostAtLoad());
+    EXPECT_TRUE(CalSave(*s, dir.path()).ok());  // what is on disk now is what was kept
+}
+
+TEST(CalendarFile, OddFilesAreNamedAndTheirSaveAsks) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* note;
+        int days;
+    } cases[] = {
+        {"LF line ends", "20050401,0\n20050402,1\n20050403,0\n", "LF だけ", 1},
+        {"bytes after the mark", "20050401,0\r\n20050402,1 holiday\r\n", "2行目: 11バイト目以降", 2},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("calender.txt", c.bytes);
+        auto s = newStore();
+        const auto r = CalLoad(*s, dir.path());
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_EQ(s->CalMax + 1, c.days) << c.name;
+        ASSERT_FALSE(r.notKept.empty()) << c.name;
+        EXPECT_NE(r.notKept[0].find(S(c.note)), std::string::npos) << c.name;
+        EXPECT_NE(r.detail.find("calender.txt"), std::string::npos) << c.name;
+        EXPECT_EQ(CalSave(*s, dir.path()).kind, StoreResult::Kind::LostAtLoad) << c.name;
+        EXPECT_EQ(dir.read("calender.txt"), c.bytes) << c.name;
+    }
+}
+
+TEST(CalendarFile, YearsBelow1000ReloadAsTheSameDate) {
+    TempDir dir;
+    dir.write("calender.txt", "09991231,0\r\n10000101,1\r\n");
+    auto s = newStore();
+    ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+    ASSERT_TRUE(CalSave(*s, dir.path()).ok());
+    EXPECT_EQ(dir.read("calender.txt"), "09991231,0\r\n10000101,1\r\n");
+}
+
+TEST(CalendarFile, LoadFailuresSayWhatAndWhere) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "TobanData");
+    std::filesystem::create_directory(dir.path() / "TobanData" / "calender.txt");
+    const struct {
+        std::filesystem::path folder;
+        const char* reason;
+    } cases[] = {
+        {dir.path() / "nothing-here", "データフォルダがありません"},
+        {dir.path(), "ファイルがありません"},
+        {dir.path() / "TobanData", "フォルダです"},
+    };
+    for (const auto& c : cases) {
+        auto s = newStore();
+        const auto r = CalLoad(*s, c.folder);
+        EXPECT_EQ(r.message, msg::calendarLoad());  // the box's text is unchanged
+        EXPECT_NE(r.detail.find(S("ファイル: ") + (c.folder / "calender.txt").string()), std::string::npos) << r.detail;
+        EXPECT_NE(r.detail.find(S(c.reason)), std::string::npos) << r.detail;
+    }
 }
 
 TEST(CalendarFile, SavesBackByteForByte) {

@@ -168,3 +168,28 @@ TEST(GroupFile, SaveFailureIsReportedWithItsDescription) {
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.message.rfind(msg::groupSave() + "\r[", 0), 0u);
 }
+
+TEST(GroupFile, LongTitlesAndListsAreCutOnAWholeCharacterOrItemAndReported) {
+    // A title whose 999th byte is the first half of a two-byte character, and a member list
+    // whose 9999th byte falls inside a number.
+    const std::string title = std::string(998, 'a') + S("班") + "zz";
+    std::string list;
+    while (list.size() < 9995) list += std::to_string(list.size() % 1000 + 1) + ",";
+    list += "123";  // bytes 9996.. lie beyond 9999 once the list is long enough
+    while (list.size() <= 9999) list += ",45";
+    TempDir dir;
+    dir.write("toban.txt", S("[タイトル]:") + title + "\r\n" + S("[当番]:d[班]:t[メンバー]:") + list + "\r\n");
+    auto s = newStore();
+    const auto r = TobLoad(*s, dir.path());
+    ASSERT_TRUE(r.ok());
+    const TobData& g = s->TobTable[0];
+    EXPECT_EQ(g.Title, std::string(998, 'a'));
+    const std::string& kept = g.HanMembers[0];
+    EXPECT_LE(kept.size(), 9999u);
+    EXPECT_EQ(list.compare(0, kept.size(), kept), 0);
+    EXPECT_EQ(list[kept.size()], ',');  // the cut falls between two items
+    ASSERT_EQ(r.notKept.size(), 2u);
+    EXPECT_NE(r.notKept[0].find(S("1行目: タイトル")), std::string::npos);
+    EXPECT_NE(r.notKept[1].find(S("2行目: メンバー")), std::string::npos);
+    EXPECT_EQ(TobSave(*s, dir.path()).kind, StoreResult::Kind::LostAtLoad);
+}

@@ -1,6 +1,8 @@
 // "member.txt", the renumbering of the teams' lists, and the all-or-nothing member save.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "CalendarFile.h"
 #include "GroupFile.h"
 #include "MemberFile.h"
@@ -31,10 +33,15 @@ TEST(MemberFile, StopsAtAThousandAndEmptiesOnReload) {
     for (int i = 1; i <= 1001; ++i) big += "m" + std::to_string(i) + "\r\n";
     dir.write("member.txt", big);
     auto s = newStore();
-    ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
+    const auto loaded = MemLoad(*s, dir.path());
+    ASSERT_TRUE(loaded.ok());
     EXPECT_EQ(s->MemCount, 1000);
     EXPECT_EQ(s->MemTable[999], "m1000");
     EXPECT_EQ(s->MemTable[1000], "");
+    ASSERT_EQ(loaded.notKept.size(), 1u);  // member 1001 is named as not kept
+    EXPECT_NE(loaded.notKept[0].find(S(" 1 人（1001行目以降）")), std::string::npos);
+    EXPECT_EQ(MemSave(*s, dir.path()).kind, StoreResult::Kind::LostAtLoad);
+    EXPECT_EQ(dir.read("member.txt"), big);
     dir.write("member.txt", "");
     ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
     EXPECT_EQ(s->MemCount, 0);
@@ -91,6 +98,53 @@ TEST(MemberFile, RenumberingFollowsEveryMove) {
     EXPECT_FALSE(MemCheck(*s));  // keys are numbers again: nothing more to do
 }
 
+TEST(MemberFile, ANewMemberNeverTakesAnEmptyItem) {
+    // D was appended after the load (empty key); empty items name no one and stay empty.
+    auto s = abcStore({"1,,3", "2,", "2, "});
+    s->MemTable[3] = "D";
+    s->MemCount = 4;
+    MemCheck(*s);
+    const TobData& g = s->TobTable[0];
+    EXPECT_EQ(g.HanMembers[0], "1,,3");
+    EXPECT_EQ(g.HanMembers[1], "2,");
+    EXPECT_EQ(g.HanMembers[2], "2,");  // the same list as "2,", written the one way
+    EXPECT_EQ(s->MemKeys[3], "4");
+}
+
+TEST(MemberFile, SaveBesidePartialGroupsWritesTheMemberFileAlone) {
+    TempDir dir;
+    dir.write("toban.txt", "partly read");
+    auto s = abcStore({"1,3"});
+    s->MemTable[3] = "D";  // appended: numbers unchanged
+    s->MemCount = 4;
+    ASSERT_TRUE(MemSaveBesidePartialGroups(*s, dir.path()).ok());
+    EXPECT_EQ(dir.read("member.txt"), "A\r\nB\r\nC\r\nD\r\n");
+    EXPECT_EQ(dir.read("toban.txt"), "partly read");
+    EXPECT_EQ(s->MemKeys[3], "4");
+
+    moveToTop(*s, 2);  // a change of numbers cannot be written without the groups
+    const auto r = MemSaveBesidePartialGroups(*s, dir.path());
+    EXPECT_EQ(r.kind, StoreResult::Kind::Failed);
+    EXPECT_EQ(r.message, S("当番データが正しく読み取れなかったため、メンバーの番号が変わる変更は保存できません"));
+    EXPECT_EQ(dir.read("member.txt"), "A\r\nB\r\nC\r\nD\r\n");
+}
+
+TEST(MemberFile, ALoadSweepsOnlyStaleTemporaryFiles) {
+    TempDir dir;
+    dir.write("member.txt", "A\r\n");
+    for (const char* name : {"member.txt.Ab3xYz", "member.txt.fresh1", "member.txt.bak", "toban.txt.Ab3xYz"})
+        dir.write(name, "x");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const char* name : {"member.txt.Ab3xYz", "member.txt.bak", "toban.txt.Ab3xYz"})
+        std::filesystem::last_write_time(dir.path() / name, old);
+    auto s = newStore();
+    ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "member.txt.Ab3xYz"));  // left by a killed save
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "member.txt.fresh1"));   // maybe a save running now
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "member.txt.bak"));      // not our pattern
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "toban.txt.Ab3xYz"));    // another store's
+}
+
 TEST(MemberFile, SaveWritesBothFilesRenumbered) {
     TempDir dir;
     auto s = abcStore({"1,3", "2"});
@@ -134,7 +188,14 @@ TEST(MemberFile, AFailedWriteChangesNeitherFileNorMemory) {
         const auto before = s->TobTable[0];
         const auto r = MemSave(*s, dir.path());
         EXPECT_EQ(r.kind, StoreResult::Kind::Failed) << blocked;
-        EXPECT_EQ(r.message.rfind(msg::memberSave() + "\r[", 0), 0u);
+        // The message names the store whose file failed.
+        const std::string& named = other == "toban.txt" ? msg::memberSave() : msg::groupSave();
+        EXPECT_EQ(r.message.rfind(named + "\r[", 0), 0u) << blocked;
+        // The detail says where, and that both files still hold what they held.
+        EXPECT_NE(r.detail.find(blocked), std::string::npos) << r.detail;
+        if (other == "member.txt") {
+            EXPECT_NE(r.detail.find(S("どちらも前の内容のまま")), std::string::npos) << r.detail;
+        }
         EXPECT_EQ(dir.read(other), "old\r\n") << blocked;
         EXPECT_TRUE(std::filesystem::is_directory(dir.path() / blocked));
         EXPECT_EQ(s->TobTable[0], before);

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "TextFile.h"
 #include "Validation.h"
+#include "FuzzTargets.h"
 
 using namespace rotamint;
 using namespace rotamint::test;
@@ -73,5 +74,23 @@ TEST(ReaderFuzz, MutatedFilesNeverBreakTheReaders) {
                 break;
             }
         }
+    }
+}
+
+TEST(ReaderFuzz, MutatedFilesSaveAsFixedPoints) {
+    // The fuzzers' own properties (a broken one aborts, naming it) over mutations of the
+    // fixture files and of the whole folder.
+    std::string err;
+    const std::string cal = *readWholeFile(fixtureDir() / "small" / "calender.txt", err);
+    const std::string mem = *readWholeFile(fixtureDir() / "small" / "member.txt", err);
+    const std::string tob = *readWholeFile(fixtureDir() / "small" / "toban.txt", err);
+    const std::string marker(fuzz::kFileMarker);
+    std::mt19937 rng(20261216);
+    // Each save flushes to disk, so the rounds are few; the fuzzers go much further.
+    for (int round = 0; round < 60; ++round) {
+        fuzz::calendarInput(mutate(cal, rng));
+        fuzz::memberInput(mutate(mem, rng));
+        fuzz::groupInput(mutate(tob, rng));
+        fuzz::folderInput(mutate(cal + marker + mem + marker + tob, rng));
     }
 }

@@ -18,7 +18,7 @@ TEST(CommaText, SplitsByTheCommaTextRules) {
         {"  ", {}},
         {" 1, 3", {"1", "3"}},
         {"1,", {"1", ""}},
-        {"1, ", {"1"}},
+        {"1, ", {"1", ""}},  // as "1,": a trailing comma gives one empty item, blanks or not
         {"1,,3", {"1", "", "3"}},
         {"1 2\t3", {"1", "2", "3"}},
         {"\"a,b\",c", {"a,b", "c"}},

@@ -59,6 +59,8 @@ TEST(Sjis, CommaText) {
         {"1 3", {"1", "3"}},              // a run of blanks ends an item
         {"1,,3", {"1", "", "3"}},
         {"1,", {"1", ""}},
+        {"2, ", {"2", ""}},  // blanks after the last comma change nothing
+        {"2 ,\t", {"2", ""}},
         {",1", {"", "1"}},
         {"\"a,b\",c", {"a,b", "c"}},
         {"\"say \"\"hi\"\"\"", {"say \"hi\""}},

@@ -1,0 +1,154 @@
+// What the data files face outside the program: special files, links and modes on a shared
+// folder, odd encodings, and two people saving the same store.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "CalendarFile.h"
+#include "GroupFile.h"
+#include "MemberFile.h"
+#include "Messages.h"
+#include "TestSupport.h"
+#include "TextFile.h"
+
+using namespace rotamint;
+using namespace rotamint::test;
+
+TEST(DataFileRead, OnlyRegularFilesOfSaneSizeAreRead) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);  // would block a plain open
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "zero");  // would read forever
+    std::filesystem::create_directory(dir.path() / "folder");
+    const struct {
+        std::filesystem::path path;
+        const char* reason;
+    } cases[] = {
+        {dir.path() / "fifo", "通常のファイルではありません"},
+        {dir.path() / "zero", "通常のファイルではありません"},
+        {dir.path() / "folder", "フォルダです"},
+        {"/proc/self/mem", "読み取りに失敗しました"},  // a regular file whose read fails
+        {dir.path() / "missing", "ファイルがありません"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(readWholeFile(c.path, error)) << c.path;
+        EXPECT_NE(error.find(S(c.reason)), std::string::npos) << c.path << ": " << toUtf8(error);
+    }
+}
+
+TEST(DataFileRead, FormatNotesNameLfOnlyAndUtf8Files) {
+    EXPECT_TRUE(formatNotes("A\r\nB\r\n").empty());
+    EXPECT_TRUE(formatNotes("A\r\nB\nC\r\n").empty());  // a lone LF inside a line is kept as it is
+    EXPECT_TRUE(formatNotes(S("山田\r\n") + "\xB1\xB2\r\n").empty());  // Shift_JIS, half-width kana
+    const auto lf = formatNotes("A\nB\n");
+    ASSERT_EQ(lf.size(), 1u);
+    EXPECT_NE(lf[0].find("LF"), std::string::npos);
+    const auto utf8 = formatNotes("山田\r\n");  // the UTF-8 bytes of the literal
+    ASSERT_EQ(utf8.size(), 1u);
+    EXPECT_NE(utf8[0].find("UTF-8"), std::string::npos);
+    EXPECT_EQ(formatNotes("\xEF\xBB\xBF" "A\r\n").size(), 1u);  // a byte-order mark
+}
+
+TEST(DataFileWrite, ASaveFollowsLinksAndKeepsModeAndOwner) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "shared");
+    const auto shared = dir.path() / "shared" / "toban.txt";
+    std::filesystem::create_directory(dir.path() / "TobanData");
+    const auto data = dir.path() / "TobanData";
+    {
+        std::ofstream(shared, std::ios::binary) << "";
+    }
+    ASSERT_EQ(::chmod(shared.c_str(), 0664), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(shared.c_str(), 4321, 4321), 0);
+    }
+    std::filesystem::create_symlink("../shared/toban.txt", data / "toban.txt");
+
+    auto s = newStore();
+    ASSERT_TRUE(TobLoad(*s, data).ok());
+    s->TobCount = 1;
+    s->TobTable[0].Title = "T";
+    ASSERT_TRUE(TobSave(*s, data).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "toban.txt"));  // still the link
+    std::string error;
+    EXPECT_EQ(readWholeFile(shared, error)->rfind(S("[タイトル]:T\r\n"), 0), 0u);  // the shared file is new
+    struct stat st {};
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+    }
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "shared"))
+        EXPECT_EQ(e.path().filename(), "toban.txt");  // the temporary file was beside the target
+}
+
+namespace {
+// The three files of a small folder.
+void writeFolder(const TempDir& dir) {
+    dir.write("calender.txt", "20260101,1\r\n20260102,0\r\n");
+    dir.write("member.txt", "A\r\nB\r\n");
+    dir.write("toban.txt", S("[タイトル]:G\r\n[開始日]:2026/01/02\r\n[間隔]:1[単位]:日\r\n[休日]:0\r\n"
+                             "[当番]:d[班]:t[メンバー]:1\r\n"));
+}
+std::unique_ptr<Store> loaded(const TempDir& dir) {
+    auto s = newStore();
+    EXPECT_TRUE(CalLoad(*s, dir.path()).ok());
+    EXPECT_TRUE(MemLoad(*s, dir.path()).ok());
+    EXPECT_TRUE(TobLoad(*s, dir.path()).ok());
+    return s;
+}
+}  // namespace
+
+TEST(SharedFolder, TheSecondSaveAsksInsteadOfOverwritingTheFirst) {
+    TempDir dir;
+    writeFolder(dir);
+    auto first = loaded(dir), second = loaded(dir);
+
+    // The first person saves each store; the second person's save of it is then refused.
+    first->CalTable[1].Holiday = 1;
+    first->MemTable[1] = "Bee";
+    first->TobTable[0].Title = "First";
+    ASSERT_TRUE(CalSave(*first, dir.path()).ok());
+    ASSERT_TRUE(MemSave(*first, dir.path()).ok());  // writes toban.txt too
+    const std::string cal = dir.read("calender.txt"), mem = dir.read("member.txt"), tob = dir.read("toban.txt");
+
+    second->TobTable[0].Title = "Second";
+    for (const auto& r : {CalSave(*second, dir.path()), MemSave(*second, dir.path()), TobSave(*second, dir.path())}) {
+        EXPECT_EQ(r.kind, StoreResult::Kind::ChangedOnDisk);
+        EXPECT_EQ(r.message, S("ほかの人がファイルを変更しています"));
+        EXPECT_TRUE(r.needsConsent());
+    }
+    EXPECT_EQ(dir.read("calender.txt"), cal);
+    EXPECT_EQ(dir.read("member.txt"), mem);
+    EXPECT_EQ(dir.read("toban.txt"), tob);
+
+    // The first person goes on saving: their own saves are no one else's change.
+    first->TobTable[0].Title = "First again";
+    EXPECT_TRUE(TobSave(*first, dir.path()).ok());
+
+    // Reload: the second store sees the first person's work and may save again.
+    ASSERT_TRUE(TobLoad(*second, dir.path()).ok());
+    EXPECT_EQ(second->TobTable[0].Title, "First again");
+    second->TobTable[0].Title = "Second";
+    EXPECT_TRUE(TobSave(*second, dir.path()).ok());
+    // Or overwrite, when the user says so.
+    EXPECT_EQ(CalSave(*second, dir.path()).kind, StoreResult::Kind::ChangedOnDisk);
+    EXPECT_TRUE(CalSaveConsented(*second, dir.path(), {.overwriteOthersChange = true}).ok());
+    EXPECT_EQ(dir.read("calender.txt"), "20260101,1\r\n20260102,0\r\n");
+}
+
+TEST(SharedFolder, ASameSizeChangeAndADeletedFileCountAsChanges) {
+    TempDir dir;
+    writeFolder(dir);
+    auto s = loaded(dir);
+    dir.write("member.txt", "X\r\nY\r\n");  // same size
+    EXPECT_TRUE(changedSince(s->MemFile.stamp, dir.path() / "member.txt"));
+    std::filesystem::remove(dir.path() / "member.txt");
+    EXPECT_TRUE(changedSince(s->MemFile.stamp, dir.path() / "member.txt"));
+    EXPECT_FALSE(changedSince(s->CalFile.stamp, dir.path() / "calender.txt"));
+}

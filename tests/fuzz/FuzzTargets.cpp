@@ -1,0 +1,186 @@
+#include "FuzzTargets.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "CalendarFile.h"
+#include "Exports.h"
+#include "GroupFile.h"
+#include "MemberFile.h"
+#include "TextFile.h"
+#include "UserError.h"
+#include "Validation.h"
+#include "ViewRows.h"
+#include "WheelRows.h"
+
+namespace rotamint::fuzz {
+namespace {
+
+#define FUZZ_CHECK(cond)                                                          \
+    do {                                                                          \
+        if (!(cond)) {                                                            \
+            std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #cond); \
+            std::abort();                                                         \
+        }                                                                         \
+    } while (0)
+
+// One private folder per process, reused for every input.
+const std::filesystem::path& folder() {
+    static const std::filesystem::path dir = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rotamint-fuzz-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        return std::filesystem::path(pattern);
+    }();
+    return dir;
+}
+
+void put(const char* name, std::string_view bytes) {
+    std::ofstream out(folder() / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string get(const char* name) {
+    std::string error;
+    auto bytes = readWholeFile(folder() / name, error);
+    FUZZ_CHECK(bytes.has_value());
+    return *bytes;
+}
+
+std::unique_ptr<Store> freshStore() {
+    auto s = std::make_unique<Store>();
+    s->InitBlank(Date::fromCivil(2026, 12, 1));
+    return s;
+}
+
+void tablesIntact(const Store& s) {
+    FUZZ_CHECK(s.CalMax >= -1 && s.CalMax < kCalendarSize);
+    FUZZ_CHECK(s.MemCount >= 0 && s.MemCount <= kMaxMembers);
+    FUZZ_CHECK(s.MemTable[kMaxMembers].empty());
+    FUZZ_CHECK(s.TobCount >= 0 && s.TobCount <= kMaxGroups);
+    FUZZ_CHECK(s.TobTable[kMaxGroups] == s.TobBlank());
+    for (int k = 0; k < s.TobCount; ++k) FUZZ_CHECK(s.TobTable[static_cast<size_t>(k)].RowCount <= kRowSlots);
+}
+
+// Whatever loads is written so that it loads again, and the second save writes the same bytes
+// as the first: load -> save -> load -> save is a fixed point.
+void fixedPoint(const char* name, const std::function<StoreResult(Store&)>& load,
+                const std::function<StoreResult(Store&)>& save) {
+    auto s = freshStore();
+    if (!load(*s).ok()) return;
+    tablesIntact(*s);
+    FUZZ_CHECK(save(*s).ok());
+    const std::string once = get(name);
+    auto again = freshStore();
+    const StoreResult reloaded = load(*again);
+    FUZZ_CHECK(reloaded.ok());
+    // What a save writes, a load keeps whole: at most the file's encoding is still remarked on.
+    FUZZ_CHECK(reloaded.notKept == formatNotes(once));
+    FUZZ_CHECK(save(*again).ok());
+    if (const std::string twice = get(name); twice != once) {
+        std::fprintf(stderr, "%s: the second save differs\n--- first (%zu bytes)\n%s\n--- second (%zu bytes)\n%s\n", name,
+                     once.size(), once.c_str(), twice.size(), twice.c_str());
+        std::abort();
+    }
+}
+
+// The writers' bytes, put in place without the flushes of a real save (which would slow the
+// fuzzers a hundredfold); the whole-folder target runs the real saves.
+StoreResult writeBack(const char* name, const std::string& bytes) {
+    put(name, bytes);
+    return StoreResult::success();
+}
+
+void calendarRoundTrip() {
+    fixedPoint(
+        "calender.txt", [](Store& s) { return CalLoad(s, folder()); },
+        [](Store& s) { return writeBack("calender.txt", calendarBytes(s)); });
+}
+void memberRoundTrip() {
+    fixedPoint(
+        "member.txt", [](Store& s) { return MemLoad(s, folder()); },
+        [](Store& s) { return writeBack("member.txt", memberBytes(s)); });
+}
+void groupRoundTrip() {
+    fixedPoint(
+        "toban.txt", [](Store& s) { return TobLoad(s, folder()); },
+        [](Store& s) { return writeBack("toban.txt", groupBytes(s.TobTable, s.TobCount)); });
+}
+
+}  // namespace
+
+void calendarInput(std::string_view bytes) {
+    put("calender.txt", bytes);
+    calendarRoundTrip();
+}
+
+void memberInput(std::string_view bytes) {
+    put("member.txt", bytes);
+    memberRoundTrip();
+}
+
+void groupInput(std::string_view bytes) {
+    put("toban.txt", bytes);
+    groupRoundTrip();
+}
+
+void folderInput(std::string_view bytes) {
+    const char* names[] = {"calender.txt", "member.txt", "toban.txt"};
+    for (const char* name : names) {
+        const size_t end = std::min(bytes.find(kFileMarker), bytes.size());
+        put(name, bytes.substr(0, end));
+        bytes.remove_prefix(std::min(bytes.size(), end + kFileMarker.size()));
+    }
+    auto s = freshStore();
+    // The programs' order: calendar, members, groups, stopping at the first failure.
+    if (!CalLoad(*s, folder()).ok() || !MemLoad(*s, folder()).ok() || !TobLoad(*s, folder()).ok()) {
+        tablesIntact(*s);
+        return;
+    }
+    tablesIntact(*s);
+    TobCheck(*s);
+    TobWarnings(*s);
+    const DateTime now{Date::fromCivil(2026, 12, 1), 9, 0, 0};
+    Date dates[] = {Date::fromCivil(2026, 12, 1), Date::fromCivil(1900, 1, 1), Date::fromCivil(2100, 6, 30)};
+    if (s->CalMax >= 0)
+        if (auto d = Date::fromYmd(s->CalTable[static_cast<size_t>(s->CalMax / 2)].Ymd)) dates[0] = *d;
+    const RotationIndex cal(*s);
+    // A view may refuse a group (a cycle of 0, a member that is not a number) with UserError,
+    // the one exception the windows turn into a box; anything else escapes and is a fault.
+    auto refusable = [](auto&& f) {
+        try {
+            f();
+        } catch (const UserError&) {
+        }
+    };
+    for (const Date d : dates) {
+        refusable([&] { onDutyText(*s, d); });
+        refusable([&] { dutyViewRows(*s, d); });
+        for (int g = 0; g < s->TobCount && g < 5; ++g) {
+            refusable([&] { dutyTableText(*s, g, d, now); });
+            WheelRows rows;
+            refusable([&] { TobanCheck(*s, cal, g, d, rows); });
+        }
+        for (int m = 0; m < s->MemCount && m < 3; ++m) {
+            refusable([&] { personViewRows(*s, d, m); });
+            refusable([&] { personalTableText(*s, m, d, now); });
+        }
+    }
+    // What passes a member save's checks saves as a fixed point, all three files.
+    if (MemSaveCheck(*s)) return;
+    FUZZ_CHECK(CalSaveConsented(*s, folder(), SaveConsent::all()).ok());
+    FUZZ_CHECK(MemSaveConsented(*s, folder(), SaveConsent::all()).ok());
+    const std::string files[] = {get("calender.txt"), get("member.txt"), get("toban.txt")};
+    auto again = freshStore();
+    FUZZ_CHECK(CalLoad(*again, folder()).ok() && MemLoad(*again, folder()).ok() && TobLoad(*again, folder()).ok());
+    FUZZ_CHECK(CalSaveConsented(*again, folder(), SaveConsent::all()).ok());
+    FUZZ_CHECK(MemSaveConsented(*again, folder(), SaveConsent::all()).ok());
+    for (int i = 0; i < 3; ++i) FUZZ_CHECK(get(names[i]) == files[i]);
+}
+
+}  // namespace rotamint::fuzz
