@@ -49,7 +49,7 @@ struct Tmain::StoreEntry {
     QString unsavedLine;   // the guard's question, before "保存しますか？"
     QString saveQuestion;  // the save button's question
     std::function<StoreResult(Store&, const std::filesystem::path&)> read;
-    std::function<StoreResult(Store&, const std::filesystem::path&)> write;
+    std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)> write;
     void (Tmain::*refill)();  // lists that show the store, after every load; may be null
     QLabel* marker = nullptr;
 };
@@ -63,15 +63,13 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
     stores_.reset(new StoreEntry[3]{
         {StoreId::Calendar, "TabSheet4", "カレンダー設定", "Button10", "カレンダー保存", "Button7", "カレンダー再読込",
          "Info5", {16, 276, 308, 25}, QStringLiteral("カレンダーの変更が保存されていません、"),
-         QStringLiteral("カレンダーデータを保存しますか？"), CalLoad,
-         [](Store& s, const std::filesystem::path& d) { return CalSave(s, d); }, nullptr},
+         QStringLiteral("カレンダーデータを保存しますか？"), CalLoad, CalSaveConsented, nullptr},
         {StoreId::Members, "TabSheet5", "メンバー設定", "Button13", "メンバー保存", "Button12", "メンバー再読込", "Info4",
          {352, 228, 173, 25}, QStringLiteral("メンバーの変更が保存されていません、"),
-         QStringLiteral("メンバーデータを保存しますか？"), MemLoad, MemSave, &Tmain::MemView},
+         QStringLiteral("メンバーデータを保存しますか？"), MemLoad, MemSaveConsented, &Tmain::MemView},
         {StoreId::Groups, "TabSheet3", "当番グループ設定", "Button4", "当番グループ保存", "Button3",
          "当番グループ再読込", "Info3", {440, 348, 177, 21}, QStringLiteral("当番グループの変更が保存されていません、"),
-         QStringLiteral("当番グループデータを保存しますか？"), TobLoad,
-         [](Store& s, const std::filesystem::path& d) { return TobSave(s, d); }, &Tmain::TobView},
+         QStringLiteral("当番グループデータを保存しますか？"), TobLoad, TobSaveConsented, &Tmain::TobView},
     });
     buildWindow();
     FormCreate();
@@ -250,34 +248,13 @@ void Tmain::askOthersAfterLoadFailure() {
         if (askSave(id, false) == ui::BoxAnswer::Yes) {
             if (id == StoreId::Members && FailedStore == StoreId::Groups) {
                 // The member save rewrites "toban.txt" too, which would drop the unread groups.
-                saveMembersBesidePartialGroups();
+                writeStore(id, MemSaveBesidePartialGroupsConsented);
             } else {
                 saveStore(id, true);
             }
         }
         entry(id).marker->clear();
     }
-}
-
-// A member save rewrites "toban.txt" with the renumbered team lists; with a partly read group
-// table that would drop the unread groups. Only a member list that keeps every member's number
-// can be saved then, and it is written alone.
-void Tmain::saveMembersBesidePartialGroups() {
-    const Store& s = *store_;
-    for (int i = 0; i < s.MemCount; ++i) {
-        const std::string& key = s.MemKeys[static_cast<size_t>(i)];
-        if (!key.empty() && key != std::to_string(i + 1)) {
-            boxes_->error(QStringLiteral("当番データが正しく読み取れなかったため、メンバーの番号が変わる変更は保存できません"));
-            return;
-        }
-    }
-    std::string error;
-    bool ok = false;
-    {
-        ui::WaitCursor wait;
-        ok = writeFileAtomically(memberFile(DataFolder()), memberBytes(s), error);
-    }
-    if (!ok) showError(msg::saveFailure(msg::memberSave(), error));
 }
 
 // ---- tabs and the guard -----------------------------------------------------------------
@@ -342,12 +319,49 @@ void Tmain::reloadButtonClick(StoreId store) {
 
 // ---- loads, saves and reverts -----------------------------------------------------------
 
-void Tmain::showError(const std::string& cp932Text) { boxes_->error(ui::fromSj(cp932Text)); }
+void Tmain::showError(const std::string& cp932Text, const std::string& cp932Detail) {
+    if (cp932Detail.empty()) boxes_->error(ui::fromSj(cp932Text));
+    else boxes_->error(ui::fromSj(cp932Text), ui::fromSj(cp932Detail));
+}
+
+// Writes a store, asking the user where the writer refuses without consent: someone else changed
+// the file since it was read (overwrite, read it again and drop this change, or cancel), or the
+// store's load did not keep the whole file (write the loss back, or cancel).
+Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
+    SaveConsent consent;
+    for (;;) {
+        const StoreResult r = [&] {
+            ui::WaitCursor wait;
+            return write(*store_, DataFolder(), consent);
+        }();
+        if (r.kind == StoreResult::Kind::ChangedOnDisk) {
+            const QString text = ui::fromSj(r.message) + QStringLiteral("\r\rはい: 上書きして保存します\rいいえ: ファイルを読み直します（この変更は失われます）\rキャンセル: 保存しません");
+            switch (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNoCancel)) {
+                case ui::BoxAnswer::Yes: consent.overwriteOthersChange = true; continue;
+                case ui::BoxAnswer::No: revertStore(store); return WriteOutcome::ReadAgain;
+                default: return WriteOutcome::NotWritten;
+            }
+        }
+        if (r.kind == StoreResult::Kind::LostAtLoad) {
+            const QString text = ui::fromSj(r.message) + QStringLiteral("\r保存しますか？");
+            if (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNo) !=
+                ui::BoxAnswer::Yes)
+                return WriteOutcome::NotWritten;
+            consent.writeDespiteLoss = true;
+            continue;
+        }
+        if (!r.ok()) {
+            showError(r.message, r.detail);
+            return WriteOutcome::NotWritten;
+        }
+        return WriteOutcome::Written;
+    }
+}
 
 // The box comes first and the window closes after it: a close while the box is still open would
 // take the box away unread.
 void Tmain::loadFailedIn(StoreId store, const StoreResult& result) {
-    showError(result.message);
+    showError(result.message, result.detail);
     LoadFailed = true;
     FailedStore = store;
     if (formShown_) {
@@ -368,6 +382,9 @@ bool Tmain::loadStore(StoreId store) {
         loadFailedIn(store, r);
         return false;
     }
+    // Read, but not whole (a cut title, days past the table's end, a file with LF line ends): the
+    // user is told now, and a save will ask before it writes the loss back.
+    if (!r.notKept.empty()) boxes_->showDetailed(ui::BoxKind::Warning, ui::fromSj(r.message), ui::fromSj(r.detail), ui::BoxButtons::Ok);
     e.marker->clear();
     return true;
 }
@@ -380,13 +397,10 @@ bool Tmain::saveStore(StoreId store, bool validate) {
             return false;
         }
     }
-    const StoreResult r = [&] {
-        ui::WaitCursor wait;
-        return entry(store).write(*store_, DataFolder());
-    }();
-    if (!r.ok()) {
-        showError(r.message);
-        return false;
+    switch (writeStore(store, entry(store).write)) {
+        case WriteOutcome::NotWritten: return false;
+        case WriteOutcome::ReadAgain: return !LoadFailed;
+        case WriteOutcome::Written: break;
     }
     entry(store).marker->clear();
     if (store == StoreId::Members) {

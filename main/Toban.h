@@ -11,6 +11,8 @@
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
 // Editors mark their store through markChanged(); they never touch a marker panel.
 #include <QWidget>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -92,10 +94,12 @@ private:
     void revertStore(StoreId store);
     void loadFailedIn(StoreId store, const StoreResult& result);
     void askOthersAfterLoadFailure();
-    void saveMembersBesidePartialGroups();
     void requestClose();
     ui::BoxAnswer askSave(StoreId store, bool withCancel);
-    void showError(const std::string& cp932Text);
+    void showError(const std::string& cp932Text, const std::string& cp932Detail = {});
+    using Writer = std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)>;
+    enum class WriteOutcome { Written, ReadAgain, NotWritten };
+    WriteOutcome writeStore(StoreId store, const Writer& write);
 
     // ---- TobanViews.cpp: the two views and the exports ----------------------------------
     QWidget* buildDutyViewTab();

@@ -25,6 +25,8 @@ const QString kCalendarQ = QStringLiteral("カレンダーの変更が保存さ�
 const QString kMemberQ = QStringLiteral("メンバーの変更が保存されていません、\r保存しますか？");
 const QString kGroupQ = QStringLiteral("当番グループの変更が保存されていません、\r保存しますか？");
 
+bool groupsChanged(Tmain& w) { return w.changed(StoreId::Groups); }
+
 QStringList texts(const ui::ScriptedMessageBoxes& boxes) {
     QStringList out;
     for (const auto& b : boxes.shown()) out << b.text;
@@ -364,6 +366,67 @@ private slots:
         poll.stop();
         QCOMPARE(seen, QStringLiteral("当番データが正しく読み取れませんでした"));
         QVERIFY(windowWasOpen);
+    }
+
+    // Two people on one shared folder: a save never replaces the other's save without asking, and
+    // each answer does what it says.
+    void saveAsksWhenSomeoneElseChangedTheFile() {
+        ui::ScriptedMessageBoxes boxesA, boxesB;
+        auto a = openWindow(boxesA);
+        auto b = openWindow(boxesB);
+        auto saveTitle = [](Tmain& w, const char* title) {
+            w.store().TobTable[0].Title = sj(title);
+            w.markChanged(StoreId::Groups);
+            QTest::mouseClick(child<QPushButton>(&w, "Button4"), Qt::LeftButton);
+        };
+        auto fileHas = [&](const char* title) { return data_->readFile("toban.txt").find(sj(title)) != std::string::npos; };
+        saveTitle(*a, "Aの題");
+        QVERIFY(fileHas("Aの題"));
+
+        boxesB.answer(BoxAnswer::Yes);     // save?
+        boxesB.answer(BoxAnswer::Cancel);  // someone else changed the file
+        saveTitle(*b, "Bの題");
+        QVERIFY(fileHas("Aの題"));
+        QVERIFY(texts(boxesB).last().startsWith(QStringLiteral("ほかの人がファイルを変更しています")));
+        QCOMPARE(boxesB.shown().back().buttons, BoxButtons::YesNoCancel);
+        QVERIFY(groupsChanged(*b));
+
+        boxesB.clear();
+        boxesB.answer(BoxAnswer::Yes);
+        boxesB.answer(BoxAnswer::Yes);  // overwrite
+        saveTitle(*b, "Bの題");
+        QVERIFY(fileHas("Bの題"));
+        QVERIFY(!groupsChanged(*b));
+
+        // A now reads the file again instead, dropping its own change.
+        boxesA.answer(BoxAnswer::Yes);
+        boxesA.answer(BoxAnswer::No);
+        saveTitle(*a, "Aの二");
+        QVERIFY(fileHas("Bの題"));
+        QCOMPARE(a->store().TobTable[0].Title, sj("Bの題"));
+        QVERIFY(!groupsChanged(*a));
+    }
+
+    // A file that did not load whole is named at once, and a save asks before writing the loss back.
+    void lossyLoadIsToldAndItsSaveAsks() {
+        std::string file = data_->readFile("toban.txt");
+        const std::string title = sj("[タイトル]:") + sj("掃除当番");
+        const size_t at = file.find(title);
+        QVERIFY(at != std::string::npos);
+        file.insert(at + title.size(), std::string(1200, 'x'));
+        data_->writeFile("toban.txt", file);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        QCOMPARE(boxes.shown().size(), size_t(1));
+        QCOMPARE(boxes.shown()[0].kind, BoxKind::Warning);
+        QVERIFY(!boxes.shown()[0].detail.isEmpty());
+        boxes.clear();
+        boxes.answer(BoxAnswer::Yes);  // save?
+        boxes.answer(BoxAnswer::No);   // write the loss back?
+        w->markChanged(StoreId::Groups);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button4"), Qt::LeftButton);
+        QCOMPARE(data_->readFile("toban.txt"), file);
+        QCOMPARE(boxes.shown().size(), size_t(2));
     }
 
     // The calendar tab's month no longer in the reloaded calendar: one box, then the normal
