@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "CliContext.h"
+#include "RangeCommands.h"
 #include "StoreCommands.h"
 #include "ViewCommands.h"
 
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     personal->add_option("DATE", view.date, "YYYY-MM-DD or YYYY/MM/DD")->required();
     personal->add_option("--now", view.now, "time stamp of the first line, \"YYYY/MM/DD HH:NN:SS\" (default: now)");
     personal->callback([&] { command = [&](Context& c) { return runPersonalTable(c, view); }; });
+
+    addRangeCommands(app, command);
 
     try {
         app.parse(argc, argv);
