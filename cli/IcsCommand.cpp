@@ -1,4 +1,5 @@
 // rotamint-cli ics: a member's duties as an iCalendar file (RFC 5545), built with libical.
+#include <dlfcn.h>
 #include <libical/ical.h>
 
 #include <chrono>
@@ -21,13 +22,43 @@ namespace {
 
 size_t at(int i) { return static_cast<size_t>(i); }
 
+// libical (and the ICU it brings) is loaded only when a file is exported: linked into the program
+// it cost every command several milliseconds of start-up, as much as reading the data files.
+struct Ical {
+#define ROTAMINT_ICAL_FUNCTIONS(X)                                                                          \
+    X(icalcomponent_vanew) X(icalcomponent_new) X(icalcomponent_free) X(icalcomponent_add_property)         \
+    X(icalcomponent_add_component) X(icalcomponent_as_ical_string_r) X(icalproperty_new_version)            \
+    X(icalproperty_new_prodid) X(icalproperty_new_calscale) X(icalproperty_new_uid) X(icalproperty_new_dtstamp) \
+    X(icalproperty_new_dtstart) X(icalproperty_new_dtend) X(icalproperty_new_summary)                       \
+    X(icalproperty_new_description) X(icalproperty_new_transp) X(icaltime_null_date) X(icaltime_null_time)  \
+    X(icaltimezone_get_utc_timezone)
+#define ROTAMINT_ICAL_POINTER(name) decltype(&::name) name = nullptr;
+    ROTAMINT_ICAL_FUNCTIONS(ROTAMINT_ICAL_POINTER)
+#undef ROTAMINT_ICAL_POINTER
+    void* handle = nullptr;
+
+    // Empty error when every function was found.
+    std::string load() {
+        handle = ::dlopen(ROTAMINT_LIBICAL_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return ::dlerror();
+#define ROTAMINT_ICAL_LOOKUP(name)                                               \
+    name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));          \
+    if (!name) return std::string(#name) + " is missing from " ROTAMINT_LIBICAL_SONAME;
+        ROTAMINT_ICAL_FUNCTIONS(ROTAMINT_ICAL_LOOKUP)
+#undef ROTAMINT_ICAL_LOOKUP
+        return {};
+    }
+};
+
+Ical ical;
+
 struct ComponentFree {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+    void operator()(icalcomponent* c) const { ical.icalcomponent_free(c); }
 };
 using Component = std::unique_ptr<icalcomponent, ComponentFree>;
 
 icaltimetype dateValue(Date d) {
-    icaltimetype t = icaltime_null_date();
+    icaltimetype t = ical.icaltime_null_date();
     t.year = d.year();
     t.month = d.month();
     t.day = d.day();
@@ -35,14 +66,14 @@ icaltimetype dateValue(Date d) {
 }
 
 icaltimetype stampValue(const DateTime& now) {
-    icaltimetype t = icaltime_null_time();
+    icaltimetype t = ical.icaltime_null_time();
     t.year = now.date.year();
     t.month = now.date.month();
     t.day = now.date.day();
     t.hour = now.hour;
     t.minute = now.minute;
     t.second = now.second;
-    t.zone = icaltimezone_get_utc_timezone();
+    t.zone = ical.icaltimezone_get_utc_timezone();
     return t;
 }
 
@@ -117,26 +148,30 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         return kFailure;
     }
 
-    Component cal{icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
-                                      icalproperty_new_prodid("-//Rotamint//rotamint-cli//JA"),
-                                      icalproperty_new_calscale("GREGORIAN"), nullptr)};
+    if (const std::string error = ical.load(); !error.empty()) {
+        *ctx.err << "rotamint-cli: cannot load libical (" << error << "): install the package libical3\n";
+        return kFailure;
+    }
+    Component cal{ical.icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, ical.icalproperty_new_version("2.0"),
+                                      ical.icalproperty_new_prodid("-//Rotamint//rotamint-cli//JA"),
+                                      ical.icalproperty_new_calscale("GREGORIAN"), nullptr)};
     const icaltimetype dtstamp = stampValue(stamp);
     for (size_t i = 0; i < stretches.size(); ++i) {
         const DutyStretch& st = stretches[i];
         const TobData& g = s.TobTable[at(st.group)];
         const std::string summary = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
         const std::string uid = uidOf(s, member, st);
-        icalcomponent* ev = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(ev, icalproperty_new_uid(uid.c_str()));
-        icalcomponent_add_property(ev, icalproperty_new_dtstamp(dtstamp));
-        icalcomponent_add_property(ev, icalproperty_new_dtstart(dateValue(st.first)));
-        icalcomponent_add_property(ev, icalproperty_new_dtend(dateValue(st.last.addDays(1))));
-        icalcomponent_add_property(ev, icalproperty_new_summary(summary.c_str()));
-        icalcomponent_add_property(ev, icalproperty_new_description(descriptions[i].c_str()));
-        icalcomponent_add_property(ev, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        icalcomponent_add_component(cal.get(), ev);
+        icalcomponent* ev = ical.icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        ical.icalcomponent_add_property(ev, ical.icalproperty_new_uid(uid.c_str()));
+        ical.icalcomponent_add_property(ev, ical.icalproperty_new_dtstamp(dtstamp));
+        ical.icalcomponent_add_property(ev, ical.icalproperty_new_dtstart(dateValue(st.first)));
+        ical.icalcomponent_add_property(ev, ical.icalproperty_new_dtend(dateValue(st.last.addDays(1))));
+        ical.icalcomponent_add_property(ev, ical.icalproperty_new_summary(summary.c_str()));
+        ical.icalcomponent_add_property(ev, ical.icalproperty_new_description(descriptions[i].c_str()));
+        ical.icalcomponent_add_property(ev, ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        ical.icalcomponent_add_component(cal.get(), ev);
     }
-    char* raw = icalcomponent_as_ical_string_r(cal.get());
+    char* raw = ical.icalcomponent_as_ical_string_r(cal.get());
     // libical folds by its own rule; the lines are folded again here so that the 75-octet limit
     // and the UTF-8 boundaries hold whatever the library version does.
     const std::string text = foldContentLines(unfoldContentLines(raw ? raw : ""));

@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 namespace rotamint {
@@ -52,7 +54,102 @@ Converter& toUtf8Converter() {
     thread_local Converter c("UTF-8", "CP932");
     return c;
 }
+// CP932 -> UTF-8 by table: one lookup per character instead of a pass through iconv's
+// character-by-character machinery. The tables are filled from iconv itself, a lead byte's row
+// the first time that lead byte is met, so the output is iconv's, byte for byte, including
+// U+FFFD for what it refuses (an invalid pair yields U+FFFD and the second byte is read anew).
+class Cp932Table {
+public:
+    struct Entry {
+        char bytes[3];
+        uint8_t size;  // 0: not valid CP932
+    };
+
+    Cp932Table() {
+        for (int b = 0; b < 256; ++b) {
+            const char in[1] = {static_cast<char>(b)};
+            single_[static_cast<size_t>(b)] = convert(std::string_view(in, 1));
+            lead_[static_cast<size_t>(b)] = single_[static_cast<size_t>(b)].size == 0 && isLead(b);
+        }
+    }
+    bool isLeadByte(unsigned char b) const { return lead_[b]; }
+    const Entry& single(unsigned char b) const { return single_[b]; }
+    const Entry& pair(unsigned char lead, unsigned char trail) {
+        auto& row = rows_[lead];
+        if (!row) {
+            row = std::make_unique<std::array<Entry, 256>>();
+            for (int t = 0; t < 256; ++t) {
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(t)};
+                (*row)[static_cast<size_t>(t)] = convert(std::string_view(in, 2));
+            }
+        }
+        return (*row)[trail];
+    }
+
+private:
+    static bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+    static Entry convert(std::string_view in) {
+        std::string out;
+        Entry e{{0, 0, 0}, 0};
+        if (!toUtf8Converter().run(in, out, [](std::string&) { return false; }) || out.empty() || out.size() > 3)
+            return e;
+        for (size_t i = 0; i < out.size(); ++i) e.bytes[i] = out[i];
+        e.size = static_cast<uint8_t>(out.size());
+        return e;
+    }
+    std::array<Entry, 256> single_{};
+    std::array<bool, 256> lead_{};
+    std::array<std::unique_ptr<std::array<Entry, 256>>, 256> rows_;
+};
+
+Cp932Table& cp932Table() {
+    thread_local Cp932Table t;
+    return t;
+}
+
 }  // namespace
+
+namespace detail {
+size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf) {
+    Cp932Table& table = cp932Table();
+    static constexpr char kBad[] = "\xEF\xBF\xBD";
+    const size_t limit = out.size() + budget;
+    size_t i = 0;
+    const size_t n = in.size();
+    while (i < n && out.size() < limit) {
+        const auto b = static_cast<unsigned char>(in[i]);
+        if (b < 0x80 && b != '\r') {
+            // Runs of ASCII are copied as they are.
+            size_t j = i + 1;
+            while (j < n && static_cast<unsigned char>(in[j]) < 0x80 && in[j] != '\r' && j - i < 4096) ++j;
+            out.append(in.data() + i, j - i);
+            i = j;
+            continue;
+        }
+        if (b == '\r' && crToLf) {
+            out += '\n';
+            i += (i + 1 < n && in[i + 1] == '\n') ? 2 : 1;
+            continue;
+        }
+        if (table.isLeadByte(b)) {
+            const Cp932Table::Entry* e = i + 1 < n ? &table.pair(b, static_cast<unsigned char>(in[i + 1])) : nullptr;
+            if (e && e->size) {
+                out.append(e->bytes, e->size);
+                i += 2;
+            } else {
+                out.append(kBad, 3);
+                i += 1;
+            }
+            continue;
+        }
+        const Cp932Table::Entry& e = table.single(b);
+        if (e.size) out.append(e.bytes, e.size);
+        else out.append(kBad, 3);
+        ++i;
+    }
+    return i;
+}
+}  // namespace detail
 
 std::optional<std::string> toCp932(std::string_view utf8) {
     std::string out;
@@ -61,13 +158,14 @@ std::optional<std::string> toCp932(std::string_view utf8) {
     return out;
 }
 
+void appendUtf8(std::string& out, std::string_view cp932) {
+    out.reserve(out.size() + cp932.size() * 3 / 2);
+    while (!cp932.empty()) cp932.remove_prefix(detail::utf8Chunk(cp932, out, static_cast<size_t>(-1) / 2, false));
+}
+
 std::string toUtf8(std::string_view cp932) {
     std::string out;
-    out.reserve(cp932.size() * 3 / 2);
-    toUtf8Converter().run(cp932, out, [](std::string& o) {
-        o += "\xEF\xBF\xBD";
-        return true;
-    });
+    appendUtf8(out, cp932);
     return out;
 }
 

@@ -155,6 +155,17 @@ const std::string& personMarkText(const PersonViewRow& row) {
 OnDutyText onDutyText(const Store& store, Date date) {
     OnDutyText result;
     std::string& out = result.text;
+    // One buffer for the whole text, sized from the stored texts (a member number of a few
+    // digits becomes a name of about twice its bytes): growing it step by step copied the text
+    // several times and touched fresh pages each time.
+    size_t estimate = 0;
+    for (int k = 0; k < store.TobCount; ++k) {
+        const TobData& g = store.TobTable[at(k)];
+        for (int r = 0; r < g.RowCount; ++r)
+            estimate += g.Title.size() + g.TobanNames[at(r)].size() + g.HanNames[at(r)].size() +
+                        3 * g.HanMembers[at(r)].size() + 8;
+    }
+    out.reserve(estimate);
     result.error = walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
         // The row's line is appended whole or not at all, as a row is filled or not.
         const size_t lineStart = out.size();
