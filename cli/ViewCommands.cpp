@@ -50,9 +50,9 @@ int reportError(Context& ctx, const std::string& cp932Text) {
 int runOnDuty(Context& ctx, const ViewArgs& args) {
     const Date date = parseDate(args.date);
     if (!ctx.loadAll()) return kFailure;
-    const auto result = onDutyText(*ctx.store, date);
-    ctx.printText(*ctx.out, result.text);
-    return result.error ? reportError(ctx, *result.error) : kOk;
+    const auto error =
+        writeOnDutyText(*ctx.store, date, [&](std::string_view piece) { ctx.printText(*ctx.out, piece); });
+    return error ? reportError(ctx, *error) : kOk;
 }
 
 int runDutyTable(Context& ctx, const ViewArgs& args) {

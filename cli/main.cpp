@@ -1,4 +1,6 @@
 // rotamint-cli: the data stores, the rotation and the exports from a terminal.
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <iostream>
@@ -11,6 +13,11 @@
 using namespace rotamint::cli;
 
 int main(int argc, char** argv) {
+    // A command reads, builds and frees buffers of up to a few MB once each. Served from the heap
+    // and kept there, a freed buffer's pages are reused by the next one; the default hands each
+    // large block to the system and back, and every fresh page costs a fault.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     CLI::App app{"Rotamint command line: inspect, check and export duty rotations", "rotamint-cli"};
     app.require_subcommand(1);
     Context ctx;

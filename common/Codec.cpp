@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -112,41 +113,45 @@ Cp932Table& cp932Table() {
 namespace detail {
 size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf) {
     Cp932Table& table = cp932Table();
-    static constexpr char kBad[] = "\xEF\xBF\xBD";
-    const size_t limit = out.size() + budget;
+    // Every input byte gives at most three output bytes (U+FFFD for a lone bad byte, three for a
+    // pair of two), so the room is made once and filled through a pointer.
+    size_t n = std::min(in.size(), std::max<size_t>(budget / 3, 4));
+    const size_t start = out.size();
+    out.resize(start + 3 * n + 3);
+    char* w = out.data() + start;
+    const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t i = 0;
-    const size_t n = in.size();
-    while (i < n && out.size() < limit) {
-        const auto b = static_cast<unsigned char>(in[i]);
-        if (b < 0x80 && b != '\r') {
-            // Runs of ASCII are copied as they are.
-            size_t j = i + 1;
-            while (j < n && static_cast<unsigned char>(in[j]) < 0x80 && in[j] != '\r' && j - i < 4096) ++j;
-            out.append(in.data() + i, j - i);
-            i = j;
-            continue;
-        }
-        if (b == '\r' && crToLf) {
-            out += '\n';
-            i += (i + 1 < n && in[i + 1] == '\n') ? 2 : 1;
-            continue;
-        }
-        if (table.isLeadByte(b)) {
-            const Cp932Table::Entry* e = i + 1 < n ? &table.pair(b, static_cast<unsigned char>(in[i + 1])) : nullptr;
-            if (e && e->size) {
-                out.append(e->bytes, e->size);
-                i += 2;
+    while (i < n) {
+        const unsigned char b = src[i];
+        if (b < 0x80) {
+            if (b == '\r' && crToLf) {
+                *w++ = '\n';
+                i += (i + 1 < in.size() && src[i + 1] == '\n') ? 2 : 1;
             } else {
-                out.append(kBad, 3);
-                i += 1;
+                *w++ = static_cast<char>(b);
+                ++i;
             }
             continue;
         }
-        const Cp932Table::Entry& e = table.single(b);
-        if (e.size) out.append(e.bytes, e.size);
-        else out.append(kBad, 3);
-        ++i;
+        const Cp932Table::Entry* e = nullptr;
+        size_t used = 1;
+        if (table.isLeadByte(b)) {
+            // A pair is never split between two chunks.
+            if (i + 1 < in.size()) e = &table.pair(b, src[i + 1]);
+            if (e && e->size) used = 2;
+            else e = nullptr;
+        } else if (table.single(b).size) {
+            e = &table.single(b);
+        }
+        if (e) {
+            for (uint8_t k = 0; k < e->size; ++k) *w++ = e->bytes[k];
+        } else {
+            *w++ = '\xEF', *w++ = '\xBF', *w++ = '\xBD';
+        }
+        i += used;
+        if (i > n) n = i;  // a pair that straddled the planned end (the room covers it)
     }
+    out.resize(static_cast<size_t>(w - out.data()));
     return i;
 }
 }  // namespace detail
@@ -159,8 +164,7 @@ std::optional<std::string> toCp932(std::string_view utf8) {
 }
 
 void appendUtf8(std::string& out, std::string_view cp932) {
-    out.reserve(out.size() + cp932.size() * 3 / 2);
-    while (!cp932.empty()) cp932.remove_prefix(detail::utf8Chunk(cp932, out, static_cast<size_t>(-1) / 2, false));
+    while (!cp932.empty()) cp932.remove_prefix(detail::utf8Chunk(cp932, out, 3 * cp932.size(), false));
 }
 
 std::string toUtf8(std::string_view cp932) {
