@@ -152,30 +152,44 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         *ctx.err << "rotamint-cli: cannot load libical (" << error << "): install the package libical3\n";
         return kFailure;
     }
-    Component cal{ical.icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, ical.icalproperty_new_version("2.0"),
-                                      ical.icalproperty_new_prodid("-//Rotamint//rotamint-cli//JA"),
-                                      ical.icalproperty_new_calscale("GREGORIAN"), nullptr)};
+    // Each event is made, written and freed in turn: one tree of thousands of events (a year at
+    // full capacity holds about 15000) cost more in allocations than the events themselves.
+    // libical folds by its own rule; every line is folded again here so that the 75-octet limit
+    // and the UTF-8 boundaries hold whatever the library version does.
+    std::string text;
+    auto append = [&](char* raw) {
+        if (!raw) return;
+        text += foldContentLines(unfoldContentLines(raw));
+        std::free(raw);
+    };
+    {
+        Component head{ical.icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, ical.icalproperty_new_version("2.0"),
+                                                ical.icalproperty_new_prodid("-//Rotamint//rotamint-cli//JA"),
+                                                ical.icalproperty_new_calscale("GREGORIAN"), nullptr)};
+        char* raw = ical.icalcomponent_as_ical_string_r(head.get());
+        std::string calendar = raw ? raw : "";
+        std::free(raw);
+        // The calendar's own lines, without its END line: the events go in between.
+        const size_t end = calendar.rfind("END:VCALENDAR");
+        text += foldContentLines(unfoldContentLines(calendar.substr(0, end)));
+    }
     const icaltimetype dtstamp = stampValue(stamp);
     for (size_t i = 0; i < stretches.size(); ++i) {
         const DutyStretch& st = stretches[i];
         const TobData& g = s.TobTable[at(st.group)];
         const std::string summary = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
         const std::string uid = uidOf(s, member, st);
-        icalcomponent* ev = ical.icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        ical.icalcomponent_add_property(ev, ical.icalproperty_new_uid(uid.c_str()));
-        ical.icalcomponent_add_property(ev, ical.icalproperty_new_dtstamp(dtstamp));
-        ical.icalcomponent_add_property(ev, ical.icalproperty_new_dtstart(dateValue(st.first)));
-        ical.icalcomponent_add_property(ev, ical.icalproperty_new_dtend(dateValue(st.last.addDays(1))));
-        ical.icalcomponent_add_property(ev, ical.icalproperty_new_summary(summary.c_str()));
-        ical.icalcomponent_add_property(ev, ical.icalproperty_new_description(descriptions[i].c_str()));
-        ical.icalcomponent_add_property(ev, ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        ical.icalcomponent_add_component(cal.get(), ev);
+        Component ev{ical.icalcomponent_new(ICAL_VEVENT_COMPONENT)};
+        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_uid(uid.c_str()));
+        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_dtstamp(dtstamp));
+        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_dtstart(dateValue(st.first)));
+        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_dtend(dateValue(st.last.addDays(1))));
+        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_summary(summary.c_str()));
+        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_description(descriptions[i].c_str()));
+        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        append(ical.icalcomponent_as_ical_string_r(ev.get()));
     }
-    char* raw = ical.icalcomponent_as_ical_string_r(cal.get());
-    // libical folds by its own rule; the lines are folded again here so that the 75-octet limit
-    // and the UTF-8 boundaries hold whatever the library version does.
-    const std::string text = foldContentLines(unfoldContentLines(raw ? raw : ""));
-    std::free(raw);
+    text += "END:VCALENDAR\r\n";
 
     if (output.empty()) {
         ctx.out->write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
+#include "DutyPeriods.h"
 #include "Rotation.h"
 #include "TeamMembers.h"
 
@@ -33,6 +35,49 @@ std::vector<int> teamsOf(const TobData& g, int64_t me) {
     return teams;
 }
 
+// A group's team offset for days taken in ascending order, without counting from the start for
+// every day. With the day unit the count of the next calendar position grows by one when that
+// day counts; with the month unit the offset stays the same until the next anniversary of the
+// start. Anything else (a gap in the calendar) is worked out afresh by RotationAt.
+class OffsetWalk {
+public:
+    OffsetWalk(const TobData& g, const RotationIndex& cal) : g_(g), cal_(cal) {}
+    // d must not be before the group's start, nor before the previous day asked for.
+    int at(Date d) {
+        if (g_.CycleUnit == kUnitDays) {
+            const int p = cal_.isLoaded(d) ? cal_.position(d) : -1;
+            if (valid_ && p >= 0 && p == position_ + 1 && d == last_.addDays(1)) {
+                if (isCountedDay(cal_.store().CalTable[static_cast<size_t>(p)], skipsHolidays(g_))) {
+                    ++count_;
+                    offset_ = HanOffset(g_, PeriodNumber(g_, count_));
+                }
+            } else {
+                offset_ = RotationAt(g_, cal_, d).offset;
+                count_ = ElapsedCount(g_, cal_, d);
+                valid_ = p >= 0;
+            }
+            position_ = p;
+            last_ = d;
+            return offset_;
+        }
+        if (valid_ && (!until_ || d < *until_)) return offset_;
+        offset_ = RotationAt(g_, cal_, d).offset;
+        until_ = anniversary(g_.StartDate, ElapsedCount(g_, cal_, d));
+        valid_ = true;
+        return offset_;
+    }
+
+private:
+    const TobData& g_;
+    const RotationIndex& cal_;
+    bool valid_ = false;
+    int offset_ = 0;
+    int64_t count_ = 0;     // day unit: the elapsed count of last_
+    int position_ = -1;     // day unit: last_'s calendar position
+    Date last_;
+    std::optional<Date> until_;  // month unit: the next anniversary (none past the year 9999)
+};
+
 // The row whose duty team t holds on a day with this offset.
 int rowHeldBy(const TobData& g, int t, int offset) { return HanIndex(g, t, -offset); }
 
@@ -54,9 +99,10 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
         };
         const size_t groupBegin = out.size();
         std::map<std::pair<int, int>, size_t> open;  // (row, team) -> its stretch in out
+        OffsetWalk walk(g, cal);
         for (Date d = std::max(from, g.StartDate); d <= to; d = d.addDays(1)) {
             if (!cal.isLoaded(d) || isHoliday(s, cal, d)) continue;
-            const int offset = RotationAt(g, cal, d).offset;
+            const int offset = walk.at(d);
             for (const int t : teams) {
                 const int r = rowHeldBy(g, t, offset);
                 if (g.TobanNames[at(r)].empty()) continue;
@@ -88,40 +134,45 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
 DutyTally tallyDuties(const Store& s, Date from, Date to) {
     const RotationIndex cal(s);
     DutyTally tally;
-    tally.counts.assign(at(s.MemCount), {});
-    for (int gi = 0; gi < s.TobCount; ++gi) {
+    for (int gi = 0; gi < s.TobCount; ++gi)
+        if (hasNamedRow(s.TobTable[at(gi)])) tally.groups.push_back(gi);
+    tally.counts.assign(at(s.MemCount), std::vector<DutyCount>(tally.groups.size()));
+    for (size_t column = 0; column < tally.groups.size(); ++column) {
+        const int gi = tally.groups[column];
         const TobData& g = s.TobTable[at(gi)];
-        if (!hasNamedRow(g)) continue;
-        const size_t column = tally.groups.size();
-        tally.groups.push_back(gi);
-        for (auto& perMember : tally.counts) perMember.push_back({});
         // The days of each team offset; every row's team follows from the offset alone.
         std::vector<DutyCount> byOffset(at(g.RowCount) + 1);  // offsets -1 .. RowCount-1
+        OffsetWalk walk(g, cal);
         for (Date d = std::max(from, g.StartDate); d <= to; d = d.addDays(1)) {
-            DutyCount& c = byOffset[at(RotationAt(g, cal, d).offset + 1)];
+            DutyCount& c = byOffset[at(walk.at(d) + 1)];
             (isHoliday(s, cal, d) ? c.holiday : c.working) += 1;
         }
-        std::vector<std::vector<int64_t>> members(at(g.RowCount));
-        std::vector<bool> read(at(g.RowCount), false);
-        for (int o = -1; o < g.RowCount; ++o) {
-            const DutyCount& days = byOffset[at(o + 1)];
+        // Offset o puts team (r + o) mod RowCount on row r (offset -1 acts as RowCount - 1), so a
+        // team's duty-days are the days of every offset that puts it on a named row; each member
+        // of the team then gets them once.
+        const int n = g.RowCount;
+        std::vector<DutyCount> byTeam(at(n));
+        for (int o = 0; o < n; ++o) {
+            DutyCount days = byOffset[at(o + 1)];
+            if (o == n - 1) days.working += byOffset[0].working, days.holiday += byOffset[0].holiday;
             if (days.total() == 0) continue;
-            for (int r = 0; r < g.RowCount; ++r) {
+            for (int r = 0; r < n; ++r) {
                 if (g.TobanNames[at(r)].empty()) continue;
-                const int t = HanIndex(g, r, o);
-                if (!read[at(t)]) {
-                    auto list = teamMemberNumbers(g, t);
-                    std::sort(list.begin(), list.end());
-                    list.erase(std::unique(list.begin(), list.end()), list.end());
-                    members[at(t)] = std::move(list);
-                    read[at(t)] = true;
-                }
-                for (const int64_t n : members[at(t)]) {
-                    if (n < 1 || n > s.MemCount) continue;
-                    DutyCount& c = tally.counts[at(static_cast<int>(n - 1))][column];
-                    c.working += days.working;
-                    c.holiday += days.holiday;
-                }
+                DutyCount& c = byTeam[at((r + o) % n)];
+                c.working += days.working;
+                c.holiday += days.holiday;
+            }
+        }
+        for (int t = 0; t < n; ++t) {
+            if (byTeam[at(t)].total() == 0) continue;
+            auto list = teamMemberNumbers(g, t);
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
+            for (const int64_t m : list) {
+                if (m < 1 || m > s.MemCount) continue;
+                DutyCount& c = tally.counts[at(static_cast<int>(m - 1))][column];
+                c.working += byTeam[at(t)].working;
+                c.holiday += byTeam[at(t)].holiday;
             }
         }
     }
