@@ -1,6 +1,7 @@
 #include "RangeCommands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ostream>
 #include <system_error>
 
@@ -119,7 +120,10 @@ int runTally(Context& ctx, const std::string& fromText, const std::string& toTex
         text += '\t' + title + " working\t" + title + " holiday";
     }
     text += '\n';
-    auto number = [&](int64_t v) { text += std::to_string(v); };
+    auto number = [&](int64_t v) {
+        char buf[24];
+        text.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
+    };
     for (int m = 0; m < s.MemCount; ++m) {
         DutyCount all;
         for (const DutyCount& c : tally.counts[at(m)]) all.working += c.working, all.holiday += c.holiday;

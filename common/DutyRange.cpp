@@ -42,10 +42,10 @@ std::vector<int> teamsOf(const TobData& g, int64_t me) {
 class OffsetWalk {
 public:
     OffsetWalk(const TobData& g, const RotationIndex& cal) : g_(g), cal_(cal) {}
-    // d must not be before the group's start, nor before the previous day asked for.
-    int at(Date d) {
+    // d must not be before the group's start, nor before the previous day asked for; p is its
+    // calendar position, -1 when it is not a loaded day.
+    int at(Date d, int p) {
         if (g_.CycleUnit == kUnitDays) {
-            const int p = cal_.isLoaded(d) ? cal_.position(d) : -1;
             if (valid_ && p >= 0 && p == position_ + 1 && d == last_.addDays(1)) {
                 if (isCountedDay(cal_.store().CalTable[static_cast<size_t>(p)], skipsHolidays(g_))) {
                     ++count_;
@@ -78,6 +78,27 @@ private:
     std::optional<Date> until_;  // month unit: the next anniversary (none past the year 9999)
 };
 
+// The days of a range with what the walks ask of each, looked up once for all groups.
+struct RangeDay {
+    Date date;
+    int position = -1;  // -1: not a loaded day
+    bool holiday = false;
+};
+std::vector<RangeDay> rangeDays(const Store& s, const RotationIndex& cal, Date from, Date to) {
+    std::vector<RangeDay> days;
+    if (to < from) return days;
+    days.reserve(static_cast<size_t>(to.serial() - from.serial() + 1));
+    for (Date d = from; d <= to; d = d.addDays(1)) {
+        RangeDay day{d, -1, false};
+        if (cal.isLoaded(d)) {
+            day.position = cal.position(d);
+            day.holiday = s.CalTable[static_cast<size_t>(day.position)].Holiday == 1;
+        }
+        days.push_back(day);
+    }
+    return days;
+}
+
 // The row whose duty team t holds on a day with this offset.
 int rowHeldBy(const TobData& g, int t, int offset) { return HanIndex(g, t, -offset); }
 
@@ -87,6 +108,7 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
     const RotationIndex cal(s);
     const int64_t me = static_cast<int64_t>(memberIndex) + 1;
     std::vector<DutyStretch> out;
+    const std::vector<RangeDay> days = rangeDays(s, cal, from, to);
     const Date calFirst = *Date::fromYmd(s.CalFirstYmd), calLast = *Date::fromYmd(s.CalLastYmd);
     for (int gi = 0; gi < s.TobCount; ++gi) {
         const TobData& g = s.TobTable[at(gi)];
@@ -100,9 +122,10 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
         const size_t groupBegin = out.size();
         std::map<std::pair<int, int>, size_t> open;  // (row, team) -> its stretch in out
         OffsetWalk walk(g, cal);
-        for (Date d = std::max(from, g.StartDate); d <= to; d = d.addDays(1)) {
-            if (!cal.isLoaded(d) || isHoliday(s, cal, d)) continue;
-            const int offset = walk.at(d);
+        for (const RangeDay& day : days) {
+            const Date d = day.date;
+            if (d < g.StartDate || day.position < 0 || day.holiday) continue;
+            const int offset = walk.at(d, day.position);
             for (const int t : teams) {
                 const int r = rowHeldBy(g, t, offset);
                 if (g.TobanNames[at(r)].empty()) continue;
@@ -134,6 +157,7 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
 DutyTally tallyDuties(const Store& s, Date from, Date to) {
     const RotationIndex cal(s);
     DutyTally tally;
+    const std::vector<RangeDay> days = rangeDays(s, cal, from, to);
     for (int gi = 0; gi < s.TobCount; ++gi)
         if (hasNamedRow(s.TobTable[at(gi)])) tally.groups.push_back(gi);
     tally.counts.assign(at(s.MemCount), std::vector<DutyCount>(tally.groups.size()));
@@ -143,9 +167,10 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         // The days of each team offset; every row's team follows from the offset alone.
         std::vector<DutyCount> byOffset(at(g.RowCount) + 1);  // offsets -1 .. RowCount-1
         OffsetWalk walk(g, cal);
-        for (Date d = std::max(from, g.StartDate); d <= to; d = d.addDays(1)) {
-            DutyCount& c = byOffset[at(walk.at(d) + 1)];
-            (isHoliday(s, cal, d) ? c.holiday : c.working) += 1;
+        for (const RangeDay& day : days) {
+            if (day.date < g.StartDate) continue;
+            DutyCount& c = byOffset[at(walk.at(day.date, day.position) + 1)];
+            (day.holiday ? c.holiday : c.working) += 1;
         }
         // Offset o puts team (r + o) mod RowCount on row r (offset -1 acts as RowCount - 1), so a
         // team's duty-days are the days of every offset that puts it on a named row; each member
@@ -153,14 +178,14 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         const int n = g.RowCount;
         std::vector<DutyCount> byTeam(at(n));
         for (int o = 0; o < n; ++o) {
-            DutyCount days = byOffset[at(o + 1)];
-            if (o == n - 1) days.working += byOffset[0].working, days.holiday += byOffset[0].holiday;
-            if (days.total() == 0) continue;
+            DutyCount held = byOffset[at(o + 1)];
+            if (o == n - 1) held.working += byOffset[0].working, held.holiday += byOffset[0].holiday;
+            if (held.total() == 0) continue;
             for (int r = 0; r < n; ++r) {
                 if (g.TobanNames[at(r)].empty()) continue;
                 DutyCount& c = byTeam[at((r + o) % n)];
-                c.working += days.working;
-                c.holiday += days.holiday;
+                c.working += held.working;
+                c.holiday += held.holiday;
             }
         }
         for (int t = 0; t < n; ++t) {
