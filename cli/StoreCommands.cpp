@@ -38,12 +38,14 @@ int runCheck(Context& ctx) {
 
 int runResave(Context& ctx) {
     if (!ctx.loadAll()) return kFailure;
-    if (auto errors = MemSaveCheck(*ctx.store)) {
-        ctx.printText(*ctx.out, *errors);
+    // The member save validates the renumbered groups before it writes anything, so a folder
+    // that fails is left as it was; the calendar is written after it.
+    StoreResult r = MemSave(*ctx.store, ctx.data);
+    if (r.kind == StoreResult::Kind::Invalid) {
+        ctx.printText(*ctx.out, r.message);
         return kFailure;
     }
-    StoreResult r = CalSave(*ctx.store, ctx.data);
-    if (r.ok()) r = MemSave(*ctx.store, ctx.data);
+    if (r.ok()) r = CalSave(*ctx.store, ctx.data);
     if (r.ok()) return kOk;
     ctx.printText(*ctx.err, r.message);
     *ctx.err << '\n';

@@ -98,7 +98,7 @@ StoreResult MemSave(Store& store, const std::filesystem::path& dataDir) {
         }
         return fail();
     }
-    store.TobTable = *groups;
+    store.TobTable = std::move(*groups);
     for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
     return StoreResult::success();
 }
