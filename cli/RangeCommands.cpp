@@ -156,6 +156,8 @@ int memberArgument(const Context& ctx, const std::string& text) {
         for (int i = 0; i < s.MemCount; ++i)
             if (s.MemTable[at(i)] == name) return i;
     }
+    if (s.MemCount == 0)
+        throw UsageError{"member.txt has no members yet: add them in Rotamint's member tab, or one name a line"};
     throw UsageError{"no member " + text + ": give a number from 1 to " + std::to_string(s.MemCount) +
                      " or the exact name (rotamint-cli dump lists the members in order)"};
 }

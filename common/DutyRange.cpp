@@ -164,22 +164,22 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
     for (size_t column = 0; column < tally.groups.size(); ++column) {
         const int gi = tally.groups[column];
         const TobData& g = s.TobTable[at(gi)];
-        // The days of each team offset; every row's team follows from the offset alone.
-        std::vector<DutyCount> byOffset(at(g.RowCount) + 1);  // offsets -1 .. RowCount-1
+        // The days of each team offset; every row's team follows from the offset alone. Offsets
+        // lie in -(RowCount-1) .. RowCount-1 (negative for a count of 0 or a negative Interval)
+        // and act modulo RowCount.
+        const int n = g.RowCount;
+        std::vector<DutyCount> byOffset(at(n));
         OffsetWalk walk(g, cal);
         for (const RangeDay& day : days) {
-            if (day.date < g.StartDate) continue;
-            DutyCount& c = byOffset[at(walk.at(day.date, day.position) + 1)];
+            if (day.date < g.StartDate || day.position < 0) continue;
+            DutyCount& c = byOffset[at((walk.at(day.date, day.position) % n + n) % n)];
             (day.holiday ? c.holiday : c.working) += 1;
         }
-        // Offset o puts team (r + o) mod RowCount on row r (offset -1 acts as RowCount - 1), so a
-        // team's duty-days are the days of every offset that puts it on a named row; each member
-        // of the team then gets them once.
-        const int n = g.RowCount;
+        // Offset o puts team (r + o) mod RowCount on row r, so a team's duty-days are the days of
+        // every offset that puts it on a named row; each member of the team then gets them once.
         std::vector<DutyCount> byTeam(at(n));
         for (int o = 0; o < n; ++o) {
-            DutyCount held = byOffset[at(o + 1)];
-            if (o == n - 1) held.working += byOffset[0].working, held.holiday += byOffset[0].holiday;
+            const DutyCount& held = byOffset[at(o)];
             if (held.total() == 0) continue;
             for (int r = 0; r < n; ++r) {
                 if (g.TobanNames[at(r)].empty()) continue;

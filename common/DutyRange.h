@@ -44,6 +44,7 @@ struct DutyTally {
 
 // Every member's duty-days from..to, per group, split by the calendar's mark of the day. A member
 // number listed twice in one team counts once; numbers outside 1..MemCount count for no one.
+// A day missing from the calendar (a gap in a hand-edited file) holds nothing.
 DutyTally tallyDuties(const Store& store, Date from, Date to);
 
 }  // namespace rotamint
