@@ -39,7 +39,7 @@ struct Ical {
 
     // Empty error when every function was found.
     std::string load() {
-        handle = ::dlopen(ROTAMINT_LIBICAL_SONAME, RTLD_NOW | RTLD_LOCAL);
+        handle = ::dlopen(ROTAMINT_LIBICAL_SONAME, RTLD_LAZY | RTLD_LOCAL);
         if (!handle) return ::dlerror();
 #define ROTAMINT_ICAL_LOOKUP(name)                                               \
     name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));          \
@@ -157,6 +157,7 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
     // libical folds by its own rule; every line is folded again here so that the 75-octet limit
     // and the UTF-8 boundaries hold whatever the library version does.
     std::string text;
+    text.reserve(512 + stretches.size() * 480);
     auto append = [&](char* raw) {
         if (!raw) return;
         text += foldContentLines(unfoldContentLines(raw));
