@@ -7,6 +7,7 @@
 
 #include "CalendarFile.h"
 #include "CalendarInit.h"
+#include "CalendarMonth.h"
 #include "Codec.h"
 #include "DutyRange.h"
 #include "JapaneseHolidays.h"
