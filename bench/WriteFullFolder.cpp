@@ -7,21 +7,32 @@
 #include "CalendarFile.h"
 #include "GroupFile.h"
 #include "MemberFile.h"
+#include "Rotation.h"
 #include "TextFile.h"
 
 int main(int argc, char** argv) {
+    using namespace rotamint;
     if (argc != 2) {
         std::fprintf(stderr, "usage: rotamint_full_folder DIR   (writes DIR/TobanData)\n");
         return 2;
     }
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / "TobanData";
     std::filesystem::create_directories(dir);
-    const auto store = rotamint::bench::generatedStore();
+    const auto store = bench::generatedStore();
+    // A group that skips holidays must not start on one (a save refuses it), so that resave can
+    // be measured on the folder: such starts move to the next working day.
+    const RotationIndex cal(*store);
+    for (int g = 0; g < store->TobCount; ++g) {
+        TobData& group = store->TobTable[static_cast<size_t>(g)];
+        if (group.CycleUnit != kUnitDays || group.HolidayRule != 1) continue;
+        while (cal.isLoaded(group.StartDate) &&
+               store->CalTable[static_cast<size_t>(cal.position(group.StartDate))].Holiday == 1)
+            group.StartDate = group.StartDate.addDays(1);
+    }
     std::string error;
-    const bool ok = rotamint::writeFileAtomically(rotamint::calendarFile(dir), rotamint::calendarBytes(*store), error) &&
-                    rotamint::writeFileAtomically(rotamint::memberFile(dir), rotamint::memberBytes(*store), error) &&
-                    rotamint::writeFileAtomically(rotamint::groupFile(dir),
-                                                  rotamint::groupBytes(store->TobTable, store->TobCount), error);
+    const bool ok = writeFileAtomically(calendarFile(dir), calendarBytes(*store), error) &&
+                    writeFileAtomically(memberFile(dir), memberBytes(*store), error) &&
+                    writeFileAtomically(groupFile(dir), groupBytes(store->TobTable, store->TobCount), error);
     if (!ok) std::fprintf(stderr, "rotamint_full_folder: %s\n", error.c_str());
     return ok ? 0 : 1;
 }

@@ -45,17 +45,28 @@ std::vector<std::string> Context::notKeptWarnings() const {
 }
 
 void Context::printText(std::ostream& os, std::string_view text, bool crToLf) const {
-    std::string s;
-    s.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (crToLf && text[i] == '\r') {
-            s += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            s += text[i];
-        }
+    auto write = [&](std::string_view piece) { os.write(piece.data(), static_cast<std::streamsize>(piece.size())); };
+    if (!cp932) {
+        // One pass: line ends and the encoding converted together, in pieces.
+        toUtf8Stream(text, write, crToLf);
+        return;
     }
-    os << (cp932 ? s : toUtf8(s));
+    if (!crToLf) {
+        write(text);
+        return;
+    }
+    size_t p = 0;
+    while (p < text.size()) {
+        const size_t cr = text.find('\r', p);
+        if (cr == std::string_view::npos) {
+            write(text.substr(p));
+            break;
+        }
+        write(text.substr(p, cr - p));
+        os.put('\n');
+        p = cr + 1;
+        if (p < text.size() && text[p] == '\n') ++p;
+    }
 }
 
 void Context::printUtf8(std::ostream& os, std::string_view utf8) const {

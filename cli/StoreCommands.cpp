@@ -1,11 +1,11 @@
 #include "StoreCommands.h"
 
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "CalendarFile.h"
 #include "Codec.h"
 #include "GroupFile.h"
+#include "JsonDump.h"
 #include "MemberFile.h"
 #include "Messages.h"
 #include "Validation.h"
@@ -14,38 +14,17 @@ namespace rotamint::cli {
 
 int runDump(Context& ctx) {
     if (!ctx.loadAll()) return kFailure;
-    const Store& s = *ctx.store;
-    using nlohmann::ordered_json;
-    ordered_json holidays = ordered_json::array();
-    for (int i = 0; i <= s.CalMax; ++i)
-        if (s.CalTable[static_cast<size_t>(i)].Holiday != 0) holidays.push_back(s.CalTable[static_cast<size_t>(i)].Ymd);
-    ordered_json members = ordered_json::array();
-    for (int i = 0; i < s.MemCount; ++i) members.push_back(toUtf8(s.MemTable[static_cast<size_t>(i)]));
-    ordered_json groups = ordered_json::array();
-    for (int k = 0; k < s.TobCount; ++k) {
-        const TobData& g = s.TobTable[static_cast<size_t>(k)];
-        ordered_json rows = ordered_json::array();
-        for (int r = 0; r < g.RowCount; ++r) {
-            const auto ri = static_cast<size_t>(r);
-            rows.push_back({{"duty", toUtf8(g.TobanNames[ri])},
-                            {"team", toUtf8(g.HanNames[ri])},
-                            {"members", toUtf8(g.HanMembers[ri])}});
-        }
-        groups.push_back({{"title", toUtf8(g.Title)},
-                          {"start", g.StartDate.text('-')},
-                          {"interval", g.Interval},
-                          {"unit", g.CycleUnit},
-                          {"holiday_rule", g.HolidayRule},
-                          {"rows", std::move(rows)}});
+    if (!ctx.cp932) {
+        writeDumpJson(*ctx.store, [&](std::string_view piece) {
+            ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+        return kOk;
     }
-    ordered_json doc = {{"calendar",
-                         {{"first", s.CalFirstYmd},
-                          {"last", s.CalLastYmd},
-                          {"count", s.CalMax + 1},
-                          {"holidays", std::move(holidays)}}},
-                        {"members", std::move(members)},
-                        {"groups", std::move(groups)}};
-    ctx.printUtf8(*ctx.out, doc.dump(2) + "\n");
+    // Shift_JIS output: escapes are made on the UTF-8 text, whose bytes cannot be mistaken for
+    // a backslash inside a two-byte character, and the whole text converted afterwards.
+    std::string doc;
+    writeDumpJson(*ctx.store, [&](std::string_view piece) { doc += piece; });
+    ctx.printUtf8(*ctx.out, doc);
     return kOk;
 }
 
@@ -66,10 +45,6 @@ int runCheck(Context& ctx) {
 
 int runResave(Context& ctx, bool force) {
     if (!ctx.loadAll()) return kFailure;
-    if (auto errors = MemSaveCheck(*ctx.store)) {
-        ctx.printText(*ctx.err, *errors);
-        return kFailure;
-    }
     // Nothing is written unless every store may be: a refusal after the calendar was written
     // would leave the folder half normalised.
     if (!force) {
@@ -84,8 +59,15 @@ int runResave(Context& ctx, bool force) {
             }
     }
     const SaveConsent consent = force ? SaveConsent::all() : SaveConsent{};
-    StoreResult r = CalSaveConsented(*ctx.store, ctx.data, consent);
-    if (r.ok()) r = MemSaveConsented(*ctx.store, ctx.data, consent);
+    // The member save validates the renumbered groups before it writes anything, so a folder
+    // that fails is left as it was; the calendar is written after it.
+    StoreResult r = MemSaveConsented(*ctx.store, ctx.data, consent);
+    if (r.kind == StoreResult::Kind::Invalid) {
+        ctx.printText(*ctx.err, r.message);
+        *ctx.err << '\n';
+        return kFailure;
+    }
+    if (r.ok()) r = CalSaveConsented(*ctx.store, ctx.data, consent);
     if (r.ok()) return kOk;
     ctx.printResult(r);
     return kFailure;

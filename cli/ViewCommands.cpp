@@ -55,10 +55,13 @@ int reportError(Context& ctx, const std::string& cp932Text) {
 int runOnDuty(Context& ctx, const ViewArgs& args) {
     const Date date = parseDate(args.date);
     if (!ctx.loadAll()) return kFailure;
-    const auto result = onDutyText(*ctx.store, date);
-    // All or nothing: half a list would read as the whole duty roster.
-    if (result.error) return reportError(ctx, *result.error);
-    ctx.printText(*ctx.out, result.text);
+    // All or nothing: half a list would read as the whole duty roster. The text is gathered
+    // first (one buffer, reserved) and converted in one pass.
+    std::string text;
+    text.reserve(1u << 20);
+    const auto error = writeOnDutyText(*ctx.store, date, [&](std::string_view piece) { text.append(piece); });
+    if (error) return reportError(ctx, *error);
+    ctx.printText(*ctx.out, text);
     return kOk;
 }
 

@@ -1,15 +1,23 @@
 // rotamint-cli: the data stores, the rotation and the exports from a terminal.
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <iostream>
 
 #include "CliContext.h"
+#include "RangeCommands.h"
 #include "StoreCommands.h"
 #include "ViewCommands.h"
 
 using namespace rotamint::cli;
 
 int main(int argc, char** argv) {
+    // A command reads, builds and frees buffers of up to a few MB once each. Served from the heap
+    // and kept there, a freed buffer's pages are reused by the next one; the default hands each
+    // large block to the system and back, and every fresh page costs a fault.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     CLI::App app{"Rotamint command line: inspect, check and export duty rotations", "rotamint-cli"};
     app.require_subcommand(1);
     Context ctx;
@@ -41,6 +49,8 @@ int main(int argc, char** argv) {
     personal->add_option("DATE", view.date, "YYYY-MM-DD or YYYY/MM/DD")->required();
     personal->add_option("--now", view.now, "time stamp of the first line, \"YYYY/MM/DD HH:NN:SS\" (default: now)");
     personal->callback([&] { command = [&](Context& c) { return runPersonalTable(c, view); }; });
+
+    addRangeCommands(app, command);
 
     // A word where the command belongs that names no command: say so, and list the commands
     // (the parser's own message speaks of unexpected arguments).

@@ -13,9 +13,36 @@ std::optional<std::string> toCp932(std::string_view utf8);
 
 // CP932 -> UTF-8 for display. Bytes that are not valid CP932 show as U+FFFD.
 std::string toUtf8(std::string_view cp932);
+// The same, appended to out.
+void appendUtf8(std::string& out, std::string_view cp932);
+
+// CP932 -> UTF-8 in one pass over text of any size, handed to sink(std::string_view) in pieces
+// of about 64 KiB so that no copy of the whole text is ever made. With crToLf, CR and CR LF
+// become LF on the way.
+//   toUtf8Stream(text, [&](std::string_view piece) { os.write(piece.data(), piece.size()); });
+template <class Sink>
+void toUtf8Stream(std::string_view cp932, Sink&& sink, bool crToLf = false);
 
 // A fixed text of the program (a UTF-8 literal) as CP932 bytes. Throws std::logic_error when the
 // literal has no CP932 form, which is a programming error.
 std::string sj(std::string_view utf8);
+
+namespace detail {
+// Converts from the start of in, stopping at its end or once out has grown by about `budget`
+// bytes; returns the number of input bytes used (never half a character).
+size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf);
+}  // namespace detail
+
+template <class Sink>
+void toUtf8Stream(std::string_view cp932, Sink&& sink, bool crToLf) {
+    constexpr size_t kPiece = 64 * 1024;
+    std::string buf;
+    buf.reserve(kPiece + 16);
+    while (!cp932.empty()) {
+        buf.clear();
+        cp932.remove_prefix(detail::utf8Chunk(cp932, buf, kPiece, crToLf));
+        sink(std::string_view(buf));
+    }
+}
 
 }  // namespace rotamint

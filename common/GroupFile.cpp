@@ -195,7 +195,19 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
 }
 
 std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count) {
+    // Sized beforehand: at full capacity the text is about 0.7 MB, and growing it step by step
+    // copied it several times over.
+    size_t size = 0;
+    for (int k = 0; k < count; ++k) {
+        const TobData& g = groups[static_cast<size_t>(k)];
+        size += g.Title.size() + 160;
+        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
+            const auto ri = static_cast<size_t>(r);
+            size += g.TobanNames[ri].size() + g.HanNames[ri].size() + g.HanMembers[ri].size() + 32;
+        }
+    }
     std::string out;
+    out.reserve(size);
     for (int k = 0; k < count; ++k) {
         const TobData& g = groups[static_cast<size_t>(k)];
         out += key::title() + g.Title + "\r\n";
@@ -205,8 +217,13 @@ std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count
         out += key::holiday() + std::to_string(g.HolidayRule) + "\r\n";
         for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
             const auto ri = static_cast<size_t>(r);
-            out += key::duty() + g.TobanNames[ri] + key::team() + g.HanNames[ri] + key::members() +
-                   g.HanMembers[ri] + "\r\n";
+            out += key::duty();
+            out += g.TobanNames[ri];
+            out += key::team();
+            out += g.HanNames[ri];
+            out += key::members();
+            out += g.HanMembers[ri];
+            out += "\r\n";
         }
         if (k != count - 1) out += kSeparatorLine + "\r\n";
     }

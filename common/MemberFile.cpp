@@ -132,7 +132,7 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
         }
         return r;
     }
-    store.TobTable = *groups;
+    store.TobTable = std::move(*groups);
     for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
     store.MemFile = StoreFile{memberWrite.stamp(), {}};
     store.TobFile = StoreFile{groupWrite.stamp(), {}};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -76,6 +77,7 @@ bool validUtf8WithMultibyte(std::string_view s) {
 std::vector<std::string_view> splitLines(std::string_view bytes) {
     const size_t eof = std::min(bytes.find('\x1A'), bytes.size());
     std::vector<std::string_view> lines;
+    lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(eof), '\r')) + 1);
     size_t p = 0;
     while (p < eof) {
         const size_t cr = bytes.find('\r', p);

@@ -152,10 +152,15 @@ const std::string& personMarkText(const PersonViewRow& row) {
     return none;
 }
 
-OnDutyText onDutyText(const Store& store, Date date) {
-    OnDutyText result;
-    std::string& out = result.text;
-    result.error = walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
+std::optional<std::string> writeOnDutyText(const Store& store, Date date,
+                                           const std::function<void(std::string_view)>& sink) {
+    // The lines go out in pieces of whole lines, so the text never exists whole: at full
+    // capacity it is over a megabyte, and a buffer that size costs more in fresh pages than the
+    // walk itself.
+    constexpr size_t kPiece = 64 * 1024;
+    std::string out;
+    out.reserve(kPiece + 4096);
+    auto error = walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
         // The row's line is appended whole or not at all, as a row is filled or not.
         const size_t lineStart = out.size();
         try {
@@ -180,7 +185,18 @@ OnDutyText onDutyText(const Store& store, Date date) {
             out.resize(lineStart);
             throw;
         }
+        if (out.size() >= kPiece) {
+            sink(out);
+            out.clear();
+        }
     });
+    if (!out.empty()) sink(out);
+    return error;
+}
+
+OnDutyText onDutyText(const Store& store, Date date) {
+    OnDutyText result;
+    result.error = writeOnDutyText(store, date, [&](std::string_view piece) { result.text += piece; });
     return result;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // What the two views of the main window show, as data: one entry per shown row (every row with a
 // non-empty duty name, groups in table order, rows in order), built for one date.
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Date.h"
@@ -84,5 +86,9 @@ struct OnDutyText {
     std::optional<std::string> error;
 };
 OnDutyText onDutyText(const Store& store, Date date);
+// The same lines handed to sink in pieces of whole lines (about 64 KiB each) as they are made;
+// returns the error that stopped them.
+std::optional<std::string> writeOnDutyText(const Store& store, Date date,
+                                           const std::function<void(std::string_view)>& sink);
 
 }  // namespace rotamint

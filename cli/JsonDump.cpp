@@ -1,0 +1,138 @@
+#include "JsonDump.h"
+
+#include <charconv>
+#include <string>
+
+#include "Codec.h"
+
+namespace rotamint::cli {
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+class JsonWriter {
+public:
+    explicit JsonWriter(const std::function<void(std::string_view)>& sink) : sink_(sink) { out_.reserve(kPiece + 4096); }
+    ~JsonWriter() = default;
+    void finish() {
+        if (!out_.empty()) sink_(out_);
+        out_.clear();
+    }
+
+    void raw(std::string_view s) {
+        out_ += s;
+        flushIfFull();
+    }
+    void indent(int level) { out_.append(static_cast<size_t>(2 * level), ' '); }
+    void number(int64_t v) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out_.append(buf, static_cast<size_t>(r.ptr - buf));
+    }
+    // A stored Shift_JIS text as a JSON string: converted, then escaped the way the JSON library
+    // escapes (short forms for the usual controls, \u00xx for the others).
+    void text(std::string_view cp932) {
+        utf8_.clear();
+        appendUtf8(utf8_, cp932);
+        utf8Text(utf8_);
+    }
+    void utf8Text(std::string_view utf8) {
+        out_ += '"';
+        for (const char c : utf8) {
+            switch (c) {
+                case '"': out_ += "\\\""; break;
+                case '\\': out_ += "\\\\"; break;
+                case '\b': out_ += "\\b"; break;
+                case '\f': out_ += "\\f"; break;
+                case '\n': out_ += "\\n"; break;
+                case '\r': out_ += "\\r"; break;
+                case '\t': out_ += "\\t"; break;
+                default:
+                    if (static_cast<unsigned char>(c) < 0x20) {
+                        static constexpr char kHex[] = "0123456789abcdef";
+                        out_ += "\\u00";
+                        out_ += kHex[(c >> 4) & 0xF];
+                        out_ += kHex[c & 0xF];
+                    } else {
+                        out_ += c;
+                    }
+            }
+        }
+        out_ += '"';
+        flushIfFull();
+    }
+    // "key": at the given level.
+    void key(int level, std::string_view k) {
+        indent(level);
+        out_ += '"';
+        out_ += k;
+        out_ += "\": ";
+    }
+
+private:
+    static constexpr size_t kPiece = 64 * 1024;
+    void flushIfFull() {
+        if (out_.size() >= kPiece) {
+            sink_(out_);
+            out_.clear();
+        }
+    }
+    const std::function<void(std::string_view)>& sink_;
+    std::string out_, utf8_;
+};
+
+}  // namespace
+
+void writeDumpJson(const Store& s, const std::function<void(std::string_view)>& sink) {
+    JsonWriter w(sink);
+    w.raw("{\n");
+    w.key(1, "calendar");
+    w.raw("{\n");
+    w.key(2, "first"), w.number(s.CalFirstYmd), w.raw(",\n");
+    w.key(2, "last"), w.number(s.CalLastYmd), w.raw(",\n");
+    w.key(2, "count"), w.number(s.CalMax + 1), w.raw(",\n");
+    w.key(2, "holidays");
+    bool any = false;
+    for (int i = 0; i <= s.CalMax; ++i) {
+        if (s.CalTable[at(i)].Holiday == 0) continue;
+        w.raw(any ? ",\n" : "[\n");
+        any = true;
+        w.indent(3), w.number(s.CalTable[at(i)].Ymd);
+    }
+    w.raw(any ? "\n    ]\n" : "[]\n");
+    w.raw("  },\n");
+    w.key(1, "members");
+    for (int i = 0; i < s.MemCount; ++i) {
+        w.raw(i ? ",\n" : "[\n");
+        w.indent(2), w.text(s.MemTable[at(i)]);
+    }
+    w.raw(s.MemCount ? "\n  ],\n" : "[],\n");
+    w.key(1, "groups");
+    for (int k = 0; k < s.TobCount; ++k) {
+        const TobData& g = s.TobTable[at(k)];
+        w.raw(k ? ",\n" : "[\n");
+        w.indent(2), w.raw("{\n");
+        w.key(3, "title"), w.text(g.Title), w.raw(",\n");
+        w.key(3, "start"), w.utf8Text(g.StartDate.text('-')), w.raw(",\n");
+        w.key(3, "interval"), w.number(g.Interval), w.raw(",\n");
+        w.key(3, "unit"), w.number(g.CycleUnit), w.raw(",\n");
+        w.key(3, "holiday_rule"), w.number(g.HolidayRule), w.raw(",\n");
+        w.key(3, "rows");
+        for (int r = 0; r < g.RowCount; ++r) {
+            const auto ri = at(r);
+            w.raw(r ? ",\n" : "[\n");
+            w.indent(4), w.raw("{\n");
+            w.key(5, "duty"), w.text(g.TobanNames[ri]), w.raw(",\n");
+            w.key(5, "team"), w.text(g.HanNames[ri]), w.raw(",\n");
+            w.key(5, "members"), w.text(g.HanMembers[ri]), w.raw("\n");
+            w.indent(4), w.raw("}");
+        }
+        w.raw(g.RowCount ? "\n      ]\n" : "[]\n");
+        w.indent(2), w.raw("}");
+    }
+    w.raw(s.TobCount ? "\n  ]\n" : "[]\n");
+    w.raw("}\n");
+    w.finish();
+}
+
+}  // namespace rotamint::cli

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <random>
+#include <string>
+
+#include "Codec.h"
+
+namespace rotamint {
+namespace {
+
+// The conversion as iconv does it alone: an invalid or unmappable sequence gives U+FFFD and one
+// byte is skipped.
+std::string iconvUtf8(std::string_view in) {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    std::string out;
+    char* src = const_cast<char*>(in.data());
+    size_t left = in.size();
+    while (left > 0) {
+        char buf[256];
+        char* dst = buf;
+        size_t room = sizeof buf;
+        const size_t r = iconv(cd, &src, &left, &dst, &room);
+        out.append(buf, static_cast<size_t>(dst - buf));
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            out += "\xEF\xBF\xBD";
+            ++src;
+            --left;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+TEST(Codec, TableConversionEqualsIconvForEveryPairAndRandomBytes) {
+    std::string pairs;
+    for (int lead = 0x80; lead < 0x100; ++lead)
+        for (int trail = 0; trail < 0x100; ++trail) pairs += {static_cast<char>(lead), static_cast<char>(trail), 'x'};
+    EXPECT_EQ(toUtf8(pairs), iconvUtf8(pairs));
+    std::mt19937 rng(7);
+    for (int k = 0; k < 300; ++k) {
+        std::string s(static_cast<size_t>(rng() % 64), '\0');
+        for (char& c : s) c = static_cast<char>(rng() % 4 ? rng() % 256 : 0x81 + rng() % 31);
+        ASSERT_EQ(toUtf8(s), iconvUtf8(s)) << k;
+    }
+    EXPECT_EQ(toUtf8(sj("当番ー～①") + "\x81"), "当番ー～①\xEF\xBF\xBD");  // a lead byte at the end
+}
+
+TEST(Codec, StreamsLargeTextInPiecesWithLineEnds) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += sj("当番表\t") + std::to_string(i) + "\r\n";
+    text += "a\rb";
+    std::string joined;
+    size_t pieces = 0;
+    toUtf8Stream(text, [&](std::string_view piece) { joined += piece, ++pieces; }, true);
+    std::string want;
+    for (int i = 0; i < 20000; ++i) want += "当番表\t" + std::to_string(i) + "\n";
+    want += "a\nb";
+    EXPECT_EQ(joined, want);
+    EXPECT_GT(pieces, 3u);
+}
+
+}  // namespace
+}  // namespace rotamint

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "DutyRange.h"
+#include "Rotation.h"
+#include "RotationFixtures.h"
+#include "TeamMembers.h"
+
+namespace rotamint {
+namespace {
+using test::ymd;
+
+// The duty-days by their definition: every calendar day, every group started, every named row,
+// each member of the holding team once.
+std::vector<std::vector<DutyCount>> naiveTally(const Store& s, Date from, Date to) {
+    const RotationIndex cal(s);
+    std::vector<std::vector<DutyCount>> counts(static_cast<size_t>(s.MemCount));
+    for (int gi = 0; gi < s.TobCount; ++gi) {
+        const TobData& g = s.TobTable[static_cast<size_t>(gi)];
+        bool named = false;
+        for (int r = 0; r < g.RowCount; ++r) named = named || !g.TobanNames[static_cast<size_t>(r)].empty();
+        if (!named) continue;
+        for (auto& c : counts) c.push_back({});
+        for (Date d = from; d <= to; d = d.addDays(1)) {
+            const Rotation rot = RotationAt(g, cal, d);
+            if (rot.beforeStart || !cal.isLoaded(d)) continue;
+            const bool holiday = s.CalTable[static_cast<size_t>(cal.position(d))].Holiday == 1;
+            for (int r = 0; r < g.RowCount; ++r) {
+                if (g.TobanNames[static_cast<size_t>(r)].empty()) continue;
+                const auto list = teamMemberNumbers(g, HanIndex(g, r, rot.offset));
+                for (const int64_t n : std::set<int64_t>(list.begin(), list.end()))
+                    if (n >= 1 && n <= s.MemCount) (holiday ? counts[static_cast<size_t>(n - 1)].back().holiday
+                                                            : counts[static_cast<size_t>(n - 1)].back().working) += 1;
+            }
+        }
+    }
+    return counts;
+}
+
+TEST(DutyRange, TallyEqualsTheDefinitionForEveryKindOfGroup) {
+    auto store = std::make_unique<Store>();
+    Store& s = *store;
+    test::weekendCalendar(s, ymd(2005, 1, 1), 500);
+    test::addMembers(s, {"A", "B", "C", "D"});
+    test::exampleGroup(s, 2, 1);
+    test::exampleGroup(s, 3, 0);
+    test::addGroup(s, "M", ymd(2005, 1, 31), 1, kUnitMonths, 1, {{"E0", "K0", "1,4"}, {"E1", "K1", "2,2,9"}});
+    test::addGroup(s, "N", ymd(2005, 2, 10), -2, kUnitDays, 1, {{"F0", "L0", "3"}, {"", "L1", "4"}, {"F2", "L2", "1"}});
+    test::addGroup(s, "Q", ymd(2004, 12, 1), 2, kUnitMonths, 0, {{"P0", "Q0", "2"}, {"P1", "Q1", "3"}, {"P2", "Q2", "4"}});
+    test::addGroup(s, "Empty", ymd(2005, 1, 1), 1, kUnitDays, 0, {{"", "Z", "1"}});
+    const std::pair<Date, Date> ranges[] = {{ymd(2005, 1, 1), ymd(2006, 5, 15)}, {ymd(2005, 4, 9), ymd(2005, 4, 10)},
+                                            {ymd(2005, 2, 27), ymd(2005, 8, 31)}};
+    for (const auto& [from, to] : ranges) {
+        const DutyTally t = tallyDuties(s, from, to);
+        EXPECT_EQ(t.groups, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(t.counts, naiveTally(s, from, to)) << from.text() << ".." << to.text();
+    }
+    // A calendar with a gap (a hand-edited file): the days around it still follow the definition.
+    s.CalTable[100].Ymd = ymd(2005, 4, 20).ymd();
+    EXPECT_EQ(tallyDuties(s, ymd(2005, 3, 1), ymd(2005, 6, 1)).counts, naiveTally(s, ymd(2005, 3, 1), ymd(2005, 6, 1)));
+}
+
+TEST(DutyRange, StretchesAreTakenWholeAndSplitByHolidaysAndTeams) {
+    auto store = std::make_unique<Store>();
+    Store& s = *store;
+    test::weekendCalendar(s, ymd(2005, 3, 1), 92);
+    test::addMembers(s, {"A", "B", "C"});
+    // Member 1 holds D0 on days 1-2 of every 6 counted days, D2 on days 3-4, D1 on days 5-6.
+    test::exampleGroup(s, 2, 1);
+    const auto st = memberStretches(s, 0, ymd(2005, 4, 5), ymd(2005, 4, 11));
+    const std::vector<DutyStretch> want = {
+        {0, 0, 0, ymd(2005, 4, 4), ymd(2005, 4, 5)},  // began before --from: taken whole
+        {0, 2, 0, ymd(2005, 4, 6), ymd(2005, 4, 7)},
+        {0, 1, 0, ymd(2005, 4, 8), ymd(2005, 4, 8)},  // the weekend ends it
+        {0, 1, 0, ymd(2005, 4, 11), ymd(2005, 4, 11)},
+    };
+    EXPECT_EQ(st, want);
+    EXPECT_TRUE(memberStretches(s, 0, ymd(2005, 4, 9), ymd(2005, 4, 10)).empty());  // a weekend only
+    EXPECT_TRUE(memberStretches(s, 0, ymd(2005, 3, 1), ymd(2005, 4, 1)).empty());   // before the start
+}
+
+TEST(DutyRange, IntervalZeroIsReported) {
+    auto store = std::make_unique<Store>();
+    Store& s = *store;
+    test::weekendCalendar(s, ymd(2005, 3, 1), 92);
+    test::addMembers(s, {"A"});
+    test::exampleGroup(s, 0, 1);
+    EXPECT_THROW(tallyDuties(s, ymd(2005, 4, 1), ymd(2005, 5, 1)), UserError);
+    EXPECT_THROW(memberStretches(s, 0, ymd(2005, 4, 1), ymd(2005, 5, 1)), UserError);
+}
+
+}  // namespace
+}  // namespace rotamint
