@@ -41,8 +41,6 @@
 namespace rotamint {
 
 inline constexpr int kEditorMaxGroups = 99;     // "追加" adds a group only below this
-inline constexpr size_t kMaxTitleBytes = 999;   // the group file reader keeps this many
-inline constexpr size_t kMaxMemberListBytes = 9999;
 
 enum class EditOutcome {
     Changed,         // the store changed

@@ -42,27 +42,13 @@ std::string_view slice(std::string_view s, size_t pos, size_t n = std::string_vi
     return pos >= s.size() ? std::string_view{} : s.substr(pos, n);
 }
 
-constexpr size_t kMaxTitleBytes = 999;
-constexpr size_t kMaxMemberListBytes = 9999;
-
-// At most n bytes, never ending inside a two-byte character.
-std::string_view cutAtCharacter(std::string_view s, size_t n) {
-    if (s.size() <= n) return s;
-    size_t i = 0;
-    while (i < n) {
-        const size_t step = isLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
-        if (i + step > n) break;
-        i += step;
-    }
-    return s.substr(0, i);
-}
 
 // At most n bytes of a member list, ending after a whole item: "...,123" is never cut to "...,12".
 std::string_view cutAtItem(std::string_view s, size_t n) {
     if (s.size() <= n) return s;
     if (s[n] == ',') return s.substr(0, n);
     const size_t comma = s.substr(0, n).rfind(',');
-    return comma == std::string_view::npos ? cutAtCharacter(s, n) : s.substr(0, comma);
+    return comma == std::string_view::npos ? sjHead(s, n) : s.substr(0, comma);
 }
 
 bool readStartDate(std::string_view line, Date& out) {
@@ -160,7 +146,7 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
             const std::string_view line = lines[i++];
             if (startsWith(line, key::title())) {
                 const std::string_view title = slice(line, key::title().size());
-                g.Title = std::string(cutAtCharacter(title, kMaxTitleBytes));
+                g.Title = std::string(sjHead(title, kMaxTitleBytes));
                 if (g.Title.size() != title.size())
                     noteNotKept(store.TobFile, std::to_string(i) + sj("行目: タイトルが999バイトを超えるため、") +
                                                    std::to_string(g.Title.size()) + sj("バイトまでしか読み込まれていません"));

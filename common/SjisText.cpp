@@ -4,6 +4,18 @@
 
 namespace rotamint {
 
+std::string_view sjHead(std::string_view s, size_t n) {
+    if (s.size() <= n) return s;
+    size_t i = 0;
+    while (i < n) {
+        const size_t step = isLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+        if (i + step > n) break;
+        i += step;
+    }
+    return s.substr(0, i);
+}
+
+
 size_t sjFind(std::string_view text, std::string_view key, size_t from) {
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
     for (size_t i = from; i + key.size() <= text.size();) {

@@ -21,6 +21,10 @@ inline bool sjContains(std::string_view text, std::string_view key) {
     return sjFind(text, key) != std::string_view::npos;
 }
 
+// At most n bytes of s, never ending inside a two-byte character.
+//   sjHead("あい", 3) == "あ"
+std::string_view sjHead(std::string_view s, size_t n);
+
 // Without the bytes 0x00..0x20 at both ends.
 std::string_view trimBlank(std::string_view text);
 // Only bytes 0x00..0x20 (or empty).

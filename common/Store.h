@@ -19,6 +19,10 @@ inline constexpr int kEditorMaxRows = 99;  // the editor adds rows only below th
 inline constexpr int kMemberSlots = 1001;  // slot 1000 is always empty
 inline constexpr int kMaxMembers = 1000;
 inline constexpr int kCalendarSize = 15000;
+// What the group file's reader keeps of a title and of a team's member list (bytes); the editors
+// refuse longer input rather than let a save and a reload cut it.
+inline constexpr size_t kMaxTitleBytes = 999;
+inline constexpr size_t kMaxMemberListBytes = 9999;
 
 inline constexpr int32_t kUnitDays = 1;
 inline constexpr int32_t kUnitMonths = 28;

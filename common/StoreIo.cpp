@@ -17,17 +17,6 @@ std::string pathText(const std::filesystem::path& p) {
     return toCp932(p.string()).value_or(p.string());
 }
 
-// At most n bytes of s, cut before a two-byte character that would straddle the end.
-std::string_view headOf(std::string_view s, size_t n) {
-    if (s.size() <= n) return s;
-    size_t i = 0;
-    while (i < n) {
-        const size_t step = isLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
-        if (i + step > n) break;
-        i += step;
-    }
-    return s.substr(0, i);
-}
 
 }  // namespace
 
@@ -53,10 +42,10 @@ std::string fileDetail(const std::filesystem::path& file, const std::string& rea
 
 std::string lineDetail(size_t lineNumber, std::string_view line) {
     std::string shown;
-    for (const char c : headOf(line, 60)) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    for (const char c : sjHead(line, 60)) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
     if (line.size() > 60) shown += "...";
     std::string hex;
-    for (const char c : headOf(line, 24)) {
+    for (const char c : sjHead(line, 24)) {
         char b[4];
         std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(c));
         if (!hex.empty()) hex += ' ';
