@@ -20,18 +20,27 @@ int GuardedTabBar::neighbour(int from, int step) const {
 }
 
 QSize GuardedTabBar::tabSizeHint(int index) const {
-    QSize hint = QTabBar::tabSizeHint(index);
     const QWidget* owner = parentWidget();
     const int room = (owner ? owner->width() : width()) - 4;
-    int natural = 0, text = 0;
-    for (int i = 0; i < count(); ++i) {
-        natural += QTabBar::tabSizeHint(i).width();
-        text += fontMetrics().horizontalAdvance(tabText(i));
+    // Qt asks for every tab's hint many times over; the sizes are worked out once per width,
+    // font and set of captions.
+    QStringList texts;
+    for (int i = 0; i < count(); ++i) texts << tabText(i);
+    if (room != fit_.room || texts != fit_.texts || font() != fit_.font) {
+        fit_ = {room, texts, font(), {}};
+        int natural = 0, text = 0;
+        for (int i = 0; i < count(); ++i) {
+            fit_.hints.push_back(QTabBar::tabSizeHint(i));
+            natural += fit_.hints.back().width();
+            text += fontMetrics().horizontalAdvance(texts[i]);
+        }
+        if (natural > room && count() > 0) {
+            const int padding = std::max(8, (room - text) / count());
+            for (int i = 0; i < count(); ++i) fit_.hints[static_cast<size_t>(i)].setWidth(fontMetrics().horizontalAdvance(texts[i]) + padding);
+        }
     }
-    if (natural <= room || count() == 0) return hint;
-    const int padding = std::max(8, (room - text) / count());
-    hint.setWidth(fontMetrics().horizontalAdvance(tabText(index)) + padding);
-    return hint;
+    if (index < 0 || index >= static_cast<int>(fit_.hints.size())) return QTabBar::tabSizeHint(index);
+    return fit_.hints[static_cast<size_t>(index)];
 }
 
 void GuardedTabBar::mousePressEvent(QMouseEvent* e) {

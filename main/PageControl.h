@@ -5,6 +5,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <functional>
+#include <vector>
 
 namespace rotamint {
 
@@ -25,6 +26,13 @@ protected:
 #endif
 
 private:
+    struct Fit {
+        int room = -1;
+        QStringList texts;
+        QFont font;
+        std::vector<QSize> hints;
+    };
+    mutable Fit fit_;
     bool mayChangeTo(int index);
     int neighbour(int from, int step) const;
 };

@@ -155,7 +155,9 @@ void Tmain::MemShow(int index) {
         return;
     }
     t.MemberList->setCurrentRow(index);
-    t.MemberList->scrollToItem(t.MemberList->item(index));
+    // Scrolling lays out every line of the list first; a hidden list (at start-up) scrolls when
+    // it is next changed in view.
+    if (t.MemberList->isVisible()) t.MemberList->scrollToItem(t.MemberList->item(index));
     t.MemGyo->setText(QString::number(index + 1));
     t.MemGyo->setAccessibleName(QStringLiteral("位置 %1").arg(index + 1));
     t.MemEdit->setText(t.MemberList->item(index)->text());
