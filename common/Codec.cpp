@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -59,53 +61,68 @@ Converter& toUtf8Converter() {
 // character-by-character machinery. The tables are filled from iconv itself, a lead byte's row
 // the first time that lead byte is met, so the output is iconv's, byte for byte, including
 // U+FFFD for what it refuses (an invalid pair yields U+FFFD and the second byte is read anew).
+//
+// An entry packs what one lookup must say: the UTF-8 bytes (at most three) in its low three
+// bytes, first byte lowest, their count in bits 24-27 and the input bytes used in bits 28-31.
+// What iconv refuses is stored as U+FFFD using one byte, so the converting loop has no case of
+// its own for it.
+constexpr std::uint32_t packEntry(const char* bytes, size_t size, size_t used) {
+    std::uint32_t e = 0;
+    for (size_t k = 0; k < size; ++k) e |= std::uint32_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
+    return e | static_cast<std::uint32_t>(size) << 24 | static_cast<std::uint32_t>(used) << 28;
+}
+
 class Cp932Table {
 public:
-    struct Entry {
-        char bytes[3];
-        uint8_t size;  // 0: not valid CP932
-    };
+    using Entry = std::uint32_t;
+    static constexpr Entry kBad = packEntry("\xEF\xBF\xBD", 3, 1);
+    using Row = std::array<Entry, 256>;
 
     Cp932Table() {
         for (int b = 0; b < 256; ++b) {
             const char in[1] = {static_cast<char>(b)};
-            single_[static_cast<size_t>(b)] = convert(std::string_view(in, 1));
-            lead_[static_cast<size_t>(b)] = single_[static_cast<size_t>(b)].size == 0 && isLead(b);
+            const auto u = static_cast<size_t>(b);
+            single_[u] = convert(std::string_view(in, 1), 1);
+            lead_[u] = (single_[u] == kBad) && isLead(b);
         }
     }
-    bool isLeadByte(unsigned char b) const { return lead_[b]; }
-    const Entry& single(unsigned char b) const { return single_[b]; }
-    const Entry& pair(unsigned char lead, unsigned char trail) {
-        auto& row = rows_[lead];
-        if (!row) {
-            row = std::make_unique<std::array<Entry, 256>>();
+    Entry single(unsigned char b) const { return single_[b]; }
+    // nullptr for a byte that starts no pair.
+    const Entry* row(unsigned char lead) {
+        if (!lead_[lead]) return nullptr;
+        auto& r = rows_[lead];
+        if (!r) {
+            r = std::make_unique<Row>();
             for (int t = 0; t < 256; ++t) {
                 const char in[2] = {static_cast<char>(lead), static_cast<char>(t)};
-                (*row)[static_cast<size_t>(t)] = convert(std::string_view(in, 2));
+                (*r)[static_cast<size_t>(t)] = convert(std::string_view(in, 2), 2);
             }
         }
-        return (*row)[trail];
+        return r->data();
     }
 
 private:
     static bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-    static Entry convert(std::string_view in) {
+    static Entry convert(std::string_view in, size_t used) {
         std::string out;
-        Entry e{{0, 0, 0}, 0};
         if (!toUtf8Converter().run(in, out, [](std::string&) { return false; }) || out.empty() || out.size() > 3)
-            return e;
-        for (size_t i = 0; i < out.size(); ++i) e.bytes[i] = out[i];
-        e.size = static_cast<uint8_t>(out.size());
-        return e;
+            return kBad;
+        return packEntry(out.data(), out.size(), used);
     }
-    std::array<Entry, 256> single_{};
+    Row single_{};
     std::array<bool, 256> lead_{};
-    std::array<std::unique_ptr<std::array<Entry, 256>>, 256> rows_;
+    std::array<std::unique_ptr<Row>, 256> rows_;
 };
 
 Cp932Table& cp932Table() {
     thread_local Cp932Table t;
     return t;
+}
+
+// True when one of the eight bytes of v is b.
+inline bool hasByte(std::uint64_t v, unsigned char b) {
+    const std::uint64_t x = v ^ (0x0101010101010101ull * b);
+    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
 }
 
 }  // namespace
@@ -114,7 +131,9 @@ namespace detail {
 size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf) {
     Cp932Table& table = cp932Table();
     // Every input byte gives at most three output bytes (U+FFFD for a lone bad byte, three for a
-    // pair of two), so the room is made once and filled through a pointer.
+    // pair of two), so the room is made once and filled through a pointer. A character's three
+    // table bytes are stored whole even when fewer count, which the room also covers: before
+    // each character at most 3 * i bytes are written, and i < n.
     size_t n = std::min(in.size(), std::max<size_t>(budget / 3, 4));
     const size_t start = out.size();
     out.resize(start + 3 * n + 3);
@@ -122,6 +141,17 @@ size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crTo
     const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t i = 0;
     while (i < n) {
+        // Eight plain ASCII bytes (no CR to turn) are copied as they are.
+        if (i + 8 <= n) {
+            std::uint64_t v;
+            std::memcpy(&v, src + i, 8);
+            if ((v & 0x8080808080808080ull) == 0 && !(crToLf && hasByte(v, '\r'))) {
+                std::memcpy(w, &v, 8);
+                w += 8;
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = src[i];
         if (b < 0x80) {
             if (b == '\r' && crToLf) {
@@ -133,22 +163,15 @@ size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crTo
             }
             continue;
         }
-        const Cp932Table::Entry* e = nullptr;
-        size_t used = 1;
-        if (table.isLeadByte(b)) {
-            // A pair is never split between two chunks.
-            if (i + 1 < in.size()) e = &table.pair(b, src[i + 1]);
-            if (e && e->size) used = 2;
-            else e = nullptr;
-        } else if (table.single(b).size) {
-            e = &table.single(b);
-        }
-        if (e) {
-            for (uint8_t k = 0; k < e->size; ++k) *w++ = e->bytes[k];
-        } else {
-            *w++ = '\xEF', *w++ = '\xBF', *w++ = '\xBD';
-        }
-        i += used;
+        Cp932Table::Entry e = table.single(b);
+        // A pair is never split between two chunks.
+        if (i + 1 < in.size())
+            if (const Cp932Table::Entry* row = table.row(b)) e = row[src[i + 1]];
+        w[0] = static_cast<char>(e);
+        w[1] = static_cast<char>(e >> 8);
+        w[2] = static_cast<char>(e >> 16);
+        w += (e >> 24) & 0xF;
+        i += e >> 28;
         if (i > n) n = i;  // a pair that straddled the planned end (the room covers it)
     }
     out.resize(static_cast<size_t>(w - out.data()));
