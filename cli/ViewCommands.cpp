@@ -55,13 +55,12 @@ int reportError(Context& ctx, const std::string& cp932Text) {
 int runOnDuty(Context& ctx, const ViewArgs& args) {
     const Date date = parseDate(args.date);
     if (!ctx.loadAll()) return kFailure;
-    // All or nothing: half a list would read as the whole duty roster. The text is gathered
-    // first (one buffer, reserved) and converted in one pass.
-    std::string text;
-    text.reserve(1u << 20);
-    const auto error = writeOnDutyText(*ctx.store, date, [&](std::string_view piece) { text.append(piece); });
+    // All or nothing: half a list would read as the whole duty roster. The walk is checked
+    // first, without the text; then the lines are printed as they are made, which costs less than
+    // holding the whole text (over a megabyte at full capacity, all of it fresh pages).
+    if (auto error = onDutyTextError(*ctx.store, date)) return reportError(ctx, *error);
+    const auto error = writeOnDutyText(*ctx.store, date, [&](std::string_view piece) { ctx.printText(*ctx.out, piece); });
     if (error) return reportError(ctx, *error);
-    ctx.printText(*ctx.out, text);
     return kOk;
 }
 

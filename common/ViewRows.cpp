@@ -194,6 +194,13 @@ std::optional<std::string> writeOnDutyText(const Store& store, Date date,
     return error;
 }
 
+std::optional<std::string> onDutyTextError(const Store& store, Date date) {
+    return walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
+        if (rot.beforeStart || rot.outsideCalendar) return;
+        forEachMemberNumber(g, HanIndex(g, r, rot.offset), [](int64_t) {});
+    });
+}
+
 OnDutyText onDutyText(const Store& store, Date date) {
     OnDutyText result;
     result.error = writeOnDutyText(store, date, [&](std::string_view piece) { result.text += piece; });

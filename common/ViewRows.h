@@ -90,5 +90,8 @@ OnDutyText onDutyText(const Store& store, Date date);
 // returns the error that stopped them.
 std::optional<std::string> writeOnDutyText(const Store& store, Date date,
                                            const std::function<void(std::string_view)>& sink);
+// The error writeOnDutyText would return, found by the same walk without making the text, so that
+// a caller printing all or nothing can stream the lines once this says none fails.
+std::optional<std::string> onDutyTextError(const Store& store, Date date);
 
 }  // namespace rotamint
