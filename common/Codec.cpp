@@ -72,6 +72,11 @@ constexpr std::uint32_t packEntry(const char* bytes, size_t size, size_t used) {
     return e | static_cast<std::uint32_t>(size) << 24 | static_cast<std::uint32_t>(used) << 28;
 }
 
+//
+// Every byte has a row, indexed by the byte after it, so a character is one lookup whatever it
+// is: a lead byte's row holds its pairs, any other byte's row holds that byte alone (used: 1) in
+// every column. A CR's row turns it into LF (CR LF used together) when line ends are converted.
+// Rows are made the first time their byte is met.
 class Cp932Table {
 public:
     using Entry = std::uint32_t;
@@ -80,24 +85,38 @@ public:
 
     Cp932Table() {
         for (int b = 0; b < 256; ++b) {
-            const char in[1] = {static_cast<char>(b)};
             const auto u = static_cast<size_t>(b);
-            single_[u] = convert(std::string_view(in, 1), 1);
+            if (b < 0x80) {
+                const char c = static_cast<char>(b);
+                single_[u] = packEntry(&c, 1, 1);
+            } else {
+                const char in[1] = {static_cast<char>(b)};
+                single_[u] = convert(std::string_view(in, 1), 1);
+            }
             lead_[u] = (single_[u] == kBad) && isLead(b);
         }
+        crRow_.fill(packEntry("\n", 1, 1));
+        crRow_['\n'] = packEntry("\n", 1, 2);
+        rowsCr_['\r'] = crRow_.data();
     }
-    Entry single(unsigned char b) const { return single_[b]; }
-    // nullptr for a byte that starts no pair.
-    const Entry* row(unsigned char lead) {
-        if (!lead_[lead]) return nullptr;
-        auto& r = rows_[lead];
-        if (!r) {
-            r = std::make_unique<Row>();
+    // The entry of a byte met alone, at the end of the text: a lead byte there is not valid.
+    Entry single(unsigned char b, bool crToLf) const { return crToLf && b == '\r' ? crRow_[0] : single_[b]; }
+    // The rows by first byte; a null row is made by makeRow.
+    const Entry* const* rows(bool crToLf) const { return crToLf ? rowsCr_.data() : rows_.data(); }
+    // Out of line: it runs once per byte value, and inlined it would crowd the converting loop.
+    [[gnu::noinline]] const Entry* makeRow(unsigned char b) {
+        auto& r = owned_[b];
+        r = std::make_unique<Row>();
+        if (lead_[b]) {
             for (int t = 0; t < 256; ++t) {
-                const char in[2] = {static_cast<char>(lead), static_cast<char>(t)};
+                const char in[2] = {static_cast<char>(b), static_cast<char>(t)};
                 (*r)[static_cast<size_t>(t)] = convert(std::string_view(in, 2), 2);
             }
+        } else {
+            r->fill(single_[b]);
         }
+        rows_[b] = r->data();
+        rowsCr_[b] = b == '\r' ? crRow_.data() : r->data();
         return r->data();
     }
 
@@ -110,13 +129,25 @@ private:
         return packEntry(out.data(), out.size(), used);
     }
     Row single_{};
+    Row crRow_{};
     std::array<bool, 256> lead_{};
-    std::array<std::unique_ptr<Row>, 256> rows_;
+    std::array<std::unique_ptr<Row>, 256> owned_;
+    std::array<const Entry*, 256> rows_{};
+    std::array<const Entry*, 256> rowsCr_{};
 };
 
 Cp932Table& cp932Table() {
     thread_local Cp932Table t;
     return t;
+}
+
+// Stores an entry's three bytes whole, even when fewer count (the next character overwrites
+// them), and returns the end of those that count.
+inline char* put(char* w, std::uint32_t e) {
+    w[0] = static_cast<char>(e);
+    w[1] = static_cast<char>(e >> 8);
+    w[2] = static_cast<char>(e >> 16);
+    return w + ((e >> 24) & 0xF);
 }
 
 // True when one of the eight bytes of v is b.
@@ -140,39 +171,40 @@ size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crTo
     char* w = out.data() + start;
     const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t i = 0;
+    const Cp932Table::Entry* const* rows = table.rows(crToLf);
+    // Branches here follow the text's shape (ASCII or not, a valid pair or not) and predict well,
+    // so the next character's position is known before the tables are read.
     while (i < n) {
-        // Eight plain ASCII bytes (no CR to turn) are copied as they are.
-        if (i + 8 <= n) {
-            std::uint64_t v;
-            std::memcpy(&v, src + i, 8);
-            if ((v & 0x8080808080808080ull) == 0 && !(crToLf && hasByte(v, '\r'))) {
-                std::memcpy(w, &v, 8);
-                w += 8;
-                i += 8;
-                continue;
-            }
-        }
         const unsigned char b = src[i];
-        if (b < 0x80) {
-            if (b == '\r' && crToLf) {
-                *w++ = '\n';
-                i += (i + 1 < in.size() && src[i + 1] == '\n') ? 2 : 1;
-            } else {
-                *w++ = static_cast<char>(b);
-                ++i;
+        if (b < 0x80 && !(b == '\r' && crToLf)) {
+            // Eight plain ASCII bytes (no CR to turn) are copied as they are.
+            if (i + 8 <= n) {
+                std::uint64_t v;
+                std::memcpy(&v, src + i, 8);
+                if ((v & 0x8080808080808080ull) == 0 && !(crToLf && hasByte(v, '\r'))) {
+                    std::memcpy(w, &v, 8);
+                    w += 8;
+                    i += 8;
+                    continue;
+                }
             }
+            *w++ = static_cast<char>(b);
+            ++i;
             continue;
         }
-        Cp932Table::Entry e = table.single(b);
-        // A pair is never split between two chunks.
-        if (i + 1 < in.size())
-            if (const Cp932Table::Entry* row = table.row(b)) e = row[src[i + 1]];
-        w[0] = static_cast<char>(e);
-        w[1] = static_cast<char>(e >> 8);
-        w[2] = static_cast<char>(e >> 16);
-        w += (e >> 24) & 0xF;
+        if (i + 1 >= in.size()) break;  // the text's last byte, below
+        const Cp932Table::Entry* row = rows[b];
+        if (!row) row = table.makeRow(b);
+        const Cp932Table::Entry e = row[src[i + 1]];
+        w = put(w, e);
+        // A pair or a CR LF that straddled the planned end ends the loop: the room covers it.
+        if ((e >> 28) == 2) i += 2;
+        else ++i;
+    }
+    if (i < n) {
+        const Cp932Table::Entry e = table.single(src[i], crToLf);
+        w = put(w, e);
         i += e >> 28;
-        if (i > n) n = i;  // a pair that straddled the planned end (the room covers it)
     }
     out.resize(static_cast<size_t>(w - out.data()));
     return i;
