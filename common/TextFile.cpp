@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -56,6 +57,16 @@ bool isTempName(const std::string& name, const std::string& base) {
 bool validUtf8WithMultibyte(std::string_view s) {
     bool multibyte = false;
     for (size_t i = 0; i < s.size();) {
+        // Plain ASCII, eight bytes at a time: a Shift_JIS file fails at its first other byte,
+        // so this is where an ASCII-only file spends its time.
+        if (i + 8 <= s.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            if ((w & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(s[i]);
         size_t n = 0;
         if (c < 0x80) n = 0;
@@ -93,13 +104,20 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
 }
 
 std::uint64_t contentHash(std::string_view bytes) {
-    // FNV-1a: a change detector, not a defence against someone forging a collision.
+    // A change detector, not a defence against someone forging a collision: eight bytes at a
+    // time, each word mixed in by a multiply and a rotation, the length last.
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
     std::uint64_t h = 14695981039346656037ull;
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        h = std::rotl((h ^ w) * kMul, 29);
     }
-    return h;
+    std::uint64_t tail = 0;
+    if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+    h = std::rotl((h ^ tail) * kMul, 29);
+    return (h ^ bytes.size()) * kMul;
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error, FileStamp* stamp) {
@@ -172,12 +190,9 @@ bool changedSince(const FileStamp& stamp, const std::filesystem::path& path) {
 std::vector<std::string> formatNotes(std::string_view bytes) {
     bytes = bytes.substr(0, std::min(bytes.find('\x1A'), bytes.size()));
     std::vector<std::string> notes;
-    size_t loneLf = 0;
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ++loneLf;
     // A lone LF among CR LF lines is kept inside its line and written back as it was; a file
-    // without any CR is a wrong editor setting, and reads as one line.
-    if (loneLf > 0 && bytes.find('\r') == std::string_view::npos)
+    // without any CR but with an LF is a wrong editor setting, and reads as one line.
+    if (bytes.find('\r') == std::string_view::npos && bytes.find('\n') != std::string_view::npos)
         notes.push_back(sj("改行が LF だけです（CR LF ではありません）: ファイル全体が 1 行として読まれました"));
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || validUtf8WithMultibyte(bytes))
         notes.push_back(sj("UTF-8 で書かれているようです（Shift_JIS ではありません）: 文字が正しく読めません"));
