@@ -83,12 +83,28 @@ bool validUtf8WithMultibyte(std::string_view s) {
     return multibyte;
 }
 
+// How many times b occurs in s, eight bytes at a time.
+size_t countByte(std::string_view s, char b) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(b);
+    size_t count = 0, i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        const std::uint64_t x = w ^ pattern;  // a zero byte where b was
+        // The high bit of each byte is set exactly where x's byte is zero.
+        count += static_cast<size_t>(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+    }
+    for (; i < s.size(); ++i) count += s[i] == b;
+    return count;
+}
+
 }  // namespace
 
 std::vector<std::string_view> splitLines(std::string_view bytes) {
     const size_t eof = std::min(bytes.find('\x1A'), bytes.size());
     std::vector<std::string_view> lines;
-    lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(eof), '\r')) + 1);
+    lines.reserve(countByte(bytes.substr(0, eof), '\r') + 1);
     size_t p = 0;
     while (p < eof) {
         const size_t cr = bytes.find('\r', p);
