@@ -1,5 +1,7 @@
 // rotamint-cli: the data stores, the rotation and the exports from a terminal.
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <functional>
@@ -12,12 +14,33 @@
 
 using namespace rotamint::cli;
 
+namespace {
+
+// Every command loads the three files into the store, which touches a few MB of fresh heap one
+// page at a time, and a page fault costs far more than the page's use (a third of a command's
+// time at full capacity). The kernel fills the heap's first pages in one call instead; freed,
+// they stay in the heap (see the trim threshold) for the store and the buffers to reuse.
+void prefaultHeap() {
+    constexpr size_t kBytes = 6u << 20;
+    auto* p = static_cast<char*>(std::malloc(kBytes));
+    if (!p) return;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + kBytes) & ~(page - 1);
+    // Refused on kernels before 5.14: the pages then come one fault at a time, as before.
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    std::free(p);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // A command reads, builds and frees buffers of up to a few MB once each. Served from the heap
     // and kept there, a freed buffer's pages are reused by the next one; the default hands each
     // large block to the system and back, and every fresh page costs a fault.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    prefaultHeap();
     CLI::App app{"Rotamint command line: inspect, check and export duty rotations", "rotamint-cli"};
     app.require_subcommand(1);
     Context ctx;

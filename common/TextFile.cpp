@@ -92,8 +92,8 @@ size_t countByte(std::string_view s, char b) {
         std::uint64_t w;
         std::memcpy(&w, s.data() + i, 8);
         const std::uint64_t x = w ^ pattern;  // a zero byte where b was
-        // The high bit of each byte is set exactly where x's byte is zero.
-        count += static_cast<size_t>(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+        const std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 in each such byte
+        count += static_cast<size_t>((found * 0x0101010101010101ull) >> 56);
     }
     for (; i < s.size(); ++i) count += s[i] == b;
     return count;
