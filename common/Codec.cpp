@@ -159,16 +159,13 @@ inline bool hasByte(std::uint64_t v, unsigned char b) {
 }  // namespace
 
 namespace detail {
-size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf) {
+size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& written) {
     Cp932Table& table = cp932Table();
     // Every input byte gives at most three output bytes (U+FFFD for a lone bad byte, three for a
-    // pair of two), so the room is made once and filled through a pointer. A character's three
-    // table bytes are stored whole even when fewer count, which the room also covers: before
-    // each character at most 3 * i bytes are written, and i < n.
-    size_t n = std::min(in.size(), std::max<size_t>(budget / 3, 4));
-    const size_t start = out.size();
-    out.resize(start + 3 * n + 3);
-    char* w = out.data() + start;
+    // pair of two). A character's three table bytes are stored whole even when fewer count,
+    // which the room also covers: before each character at most 3 * i bytes are written, and
+    // i < n.
+    char* const start = w;
     const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t i = 0;
     const Cp932Table::Entry* const* rows = table.rows(crToLf);
@@ -206,8 +203,18 @@ size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crTo
         w = put(w, e);
         i += e >> 28;
     }
-    out.resize(static_cast<size_t>(w - out.data()));
+    written = static_cast<size_t>(w - start);
     return i;
+}
+
+size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf) {
+    const size_t n = std::min(in.size(), std::max<size_t>(budget / 3, 4));
+    const size_t start = out.size();
+    out.resize(start + 3 * n + 3);
+    size_t written = 0;
+    const size_t used = utf8Into(in, n, out.data() + start, crToLf, written);
+    out.resize(start + written);
+    return used;
 }
 }  // namespace detail
 

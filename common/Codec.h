@@ -1,6 +1,7 @@
 #pragma once
 // The one place where text crosses between UTF-8 (widgets, terminal, source literals) and the
 // Shift_JIS (code page 932) bytes that the data files and the tables hold.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,17 +32,20 @@ namespace detail {
 // Converts from the start of in, stopping at its end or once out has grown by about `budget`
 // bytes; returns the number of input bytes used (never half a character).
 size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf);
+// The same into dst, which has room for 3 * n + 3 bytes, from about the first n bytes of in;
+// written is set to the bytes written.
+size_t utf8Into(std::string_view in, size_t n, char* dst, bool crToLf, size_t& written);
 }  // namespace detail
 
 template <class Sink>
 void toUtf8Stream(std::string_view cp932, Sink&& sink, bool crToLf) {
     constexpr size_t kPiece = 64 * 1024;
-    std::string buf;
-    buf.reserve(kPiece + 16);
+    // Sized once: the pieces are written through a pointer, with no fill of the room first.
+    std::string buf(kPiece + 16, '\0');
     while (!cp932.empty()) {
-        buf.clear();
-        cp932.remove_prefix(detail::utf8Chunk(cp932, buf, kPiece, crToLf));
-        sink(std::string_view(buf));
+        size_t written = 0;
+        cp932.remove_prefix(detail::utf8Into(cp932, std::min(cp932.size(), kPiece / 3), buf.data(), crToLf, written));
+        sink(std::string_view(buf.data(), written));
     }
 }
 
