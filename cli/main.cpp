@@ -1,7 +1,6 @@
 // rotamint-cli: the data stores, the rotation and the exports from a terminal.
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <functional>
@@ -16,19 +15,21 @@ using namespace rotamint::cli;
 
 namespace {
 
-// Every command loads the three files into the store, which touches a few MB of fresh heap one
-// page at a time, and a page fault costs far more than the page's use (a third of a command's
-// time at full capacity). The kernel fills the heap's first pages in one call instead; freed,
-// they stay in the heap (see the trim threshold) for the store and the buffers to reuse.
-void prefaultHeap() {
-    constexpr size_t kBytes = 6u << 20;
+// Every command loads the three files into the store, which touches a few MB of fresh heap.
+// The first touch of each fresh 4 KiB page costs far more than its use (a fault, and on virtual
+// machines the host's own mapping too): at full capacity that was a third of a command's time.
+// The heap's first 16 MB are therefore offered to the kernel for 2 MiB pages, which come one
+// fault per 2 MiB as they are first touched; freed, the block stays in the heap (see the trim
+// threshold) for the store and the buffers. Where the kernel gives no such pages (or the advice
+// is not known), the heap works as before.
+void preferLargePages() {
+    constexpr uintptr_t kLarge = 2u << 20;
+    constexpr size_t kBytes = 16u << 20;
     auto* p = static_cast<char*>(std::malloc(kBytes));
     if (!p) return;
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + kBytes) & ~(page - 1);
-    // Refused on kernels before 5.14: the pages then come one fault at a time, as before.
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + kBytes) & ~(kLarge - 1);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     std::free(p);
 }
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     // large block to the system and back, and every fresh page costs a fault.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    prefaultHeap();
+    preferLargePages();
     CLI::App app{"Rotamint command line: inspect, check and export duty rotations", "rotamint-cli"};
     app.require_subcommand(1);
     Context ctx;
