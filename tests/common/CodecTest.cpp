@@ -47,6 +47,34 @@ TEST(Codec, TableConversionEqualsIconvForEveryPairAndRandomBytes) {
     EXPECT_EQ(toUtf8(sj("当番ー～①") + "\x81"), "当番ー～①\xEF\xBF\xBD");  // a lead byte at the end
 }
 
+// Mostly ASCII (long runs take the eight-byte copy) with line ends, pairs and stray bytes,
+// streamed with and without the line-end conversion, against iconv and a plain CR rewrite.
+TEST(Codec, StreamedMixedTextEqualsIconv) {
+    std::mt19937 rng(11);
+    for (int k = 0; k < 200; ++k) {
+        std::string s(static_cast<size_t>(rng() % 300), '\0');
+        for (char& c : s) {
+            const auto r = rng() % 100;
+            c = static_cast<char>(r < 80 ? 'a' + rng() % 26 : r < 86 ? '\r' : r < 90 ? '\n' : r < 96 ? 0x81 + rng() % 31 : rng() % 256);
+        }
+        const std::string want = iconvUtf8(s);
+        std::string wantLf;
+        for (size_t i = 0; i < want.size(); ++i) {
+            if (want[i] != '\r') {
+                wantLf += want[i];
+                continue;
+            }
+            wantLf += '\n';
+            if (i + 1 < want.size() && want[i + 1] == '\n') ++i;
+        }
+        for (const bool crToLf : {false, true}) {
+            std::string joined;
+            toUtf8Stream(s, [&](std::string_view piece) { joined += piece; }, crToLf);
+            ASSERT_EQ(joined, crToLf ? wantLf : want) << k << " " << crToLf;
+        }
+    }
+}
+
 TEST(Codec, StreamsLargeTextInPiecesWithLineEnds) {
     std::string text;
     for (int i = 0; i < 20000; ++i) text += sj("当番表\t") + std::to_string(i) + "\r\n";
