@@ -48,7 +48,10 @@ void setPanelText(QLabel* panel, const QString& text, bool force) {
     QFont font = panel->property(kBaseFont).value<QFont>();
     const int room = panel->contentsRect().width() - 4;
     bool wrap = false;
-    while (QFontMetrics(font).horizontalAdvance(text) > room) {
+    // No character of these faces is wider than its em: a text of few enough characters fits
+    // without being measured (measuring costs more than the rest of a row).
+    const bool surelyFits = font.pixelSize() > 0 && text.size() * font.pixelSize() <= room;
+    while (!surelyFits && QFontMetrics(font).horizontalAdvance(text) > room) {
         if (font.pixelSize() <= kSmallestPixels) {
             wrap = true;
             break;

@@ -9,7 +9,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rotamint"));
     QGuiApplication::setDesktopFileName(QStringLiteral("rotamint"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/rotamint.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/rotamint-48.png")));
     rotamint::ui::setupApplication(app);
     rotamint::Tmain window;
     window.show();
