@@ -57,25 +57,27 @@ std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow p
 }
 
 template <class Row, class Fill>
-ViewResult<Row> buildRows(const Store& store, Date date, Fill fill) {
+ViewResult<Row> buildRows(const Store& store, Date date, Fill fill, bool texts = true) {
     ViewResult<Row> result;
     result.rows.reserve(at(shownRowCount(store)));
-    auto head = [](int gi, const TobData& g, int r) {
+    auto head = [](int gi, const TobData& g, int r, bool withTexts) {
         Row row;
         row.group = gi;
         row.row = r;
-        row.title = g.Title;
-        row.duty = g.TobanNames[at(r)];
+        if (withTexts) {
+            row.title = g.Title;
+            row.duty = g.TobanNames[at(r)];
+        }
         return row;
     };
     result.error = walkShownRows(
         store, date,
         [&](int gi, const TobData& g, int r, const Rotation& rot) {
-            Row row = head(gi, g, r);
+            Row row = head(gi, g, r, texts);
             fill(row, g, r, rot);
             result.rows.push_back(std::move(row));
         },
-        [&](int gi, const TobData& g, int r) { result.stopped = head(gi, g, r); });
+        [&](int gi, const TobData& g, int r) { result.stopped = head(gi, g, r, true); });
     return result;
 }
 
@@ -97,16 +99,31 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames 
         } else {
             const int t = HanIndex(g, r, rot.offset);
             row.team = t;
-            row.teamName = g.HanNames[at(t)];
-            const std::string& list = g.HanMembers[at(t)];
             if (names == MemberNames::Later) {
                 forEachMemberNumber(g, t, [](int64_t) {});  // a list that is not numbers fails now, not later
                 return;
             }
+            row.teamName = g.HanNames[at(t)];
+            const std::string& list = g.HanMembers[at(t)];
             row.memberNames.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
             forEachMemberNumber(g, t, [&](int64_t n) { appendMemberName(row.memberNames.emplace_back(), store, n); });
         }
-    });
+    }, names == MemberNames::Now);
+}
+
+DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row) {
+    DutyViewRow out = row;
+    if (row.group >= store.TobCount) return out;
+    const TobData& g = store.TobTable[at(row.group)];
+    if (row.row < g.RowCount) {
+        out.title = g.Title;
+        out.duty = g.TobanNames[at(row.row)];
+    }
+    if (row.team >= 0 && row.team < g.RowCount) {
+        out.teamName = g.HanNames[at(row.team)];
+        out.memberNames = dutyMemberNames(store, row);
+    }
+    return out;
 }
 
 ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex) {

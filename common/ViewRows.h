@@ -64,14 +64,18 @@ struct ViewResult {
     std::optional<Row> stopped;
 };
 
-// Later: the rows carry no member names (they cost most of a refresh of thousands of rows); the
-// window asks dutyMemberNames for the rows it shows. The lists are still read, so a list that is
+// Later: the rows carry no texts of the store, only where they come from (group, row, team) and
+// their marks: copying titles, duties and names cost most of a refresh of thousands of rows. The
+// window asks withStoreTexts for the rows it shows. The lists are still read, so a list that is
 // not numbers stops the refresh as it would with the names.
 enum class MemberNames { Now, Later };
 ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames names = MemberNames::Now);
 // The member names of a row's team, as dutyViewRows would have given them; none when the row has
 // no team or the store no longer has it.
 std::vector<std::string> dutyMemberNames(const Store& store, const DutyViewRow& row);
+// A row of a Later refresh with its title, duty, team name and member names read from the store,
+// as a refresh with MemberNames::Now gives them.
+DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row);
 // memberIndex: 0-based index of the chosen member, -1 for none.
 ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex);
 

@@ -58,11 +58,8 @@ struct ViewTabBase {
     void take(ViewResult<Row>&& view, int count) {
         rows.resize(static_cast<size_t>(count));
         for (size_t j = 0; j < view.rows.size() && j < rows.size(); ++j) rows[j] = std::move(view.rows[j]);
-        if (view.stopped && view.rows.size() < rows.size()) {
-            Row& r = rows[view.rows.size()];
-            r.title = view.stopped->title;
-            r.duty = view.stopped->duty;
-        }
+        // The stopped row shows its title and duty; its team is not known.
+        if (view.stopped && view.rows.size() < rows.size()) rows[view.rows.size()] = *view.stopped;
     }
 };
 
@@ -175,9 +172,9 @@ QWidget* Tmain::buildDutyViewTab() {
     t.TobanList2 = dropDown(tab, "TobanList2", "当番グループ", {336, 4, 169, 23});
     t.clip = clipButton(tab, "Button29");
     buildStack<TFrame2>(t, tab, scrollBox(tab, "ScrollBox2"), "TFrame2X", 78, "Frame2_", [this](TFrame2* f, int row) {
-        const DutyViewRow& r = view1_->rows[static_cast<size_t>(row)];
+        const DutyViewRow r = withStoreTexts(*store_, view1_->rows[static_cast<size_t>(row)]);
         QStringList names;
-        for (const std::string& name : dutyMemberNames(*store_, r)) names << ui::fromSj(name);
+        for (const std::string& name : r.memberNames) names << ui::fromSj(name);
         f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(dutyTeamText(r)), names);
     });
 
