@@ -319,6 +319,20 @@ void Tmain::reloadButtonClick(StoreId store) {
 
 // ---- loads, saves and reverts -----------------------------------------------------------
 
+QStringList Tmain::memberNames() const {
+    QStringList names;
+    names.reserve(store_->MemCount);
+    for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
+    return names;
+}
+
+QStringList Tmain::groupTitles() const {
+    QStringList titles;
+    titles.reserve(store_->TobCount);
+    for (int g = 0; g < store_->TobCount; ++g) titles << ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title);
+    return titles;
+}
+
 void Tmain::showError(const std::string& cp932Text, const std::string& cp932Detail) {
     if (cp932Detail.empty()) boxes_->error(ui::fromSj(cp932Text));
     else boxes_->error(ui::fromSj(cp932Text), ui::fromSj(cp932Detail));

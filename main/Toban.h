@@ -10,6 +10,7 @@
 //   TobanCalendar.cpp  CalendarTab: the calendar editor
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
 // Editors mark their store through markChanged(); they never touch a marker panel.
+#include <QStringList>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "StoreResult.h"
 
 class QLabel;
+
 class QPlainTextEdit;
 
 namespace rotamint {
@@ -97,6 +99,9 @@ private:
     void requestClose();
     ui::BoxAnswer askSave(StoreId store, bool withCancel);
     void showError(const std::string& cp932Text, const std::string& cp932Detail = {});
+    // The tables' names as the lists show them, converted once for every list that shows them.
+    QStringList memberNames() const;
+    QStringList groupTitles() const;
     using Writer = std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)>;
     enum class WriteOutcome { Written, ReadAgain, NotWritten };
     WriteOutcome writeStore(StoreId store, const Writer& write);
@@ -114,15 +119,15 @@ private:
     void Button29Click();
     void Button1Click();
     void copyThroughMemo(const std::string& cp932Text);
-    void fillPersonList();      // ComboBox2 from the member table
-    void fillDutyViewGroups(int selected = 0);  // TobanList2 from the group table
+    void fillPersonList(const QStringList& names);                    // ComboBox2
+    void fillDutyViewGroups(const QStringList& titles, int selected);  // TobanList2
 
     // ---- TobanGroups.cpp: the group editor ----------------------------------------------
     void buildGroupsTab(QWidget* page);
     void TobView();  // both group lists from the group table, the first group selected
     void TobShow(int g);
     void TobanListChange();
-    void fillGroupEditorMembers();  // MemberList2 and the rows' member names from the member table
+    void fillGroupEditorMembers(const QStringList& names);  // MemberList2 and the rows' member names
     void groupsPageShown();
     void showRowFrames();
     void fillRowFrame(QWidget* frame, int row);

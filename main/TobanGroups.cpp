@@ -299,13 +299,14 @@ void Tmain::TobView() {
 // Both group lists from the table, the shown group selected in both.
 void Tmain::refillGroupLists() {
     GroupsTab& t = *groups_;
+    const QStringList titles = groupTitles();
     {
         const QSignalBlocker quiet(t.TobanList);
         t.TobanList->clear();
-        for (int g = 0; g < store_->TobCount; ++g) t.TobanList->addItem(ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title));
+        t.TobanList->addItems(titles);
         t.TobanList->setCurrentIndex(t.ed.shown());
     }
-    fillDutyViewGroups(t.ed.shown());
+    fillDutyViewGroups(titles, t.ed.shown());
 }
 
 // Shows the selected group. The editor tracks the selection (every caller passes it), so the
@@ -366,13 +367,11 @@ void Tmain::fillRowFrame(QWidget* frame, int row) {
     f->showTexts(ui::fromSj(group->TobanNames[r]), ui::fromSj(group->HanNames[r]), members);
 }
 
-void Tmain::fillGroupEditorMembers() {
+void Tmain::fillGroupEditorMembers(const QStringList& names) {
     GroupsTab& t = *groups_;
     {
         const QSignalBlocker quiet(t.MemberList2);
         t.MemberList2->clear();
-        QStringList names;
-        for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
         t.MemberList2->addItems(names);
     }
     t.frames->refill();  // the rows show members by name

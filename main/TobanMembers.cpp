@@ -123,16 +123,14 @@ void Tmain::buildMembersTab(QWidget* page) {
 void Tmain::MemView() {
     MembersTab& t = *members_;
     const int selected = t.MemberList->currentRow();
+    const QStringList names = memberNames();
     {
         const QSignalBlocker quiet(t.MemberList);
         t.MemberList->clear();
-        QStringList names;
-        names.reserve(store_->MemCount);
-        for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
         t.MemberList->addItems(names);
     }
-    fillPersonList();
-    fillGroupEditorMembers();
+    fillPersonList(names);
+    fillGroupEditorMembers(names);
     MemShow(selected >= 0 && selected < t.MemberList->count() ? selected : -1);
 }
 

@@ -211,23 +211,18 @@ void Tmain::TabSheet2Show() {
     if (!LoadFailed) TobanView2();
 }
 
-void Tmain::fillPersonList() {
+void Tmain::fillPersonList(const QStringList& names) {
     QComboBox* combo = view2_->ComboBox2;
     const QSignalBlocker quiet(combo);
     combo->clear();
-    QStringList names;
-    names.reserve(store_->MemCount);
-    for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
     combo->addItems(names);
     combo->setCurrentIndex(names.isEmpty() ? -1 : 0);
 }
 
-void Tmain::fillDutyViewGroups(int selected) {
+void Tmain::fillDutyViewGroups(const QStringList& titles, int selected) {
     QComboBox* combo = view1_->TobanList2;
     const QSignalBlocker quiet(combo);
     combo->clear();
-    QStringList titles;
-    for (int g = 0; g < store_->TobCount; ++g) titles << ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title);
     combo->addItems(titles);
     combo->setCurrentIndex(titles.isEmpty() ? -1 : std::clamp(selected, 0, static_cast<int>(titles.size()) - 1));
 }
