@@ -21,40 +21,40 @@ void foldLine(std::string& out, std::string_view line) {
     out += "\r\n";
 }
 
-}  // namespace
-
-std::string foldContentLines(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 32 + 16);
+// Hands each line to f without its CR LF or lone LF.
+template <class F>
+void forEachLine(std::string_view text, F f) {
     size_t p = 0;
     while (p < text.size()) {
         size_t end = text.find('\n', p);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(p, end - p);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        foldLine(out, line);
+        f(line);
         p = end + 1;
     }
+}
+
+}  // namespace
+
+std::string foldContentLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 32 + 16);
+    forEachLine(text, [&](std::string_view line) { foldLine(out, line); });
     return out;
 }
 
 std::string unfoldContentLines(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    size_t p = 0;
-    while (p < text.size()) {
-        size_t end = text.find('\n', p);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(p, end - p);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    forEachLine(text, [&](std::string_view line) {
         if (!line.empty() && (line.front() == ' ' || line.front() == '\t') && !out.empty()) {
             out.pop_back();  // the LF of the line this one continues
             line.remove_prefix(1);
         }
         out.append(line);
         out += '\n';
-        p = end + 1;
-    }
+    });
     return out;
 }
 
