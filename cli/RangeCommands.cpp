@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <span>
 #include <system_error>
+#include <vector>
 
 #include "CalendarFile.h"
 #include "CalendarInit.h"
@@ -16,6 +18,9 @@
 
 namespace rotamint::cli {
 namespace {
+
+// The size of the pieces in which a long output is written.
+constexpr size_t kPiece = 64 * 1024;
 
 size_t at(int i) { return static_cast<size_t>(i); }
 
@@ -113,26 +118,38 @@ int runTally(Context& ctx, const std::string& fromText, const std::string& toTex
         *ctx.err << '\n';
         return kFailure;
     }
+    // Written in pieces of whole lines, so that the output never needs a buffer of its own size.
     std::string text;
-    text.reserve(64 + (tally.groups.size() + 1) * (at(s.MemCount) + 1) * 16);
+    text.reserve(kPiece + 64 + (tally.groups.size() + 1) * 16);
     text += "number\tmember\tworking\tholiday\ttotal";
     for (const int g : tally.groups) {
         const std::string title = field(s.TobTable[at(g)].Title);
         text += '\t' + title + " working\t" + title + " holiday";
     }
     text += '\n';
-    auto number = [&](int64_t v) {
-        char buf[24];
-        text.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, v).ptr - buf));
-    };
+    // One member's line is written through a pointer into room for its longest form: the name
+    // and 2 x (groups + 1) + 1 numbers of at most 20 characters, each with a tab or line end.
+    const size_t numbersRoom = 21 * (2 * (tally.groups.size() + 1) + 1);
+    std::vector<char> line;
     for (int m = 0; m < s.MemCount; ++m) {
+        const std::span<const DutyCount> counts = tally.counts[at(m)];
         DutyCount all;
-        for (const DutyCount& c : tally.counts[at(m)]) all.working += c.working, all.holiday += c.holiday;
-        number(m + 1);
-        text += '\t' + field(s.MemTable[at(m)]) + '\t';
-        number(all.working), text += '\t', number(all.holiday), text += '\t', number(all.total());
-        for (const DutyCount& c : tally.counts[at(m)]) text += '\t', number(c.working), text += '\t', number(c.holiday);
-        text += '\n';
+        for (const DutyCount& c : counts) all.working += c.working, all.holiday += c.holiday;
+        const std::string name = field(s.MemTable[at(m)]);
+        if (line.size() < name.size() + numbersRoom) line.resize(name.size() + numbersRoom);
+        char* w = line.data();
+        auto number = [&](int64_t v) { w = std::to_chars(w, w + 20, v).ptr; };
+        auto tab = [&] { *w++ = '\t'; };
+        number(m + 1), tab();
+        w = std::copy(name.begin(), name.end(), w);
+        tab(), number(all.working), tab(), number(all.holiday), tab(), number(all.total());
+        for (const DutyCount& c : counts) tab(), number(c.working), tab(), number(c.holiday);
+        *w++ = '\n';
+        text.append(line.data(), static_cast<size_t>(w - line.data()));
+        if (text.size() >= kPiece) {
+            ctx.printText(*ctx.out, text);
+            text.clear();
+        }
     }
     ctx.printText(*ctx.out, text);
     return kOk;

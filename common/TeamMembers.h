@@ -52,8 +52,39 @@ std::string memberNameText(const Store& store, int64_t n);
 // The same name appended to out, without a copy in between.
 void appendMemberName(std::string& out, const Store& store, int64_t n);
 
+namespace detail {
+// Whether a list holds only digits and commas, with no number long enough to saturate: then the
+// plain reading below gives what the comma-text rules give.
+inline bool plainNumberList(std::string_view text) {
+    int digits = 0;
+    for (const char c : text) {
+        if (c == ',') {
+            digits = 0;
+        } else if (c < '0' || c > '9' || ++digits > 15) {
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace detail
+
 template <class F>
 void forEachMemberNumber(const TobData& group, int team, F&& f) {
+    const std::string& text = group.HanMembers[static_cast<size_t>(team)];
+    if (detail::plainNumberList(text)) {
+        int64_t v = 0;
+        bool any = false;
+        for (const char c : text) {
+            if (c == ',') {
+                if (any) f(v);
+                v = 0, any = false;
+            } else {
+                v = v * 10 + (c - '0'), any = true;
+            }
+        }
+        if (any) f(v);
+        return;
+    }
     forEachCommaItem(group.HanMembers[static_cast<size_t>(team)], [&](std::string_view item) {
         if (item.empty()) return;
         const auto n = wholeNumber(item);

@@ -51,11 +51,16 @@ TEST(DutyRange, TallyEqualsTheDefinitionForEveryKindOfGroup) {
     test::addGroup(s, "N", ymd(2005, 2, 10), -2, kUnitDays, 1, {{"F0", "L0", "3"}, {"", "L1", "4"}, {"F2", "L2", "1"}});
     test::addGroup(s, "Q", ymd(2004, 12, 1), 2, kUnitMonths, 0, {{"P0", "Q0", "2"}, {"P1", "Q1", "3"}, {"P2", "Q2", "4"}});
     test::addGroup(s, "Empty", ymd(2005, 1, 1), 1, kUnitDays, 0, {{"", "Z", "1"}});
+    // Steps of one day either way, a start on a skipped holiday (a count of 0 first), one row.
+    test::addGroup(s, "S", ymd(2005, 1, 1), 1, kUnitDays, 1, {{"S0", "T0", "1"}, {"S1", "T1", "2"}, {"S2", "T2", "3,4"}});
+    test::addGroup(s, "R", ymd(2005, 1, 2), -1, kUnitDays, 0, {{"R0", "U0", "2"}, {"R1", "U1", "1"}});
+    test::addGroup(s, "V", ymd(2005, 1, 8), -3, kUnitDays, 1, {{"V0", "W0", "4"}, {"V1", "W1", "1"}, {"V2", "W2", "3"}});
+    test::addGroup(s, "O", ymd(2005, 1, 3), 1, kUnitDays, 1, {{"O0", "X0", "2"}});
     const std::pair<Date, Date> ranges[] = {{ymd(2005, 1, 1), ymd(2006, 5, 15)}, {ymd(2005, 4, 9), ymd(2005, 4, 10)},
                                             {ymd(2005, 2, 27), ymd(2005, 8, 31)}};
     for (const auto& [from, to] : ranges) {
         const DutyTally t = tallyDuties(s, from, to);
-        EXPECT_EQ(t.groups, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(t.groups, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8, 9}));
         EXPECT_EQ(t.counts, naiveTally(s, from, to)) << from.text() << ".." << to.text();
     }
     // A calendar with a gap (a hand-edited file): the days around it still follow the definition.

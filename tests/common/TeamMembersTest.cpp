@@ -44,6 +44,11 @@ TEST(TeamMembers, ReadsWholeNumbersAndSkipsEmptyItems) {
         {"3, 1,,3", {3, 1, 3}},
         {"+2,-1,007", {2, -1, 7}},
         {"\"4\"", {4}},
+        // Digits and commas only take a shorter way, which must read the same.
+        {",12,,0,", {12, 0}},
+        {"007,1000", {7, 1000}},
+        {"123456789012345,1", {123456789012345, 1}},
+        {"1234567890123456", {1234567890123456}},
     };
     for (const auto& c : cases) {
         g.HanMembers[0] = c.list;
