@@ -274,14 +274,34 @@ public:
             // The index, among the counted days, of the day on which the offset changes next;
             // after the first change one comes every |Interval| counted days.
             int64_t change = before[i + 1] + counter.countedToChange() - 1;
-            for (;;) {
-                const size_t end = change < counted ? std::min(countedAt[static_cast<size_t>(change)], runEnd) : runEnd;
-                add(r, counter.offset(), i, end);
+            auto stretchEnd = [&] {
+                return change < counted ? std::min(countedAt[static_cast<size_t>(change)], runEnd) : runEnd;
+            };
+            size_t end = stretchEnd();
+            add(r, counter.offset(), i, end);
+            if (end == runEnd) {
                 i = end;
-                if (end == runEnd) break;
-                counter.countToChange();
-                change += counter.stride();
+                continue;
             }
+            counter.countToChange();
+            // From here on the count is at least 1, so the offset steps by one (modulo RowCount)
+            // at every change; only its class modulo RowCount matters here. Within a run every
+            // day is loaded.
+            const int n = rows_;
+            const bool forward = g_.Interval > 0;
+            int slot = counter.offset() < 0 ? counter.offset() + n : counter.offset();
+            const int32_t* holidaysBefore = r.holidaysBefore.data();
+            for (;;) {
+                i = end;
+                change += counter.stride();
+                end = stretchEnd();
+                const int32_t holidays = holidaysBefore[end] - holidaysBefore[i];
+                held_[at(slot)].working += static_cast<int64_t>(end - i) - holidays;
+                held_[at(slot)].holiday += holidays;
+                if (end == runEnd) break;
+                slot = forward ? (slot + 1 == n ? 0 : slot + 1) : (slot == 0 ? n - 1 : slot - 1);
+            }
+            i = end;
         }
     }
 
@@ -316,7 +336,9 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
     for (int gi = 0; gi < s.TobCount; ++gi)
         if (hasNamedRow(s.TobTable[at(gi)])) tally.groups.push_back(gi);
     tally.counts.assign(at(s.MemCount), std::vector<DutyCount>(tally.groups.size()));
-    std::vector<int64_t> list;  // a team's member numbers, reused
+    // The team a member was last counted for, so that a number listed twice counts once.
+    std::vector<int64_t> lastTeam(at(s.MemCount), 0);
+    int64_t teamSerial = 0;
     std::vector<DutyCount> column(at(s.MemCount));  // the members' counts in one group
     for (size_t k = 0; k < tally.groups.size(); ++k) {
         const int gi = tally.groups[k];
@@ -356,17 +378,16 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         // copied into the table.
         std::fill(column.begin(), column.end(), DutyCount{});
         for (int t = 0; t < n; ++t) {
-            if (byTeam[at(t)].total() == 0) continue;
-            list.clear();
-            forEachMemberNumber(g, t, [&](int64_t m) { list.push_back(m); });
-            std::sort(list.begin(), list.end());
-            list.erase(std::unique(list.begin(), list.end()), list.end());
-            for (const int64_t m : list) {
-                if (m < 1 || m > s.MemCount) continue;
+            const DutyCount days = byTeam[at(t)];
+            if (days.total() == 0) continue;
+            ++teamSerial;
+            forEachMemberNumber(g, t, [&](int64_t m) {
+                if (m < 1 || m > s.MemCount || lastTeam[at(static_cast<int>(m - 1))] == teamSerial) return;
+                lastTeam[at(static_cast<int>(m - 1))] = teamSerial;
                 DutyCount& c = column[at(static_cast<int>(m - 1))];
-                c.working += byTeam[at(t)].working;
-                c.holiday += byTeam[at(t)].holiday;
-            }
+                c.working += days.working;
+                c.holiday += days.holiday;
+            });
         }
         for (size_t m = 0; m < column.size(); ++m)
             if (column[m].total() != 0) tally.counts[m][k] = column[m];

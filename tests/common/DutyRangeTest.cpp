@@ -56,6 +56,10 @@ TEST(DutyRange, TallyEqualsTheDefinitionForEveryKindOfGroup) {
     test::addGroup(s, "R", ymd(2005, 1, 2), -1, kUnitDays, 0, {{"R0", "U0", "2"}, {"R1", "U1", "1"}});
     test::addGroup(s, "V", ymd(2005, 1, 8), -3, kUnitDays, 1, {{"V0", "W0", "4"}, {"V1", "W1", "1"}, {"V2", "W2", "3"}});
     test::addGroup(s, "O", ymd(2005, 1, 3), 1, kUnitDays, 1, {{"O0", "X0", "2"}});
+    // Days marked 2: not counted by groups that skip holidays, yet working days in the tally.
+    s.CalTable[40].Holiday = 2;
+    s.CalTable[41].Holiday = 2;
+    s.CalTable[200].Holiday = 2;
     const std::pair<Date, Date> ranges[] = {{ymd(2005, 1, 1), ymd(2006, 5, 15)}, {ymd(2005, 4, 9), ymd(2005, 4, 10)},
                                             {ymd(2005, 2, 27), ymd(2005, 8, 31)}};
     for (const auto& [from, to] : ranges) {
