@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <unordered_map>
 
 #include "Clock.h"
 #include "Codec.h"
@@ -31,7 +32,7 @@ struct Ical {
     X(icalproperty_new_prodid) X(icalproperty_new_calscale) X(icalproperty_new_uid) X(icalproperty_new_dtstamp) \
     X(icalproperty_new_dtstart) X(icalproperty_new_dtend) X(icalproperty_new_summary)                       \
     X(icalproperty_new_description) X(icalproperty_new_transp) X(icaltime_null_date) X(icaltime_null_time)  \
-    X(icaltimezone_get_utc_timezone)
+    X(icaltimezone_get_utc_timezone) X(icalproperty_as_ical_string_r) X(icalproperty_free)
 #define ROTAMINT_ICAL_POINTER(name) decltype(&::name) name = nullptr;
     ROTAMINT_ICAL_FUNCTIONS(ROTAMINT_ICAL_POINTER)
 #undef ROTAMINT_ICAL_POINTER
@@ -107,19 +108,31 @@ std::string uidOf(const Store& s, int member, const DutyStretch& st) {
     mix(g.TobanNames[at(st.row)]);
     mix(g.HanNames[at(st.team)]);
     mix(std::to_string(st.row) + "," + std::to_string(st.team));
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    return std::to_string(st.first.ymd()) + "-" + hex + "@rotamint";
+    std::string uid = std::to_string(st.first.ymd()) + "-0123456789abcdef@rotamint";
+    for (size_t i = 0; i < 16; ++i) uid[uid.size() - 10 - i] = "0123456789abcdef"[(h >> (4 * i)) & 0xF];
+    return uid;
 }
 
 std::string teamDescription(const Store& s, const DutyStretch& st) {
+    static const std::string comma = sj("、"), team = sj("班: "), members = sj("メンバー: ");
     const TobData& g = s.TobTable[at(st.group)];
     std::string names;
     forEachMemberNumber(g, st.team, [&](int64_t n) {
-        if (!names.empty()) names += sj("、");
+        if (!names.empty()) names += comma;
         appendMemberName(names, s, n);
     });
-    return toUtf8(sj("班: ") + g.HanNames[at(st.team)] + "\n" + sj("メンバー: ") + names);
+    return toUtf8(team + g.HanNames[at(st.team)] + "\n" + members + names);
+}
+
+// A property's content lines as libical writes them, folded again here so that the 75-octet
+// limit and the UTF-8 boundaries hold whatever the library version does. Frees the property.
+std::string propertyLines(icalproperty* p) {
+    char* raw = ical.icalproperty_as_ical_string_r(p);
+    ical.icalproperty_free(p);
+    if (!raw) return {};
+    std::string lines = foldContentLines(unfoldContentLines(raw));
+    std::free(raw);
+    return lines;
 }
 
 }  // namespace
@@ -138,10 +151,10 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
     checkRangeInCalendar(s, from, to);
 
     std::vector<DutyStretch> stretches;
-    std::vector<std::string> descriptions;
     try {
         stretches = memberStretches(s, member, from, to);
-        for (const DutyStretch& st : stretches) descriptions.push_back(teamDescription(s, st));
+        // A team list that is not numbers is reported here, before any output is made.
+        for (const DutyStretch& st : stretches) forEachMemberNumber(s.TobTable[at(st.group)], st.team, [](int64_t) {});
     } catch (const UserError& e) {
         ctx.printText(*ctx.err, e.text());
         *ctx.err << '\n';
@@ -152,17 +165,8 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         *ctx.err << "rotamint-cli: cannot load libical (" << error << "): install the package libical3\n";
         return kFailure;
     }
-    // Each event is made, written and freed in turn: one tree of thousands of events (a year at
-    // full capacity holds about 15000) cost more in allocations than the events themselves.
-    // libical folds by its own rule; every line is folded again here so that the 75-octet limit
-    // and the UTF-8 boundaries hold whatever the library version does.
     std::string text;
     text.reserve(512 + stretches.size() * 480);
-    auto append = [&](char* raw) {
-        if (!raw) return;
-        text += foldContentLines(unfoldContentLines(raw));
-        std::free(raw);
-    };
     {
         Component head{ical.icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, ical.icalproperty_new_version("2.0"),
                                                 ical.icalproperty_new_prodid("-//Rotamint//rotamint-cli//JA"),
@@ -174,21 +178,53 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         const size_t end = calendar.rfind("END:VCALENDAR");
         text += foldContentLines(unfoldContentLines(calendar.substr(0, end)));
     }
-    const icaltimetype dtstamp = stampValue(stamp);
-    for (size_t i = 0; i < stretches.size(); ++i) {
-        const DutyStretch& st = stretches[i];
+    // Each event is written property by property as a VEVENT component writes them, in the same
+    // order. A member holds the same few duties and teams again and again (a year at full
+    // capacity holds about 15000 events), so the properties shared by events are written once:
+    // the time stamp and transparency for all, a summary per duty row, a description per team,
+    // the first and last days per date.
+    const std::string dtstamp = propertyLines(ical.icalproperty_new_dtstamp(stampValue(stamp)));
+    const std::string transp = propertyLines(ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    // Every UID has one form (eight date digits, 16 hex digits, "@rotamint"): nothing in it is
+    // escaped and its line is never folded, so libical's line for one gives the line of every
+    // other: the text around the value.
+    const std::string sampleUid = "20000101-0123456789abcdef@rotamint";
+    const std::string uidLine = propertyLines(ical.icalproperty_new_uid(sampleUid.c_str()));
+    const size_t uidAt = uidLine.find(sampleUid);
+    const std::string uidBefore = uidAt == std::string::npos ? std::string() : uidLine.substr(0, uidAt);
+    const std::string uidAfter = uidAt == std::string::npos ? std::string() : uidLine.substr(uidAt + sampleUid.size());
+    std::unordered_map<int, std::string> summaries, descriptions;  // by group * kRowSlots + row or team
+    std::unordered_map<int32_t, std::string> starts, ends;         // by the date's serial
+    for (const DutyStretch& st : stretches) {
         const TobData& g = s.TobTable[at(st.group)];
-        const std::string summary = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
+        std::string& summary = summaries[st.group * kRowSlots + st.row];
+        if (summary.empty()) {
+            const std::string utf8 = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
+            summary = propertyLines(ical.icalproperty_new_summary(utf8.c_str()));
+        }
+        std::string& description = descriptions[st.group * kRowSlots + st.team];
+        if (description.empty())
+            description = propertyLines(ical.icalproperty_new_description(teamDescription(s, st).c_str()));
+        text += "BEGIN:VEVENT\r\n";
         const std::string uid = uidOf(s, member, st);
-        Component ev{ical.icalcomponent_new(ICAL_VEVENT_COMPONENT)};
-        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_uid(uid.c_str()));
-        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_dtstamp(dtstamp));
-        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_dtstart(dateValue(st.first)));
-        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_dtend(dateValue(st.last.addDays(1))));
-        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_summary(summary.c_str()));
-        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_description(descriptions[i].c_str()));
-        ical.icalcomponent_add_property(ev.get(), ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        append(ical.icalcomponent_as_ical_string_r(ev.get()));
+        if (uid.size() == sampleUid.size() && !uidBefore.empty()) {
+            text += uidBefore;
+            text += uid;
+            text += uidAfter;
+        } else {
+            text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
+        }
+        text += dtstamp;
+        std::string& first = starts[st.first.serial()];
+        if (first.empty()) first = propertyLines(ical.icalproperty_new_dtstart(dateValue(st.first)));
+        text += first;
+        std::string& end = ends[st.last.serial()];
+        if (end.empty()) end = propertyLines(ical.icalproperty_new_dtend(dateValue(st.last.addDays(1))));
+        text += end;
+        text += summary;
+        text += description;
+        text += transp;
+        text += "END:VEVENT\r\n";
     }
     text += "END:VCALENDAR\r\n";
 
