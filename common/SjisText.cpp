@@ -1,6 +1,7 @@
 #include "SjisText.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace rotamint {
 
@@ -18,9 +19,11 @@ std::string_view sjHead(std::string_view s, size_t n) {
 
 size_t sjFind(std::string_view text, std::string_view key, size_t from) {
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
+    const char first = key.front();
     for (size_t i = from; i + key.size() <= text.size();) {
-        if (text.compare(i, key.size(), key) == 0) return i;
-        i += isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        const char c = text[i];
+        if (c == first && std::memcmp(text.data() + i, key.data(), key.size()) == 0) return i;
+        i += isLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
     }
     return std::string_view::npos;
 }
