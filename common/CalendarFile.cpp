@@ -1,5 +1,6 @@
 #include "CalendarFile.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "Codec.h"
@@ -59,12 +60,19 @@ std::string calendarBytes(const Store& store) {
     for (int i = 0; i <= store.CalMax; ++i) {
         const CalDay& d = store.CalTable[static_cast<size_t>(i)];
         // Eight digits always, so that a year below 1000 reads back as the same date.
-        char ymd[16];
-        std::snprintf(ymd, sizeof ymd, "%08d", static_cast<int>(d.Ymd));
-        out += ymd;
-        out += ',';
-        out += std::to_string(d.Holiday);
-        out += "\r\n";
+        char line[48];
+        char* w = line;
+        if (d.Ymd >= 0 && d.Ymd <= 99999999) {
+            for (int k = 7, v = d.Ymd; k >= 0; --k, v /= 10) w[k] = static_cast<char>('0' + v % 10);
+            w += 8;
+        } else {
+            w += std::snprintf(w, 16, "%08d", static_cast<int>(d.Ymd));
+        }
+        *w++ = ',';
+        w = std::to_chars(w, line + sizeof line - 2, d.Holiday).ptr;
+        *w++ = '\r';
+        *w++ = '\n';
+        out.append(line, static_cast<size_t>(w - line));
     }
     return out;
 }

@@ -57,6 +57,9 @@ bool renumberMemberLists(std::array<TobData, kGroupSlots>& groups, int count, co
         TobData& group = groups[static_cast<size_t>(g)];
         for (int r = 0; r < group.RowCount && r < kRowSlots; ++r) {
             std::string& list = group.HanMembers[static_cast<size_t>(r)];
+            // Digits and commas only are split and joined into the same text; with no member
+            // moved nothing in them changes.
+            if (moved.empty() && isPlainCommaList(list)) continue;
             auto items = splitCommaText(list);
             for (auto& item : items) {
                 if (const auto it = moved.find(item); it != moved.end()) item = std::to_string(it->second + 1);

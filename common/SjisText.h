@@ -40,6 +40,13 @@ std::vector<std::string> splitCommaText(std::string_view text);
 // during the call.
 template <class F>
 void forEachCommaItem(std::string_view text, F&& f);
+// Whether a text holds only digits and commas: its items are then exactly the texts between
+// its commas, and joining them gives the text back.
+inline bool isPlainCommaList(std::string_view text) {
+    for (const char c : text)
+        if (c != ',' && (c < '0' || c > '9')) return false;
+    return true;
+}
 // Items joined by single commas.
 std::string joinCommaText(const std::vector<std::string>& items);
 

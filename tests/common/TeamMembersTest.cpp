@@ -33,6 +33,15 @@ TEST(CommaText, SplitsByTheCommaTextRules) {
     }
 }
 
+TEST(CommaText, PlainListsJoinBackToThemselves) {
+    // Saves skip the split and join of such lists, so the two must be the identity on them.
+    for (const char* text : {"", ",", ",,", "1,", ",1", "1,,3", "12,003,", "7"}) {
+        EXPECT_TRUE(isPlainCommaList(text)) << text;
+        EXPECT_EQ(joinCommaText(splitCommaText(text)), text) << text;
+    }
+    for (const char* text : {" 1", "1, 2", "\"1\"", "+1", "a"}) EXPECT_FALSE(isPlainCommaList(text)) << text;
+}
+
 TEST(TeamMembers, ReadsWholeNumbersAndSkipsEmptyItems) {
     TobData g;
     g.RowCount = 1;
