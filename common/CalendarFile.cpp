@@ -1,6 +1,7 @@
 #include "CalendarFile.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 
 #include "Codec.h"
@@ -15,10 +16,14 @@ namespace {
 // Bytes 1 to 8 as a real date YYYYMMDD: eight digits, no sign, a day that exists. Anything else
 // would be written back in a form that no load accepts.
 std::optional<int32_t> readYmd(std::string_view text) {
-    for (const char c : text)
+    int32_t v = 0;
+    for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
-    const auto v = parseInt(text);
-    if (!v || !Date::fromYmd(*v)) return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    const std::chrono::year_month_day day{std::chrono::year{v / 10000}, std::chrono::month{static_cast<unsigned>(v / 100 % 100)},
+                                          std::chrono::day{static_cast<unsigned>(v % 100)}};
+    if (text.size() != 8 || v / 10000 < 1 || !day.ok()) return std::nullopt;
     return v;
 }
 
@@ -42,7 +47,8 @@ StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir) {
         }
         if (line.size() < 10) return malformedLine(msg::calendarLoad(), file, i + 1, line);
         const auto ymd = readYmd(line.substr(0, 8));
-        const auto holiday = parseInt(line.substr(9, 1));
+        const char mark = line[9];  // one digit
+        const auto holiday = mark >= '0' && mark <= '9' ? std::optional<int32_t>(mark - '0') : std::nullopt;
         if (!ymd || !holiday) return malformedLine(msg::calendarLoad(), file, i + 1, line);
         if (line.size() > 10)
             noteNotKept(store.CalFile, std::to_string(i + 1) + sj("行目: 11バイト目以降は保持されません"));

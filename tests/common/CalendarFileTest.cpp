@@ -35,6 +35,8 @@ TEST(CalendarFile, BadLinesFailTheLoadKeepingWhatWasRead) {
         "20050401,0\r\n20261340,0\r\n",
         "20050401,0\r\n20050230,0\r\n",
         "20050401,0\r\n-0050402,0\r\n",
+        "20050401,0\r\n21000229,0\r\n",  // not a leap year
+        "20050401,0\r\n20050402,+\r\n",
     };
     for (const auto& bytes : bad) {
         TempDir dir;
