@@ -104,7 +104,12 @@ int main(int argc, char** argv) {
     ctx.data = data;
     ctx.cp932 = encoding == "cp932";
     try {
-        return command(ctx);
+        const int result = command(ctx);
+        // The process ends here: the store's thousands of strings are left to the system instead
+        // of being freed one by one (kept reachable, so that leak checkers stay quiet).
+        static rotamint::Store* const kept = ctx.store.release();
+        (void)kept;
+        return result;
     } catch (const UsageError& e) {
         std::cerr << "rotamint-cli: " << e.text << '\n';
         return kUsage;

@@ -63,6 +63,12 @@ TEST(TeamMembers, ReadsWholeNumbersAndSkipsEmptyItems) {
         g.HanMembers[0] = c.list;
         EXPECT_EQ(teamMemberNumbers(g, 0), c.numbers) << c.list;
     }
+    // A list longer than the short way's buffer reads the same.
+    std::string longList;
+    std::vector<int64_t> longNumbers;
+    for (int64_t n = 1; n <= 70; ++n) longList += std::to_string(n) + ",", longNumbers.push_back(n);
+    g.HanMembers[0] = longList;
+    EXPECT_EQ(teamMemberNumbers(g, 0), longNumbers);
     g.HanMembers[0] = "99999999999999999999999";
     EXPECT_GT(teamMemberNumbers(g, 0).at(0), 1000);  // saturates; still names no member
     for (const char* bad : {"3,x", "1.5", "-", "1e3"}) {
