@@ -27,7 +27,11 @@ bool hasNamedRow(const TobData& g) {
 // The team rows of a group whose list names member `me` (1-based).
 std::vector<int> teamsOf(const TobData& g, int64_t me) {
     std::vector<int> teams;
+    // Any way of writing the number holds its digits, so a plain list without them lacks it.
+    const std::string digits = std::to_string(me);
     for (int t = 0; t < g.RowCount; ++t) {
+        const std::string& list = g.HanMembers[at(t)];
+        if (list.find(digits) == std::string::npos && isPlainCommaList(list)) continue;
         bool in = false;
         forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == me; });
         if (in) teams.push_back(t);
