@@ -331,6 +331,32 @@ private:
     std::vector<DutyCount> held_;
 };
 
+// Each team's duty-days, from the days of each offset (offsets taken modulo RowCount).
+std::vector<DutyCount> teamDays(const TobData& g, const std::vector<DutyCount>& byOffset) {
+    const int n = g.RowCount;
+    // Offset o puts team (r + o) mod RowCount on row r, so a team's duty-days are the days of
+    // every offset that puts it on a named row; each member of the team then gets them once.
+    // Every team is on some row for each offset, so with rows left unnamed it is quicker to
+    // take the days of those from the sum than to add up the named ones.
+    std::vector<int> named, unnamed;
+    for (int r = 0; r < n; ++r) (g.TobanNames[at(r)].empty() ? unnamed : named).push_back(r);
+    DutyCount sum;
+    for (const DutyCount& c : byOffset) sum.working += c.working, sum.holiday += c.holiday;
+    const bool subtract = unnamed.size() < named.size();
+    std::vector<DutyCount> byTeam(at(n), subtract ? sum : DutyCount{});
+    const int sign = subtract ? -1 : 1;
+    for (int o = 0; o < n; ++o) {
+        const DutyCount& held = byOffset[at(o)];
+        if (held.total() == 0) continue;
+        for (const int r : subtract ? unnamed : named) {
+            const int t = r + o < n ? r + o : r + o - n;
+            byTeam[at(t)].working += sign * held.working;
+            byTeam[at(t)].holiday += sign * held.holiday;
+        }
+    }
+    return byTeam;
+}
+
 }  // namespace
 
 DutyTally tallyDuties(const Store& s, Date from, Date to) {
@@ -357,27 +383,7 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
             offsets.dayUnit(cal, range, begin);
         else
             offsets.monthUnit(cal, range, from, begin);
-        const std::vector<DutyCount>& byOffset = offsets.held();
-        // Offset o puts team (r + o) mod RowCount on row r, so a team's duty-days are the days of
-        // every offset that puts it on a named row; each member of the team then gets them once.
-        // Every team is on some row for each offset, so with rows left unnamed it is quicker to
-        // take the days of those from the sum than to add up the named ones.
-        std::vector<int> named, unnamed;
-        for (int r = 0; r < n; ++r) (g.TobanNames[at(r)].empty() ? unnamed : named).push_back(r);
-        DutyCount sum;
-        for (const DutyCount& c : byOffset) sum.working += c.working, sum.holiday += c.holiday;
-        const bool subtract = unnamed.size() < named.size();
-        std::vector<DutyCount> byTeam(at(n), subtract ? sum : DutyCount{});
-        const int sign = subtract ? -1 : 1;
-        for (int o = 0; o < n; ++o) {
-            const DutyCount& held = byOffset[at(o)];
-            if (held.total() == 0) continue;
-            for (const int r : subtract ? unnamed : named) {
-                const int t = r + o < n ? r + o : r + o - n;
-                byTeam[at(t)].working += sign * held.working;
-                byTeam[at(t)].holiday += sign * held.holiday;
-            }
-        }
+        const std::vector<DutyCount> byTeam = teamDays(g, offsets.held());
         // Summed in a column of its own (the whole table would not stay in the cache), then
         // copied into the table.
         std::fill(column.begin(), column.end(), DutyCount{});
