@@ -24,14 +24,29 @@ bool hasNamedRow(const TobData& g) {
     return false;
 }
 
+// Whether a list of digits and commas holds the number whose decimal digits (no leading zero)
+// are given: an item that is those digits, perhaps after zeros, as the comma-text rules read it.
+bool plainListHas(std::string_view list, std::string_view digits) {
+    for (size_t p = list.find(digits); p != std::string_view::npos; p = list.find(digits, p + 1)) {
+        const size_t end = p + digits.size();
+        if (end != list.size() && list[end] != ',') continue;
+        size_t begin = p;
+        while (begin > 0 && list[begin - 1] == '0') --begin;
+        if (begin == 0 || list[begin - 1] == ',') return true;
+    }
+    return false;
+}
+
 // The team rows of a group whose list names member `me` (1-based).
 std::vector<int> teamsOf(const TobData& g, int64_t me) {
     std::vector<int> teams;
-    // Any way of writing the number holds its digits, so a plain list without them lacks it.
     const std::string digits = std::to_string(me);
     for (int t = 0; t < g.RowCount; ++t) {
         const std::string& list = g.HanMembers[at(t)];
-        if (list.find(digits) == std::string::npos && isPlainCommaList(list)) continue;
+        if (isPlainCommaList(list)) {
+            if (plainListHas(list, digits)) teams.push_back(t);
+            continue;
+        }
         bool in = false;
         forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == me; });
         if (in) teams.push_back(t);

@@ -2,6 +2,7 @@
 // Byte-level helpers for Shift_JIS text: searches that respect character boundaries, the
 // blank-trimming of the file formats, comma text and strict integers.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +44,22 @@ void forEachCommaItem(std::string_view text, F&& f);
 // Whether a text holds only digits and commas: its items are then exactly the texts between
 // its commas, and joining them gives the text back.
 inline bool isPlainCommaList(std::string_view text) {
-    for (const char c : text)
-        if (c != ',' && (c < '0' || c > '9')) return false;
+    // Eight bytes a step: after xor with '0' a digit is 0..9 and a comma 0x1C; a byte is refused
+    // when it is not ASCII, or is 10 or more and not 0x1C (no step carries into the next byte).
+    constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t v;
+        std::memcpy(&v, text.data() + i, 8);
+        if (v & kHigh) return false;
+        const uint64_t t = v ^ 0x3030303030303030ull;
+        const uint64_t tenOrMore = (t + 0x7676767676767676ull) & kHigh;
+        const uint64_t u = t ^ 0x1C1C1C1C1C1C1C1Cull;
+        const uint64_t notComma = (((u & kLow7) + kLow7) | u) & kHigh;
+        if (tenOrMore & notComma) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] != ',' && (text[i] < '0' || text[i] > '9')) return false;
     return true;
 }
 // Items joined by single commas.

@@ -91,6 +91,19 @@ TEST(DutyRange, StretchesAreTakenWholeAndSplitByHolidaysAndTeams) {
     EXPECT_TRUE(memberStretches(s, 0, ymd(2005, 3, 1), ymd(2005, 4, 1)).empty());   // before the start
 }
 
+TEST(DutyRange, AMemberIsFoundHoweverTheListWritesTheNumber) {
+    auto store = std::make_unique<Store>();
+    Store& s = *store;
+    test::weekendCalendar(s, ymd(2005, 3, 1), 92);
+    test::addMembers(s, {"A", "B", "C", "D", "E"});
+    test::addGroup(s, "G", ymd(2005, 3, 1), 1, kUnitDays, 0,
+                   {{"D0", "H0", "11,21"}, {"D1", "H1", "01,5"}, {"D2", "H2", "10,2"}, {"D3", "H3", "3,\"1\""},
+                    {"D4", "H4", "1"}, {"D5", "H5", "21,001"}, {"D6", "H6", "0,10"}});
+    std::set<int> teams;
+    for (const DutyStretch& st : memberStretches(s, 0, ymd(2005, 3, 2), ymd(2005, 3, 2))) teams.insert(st.team);
+    EXPECT_EQ(teams, (std::set<int>{1, 3, 4, 5}));
+}
+
 TEST(DutyRange, IntervalZeroIsReported) {
     auto store = std::make_unique<Store>();
     Store& s = *store;

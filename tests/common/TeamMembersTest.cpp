@@ -35,11 +35,20 @@ TEST(CommaText, SplitsByTheCommaTextRules) {
 
 TEST(CommaText, PlainListsJoinBackToThemselves) {
     // Saves skip the split and join of such lists, so the two must be the identity on them.
-    for (const char* text : {"", ",", ",,", "1,", ",1", "1,,3", "12,003,", "7"}) {
+    for (const char* text : {"", ",", ",,", "1,", ",1", "1,,3", "12,003,", "7", "290,587,693,51,766,353,519,526"}) {
         EXPECT_TRUE(isPlainCommaList(text)) << text;
         EXPECT_EQ(joinCommaText(splitCommaText(text)), text) << text;
     }
     for (const char* text : {" 1", "1, 2", "\"1\"", "+1", "a"}) EXPECT_FALSE(isPlainCommaList(text)) << text;
+    // Every other byte, at each place of an eight-byte step and in the tail.
+    for (int b = 0; b < 256; ++b) {
+        if (b == ',' || (b >= '0' && b <= '9')) continue;
+        for (size_t at = 0; at < 11; ++at) {
+            std::string text = "1234567,901";
+            text[at] = static_cast<char>(b);
+            EXPECT_FALSE(isPlainCommaList(text)) << b << " at " << at;
+        }
+    }
 }
 
 TEST(TeamMembers, ReadsWholeNumbersAndSkipsEmptyItems) {
