@@ -16,6 +16,10 @@
 
 namespace rotamint {
 
+// Numbers stop growing here, well inside the range: such a number names no member however large
+// it is.
+inline constexpr int64_t kNumberSaturation = int64_t{1} << 50;
+
 // A whole number written in decimal with an optional sign ("+3", "-2", "007"); nullopt for
 // anything else. Values beyond the int64 range saturate (they name no member either way).
 inline std::optional<int64_t> wholeNumber(std::string_view item) {
@@ -25,12 +29,10 @@ inline std::optional<int64_t> wholeNumber(std::string_view item) {
         item.remove_prefix(1);
     }
     if (item.empty()) return std::nullopt;
-    // Saturate well inside the range: such a number names no member however large it is.
-    constexpr int64_t kLimit = int64_t{1} << 50;
     int64_t v = 0;
     for (const char c : item) {
         if (c < '0' || c > '9') return std::nullopt;
-        if (v < kLimit) v = v * 10 + (c - '0');
+        if (v < kNumberSaturation) v = v * 10 + (c - '0');
     }
     return negative ? -v : v;
 }
@@ -52,26 +54,11 @@ std::string memberNameText(const Store& store, int64_t n);
 // The same name appended to out, without a copy in between.
 void appendMemberName(std::string& out, const Store& store, int64_t n);
 
-namespace detail {
-// Whether a list holds only digits and commas, with no number long enough to saturate: then the
-// plain reading below gives what the comma-text rules give.
-inline bool plainNumberList(std::string_view text) {
-    int digits = 0;
-    for (const char c : text) {
-        if (c == ',') {
-            digits = 0;
-        } else if (c < '0' || c > '9' || ++digits > 15) {
-            return false;
-        }
-    }
-    return true;
-}
-}  // namespace detail
-
 template <class F>
 void forEachMemberNumber(const TobData& group, int team, F&& f) {
     const std::string& text = group.HanMembers[static_cast<size_t>(team)];
-    if (detail::plainNumberList(text)) {
+    // Digits and commas only (the usual list): read in one pass by the same rules.
+    if (isPlainCommaList(text)) {
         int64_t v = 0;
         bool any = false;
         for (const char c : text) {
@@ -79,7 +66,8 @@ void forEachMemberNumber(const TobData& group, int team, F&& f) {
                 if (any) f(v);
                 v = 0, any = false;
             } else {
-                v = v * 10 + (c - '0'), any = true;
+                if (v < kNumberSaturation) v = v * 10 + (c - '0');
+                any = true;
             }
         }
         if (any) f(v);
