@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -150,10 +151,11 @@ inline char* put(char* w, std::uint32_t e) {
     return w + ((e >> 24) & 0xF);
 }
 
-// True when one of the eight bytes of v is b.
-inline bool hasByte(std::uint64_t v, unsigned char b) {
+// Marks the bytes of v that equal b with their high bit. The lowest mark is always exact (marks
+// above a true one may be false), which is all that finding the first such byte needs.
+inline std::uint64_t firstByteMask(std::uint64_t v, unsigned char b) {
     const std::uint64_t x = v ^ (0x0101010101010101ull * b);
-    return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
 }
 
 }  // namespace
@@ -164,7 +166,7 @@ size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& wri
     // Every input byte gives at most three output bytes (U+FFFD for a lone bad byte, three for a
     // pair of two). A character's three table bytes are stored whole even when fewer count,
     // which the room also covers: before each character at most 3 * i bytes are written, and
-    // i < n.
+    // i < n; so do the eight bytes stored for an ASCII run, which happens only while i + 8 <= n.
     char* const start = w;
     const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t i = 0;
@@ -174,16 +176,19 @@ size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& wri
     while (i < n) {
         const unsigned char b = src[i];
         if (b < 0x80 && !(b == '\r' && crToLf)) {
-            // Eight plain ASCII bytes (no CR to turn) are copied as they are.
+            // The plain ASCII bytes (no CR to turn) among the next eight are copied as they are:
+            // all eight are stored, and as many count as come before the first byte that is not
+            // plain (the room covers the rest, which later bytes overwrite).
             if (i + 8 <= n) {
                 std::uint64_t v;
                 std::memcpy(&v, src + i, 8);
-                if ((v & 0x8080808080808080ull) == 0 && !(crToLf && hasByte(v, '\r'))) {
-                    std::memcpy(w, &v, 8);
-                    w += 8;
-                    i += 8;
-                    continue;
-                }
+                std::uint64_t stop = v & 0x8080808080808080ull;
+                if (crToLf) stop |= firstByteMask(v, '\r');
+                std::memcpy(w, &v, 8);
+                const size_t plain = stop ? static_cast<size_t>(std::countr_zero(stop) >> 3) : 8;
+                w += plain;
+                i += plain;
+                continue;
             }
             *w++ = static_cast<char>(b);
             ++i;
