@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <libical/ical.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -107,10 +108,15 @@ std::string uidOf(const Store& s, int member, const DutyStretch& st) {
     mix(g.Title);
     mix(g.TobanNames[at(st.row)]);
     mix(g.HanNames[at(st.team)]);
-    mix(std::to_string(st.row) + "," + std::to_string(st.team));
-    std::string uid = std::to_string(st.first.ymd()) + "-0123456789abcdef@rotamint";
-    for (size_t i = 0; i < 16; ++i) uid[uid.size() - 10 - i] = "0123456789abcdef"[(h >> (4 * i)) & 0xF];
-    return uid;
+    char buf[48];
+    char* w = std::to_chars(buf, buf + 16, st.row).ptr;
+    *w++ = ',';
+    w = std::to_chars(w, buf + 32, st.team).ptr;
+    mix(std::string_view(buf, static_cast<size_t>(w - buf)));
+    w = std::to_chars(buf, buf + 16, st.first.ymd()).ptr;
+    *w++ = '-';
+    for (int i = 15; i >= 0; --i) *w++ = "0123456789abcdef"[(h >> (4 * i)) & 0xF];
+    return std::string(buf, w) + "@rotamint";
 }
 
 std::string teamDescription(const Store& s, const DutyStretch& st) {
