@@ -144,7 +144,19 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
         const char* failed = nullptr;
         while (i < lines.size() && !failed) {
             const std::string_view line = lines[i++];
-            if (startsWith(line, key::title())) {
+            // Row lines come first: they are nearly all of a file (no key is the start of another).
+            if (startsWith(line, key::duty())) {
+                if (rows == kRowSlots) failed = "一つのグループの行が101を超えています";
+                else {
+                    const RowCuts cuts = readRow(line, g, rows++);
+                    if (cuts.memberList)
+                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: メンバーの並びが9999バイトを超えるため、") +
+                                                       std::to_string(g.HanMembers[static_cast<size_t>(rows - 1)].size()) +
+                                                       sj("バイト（項目の切れ目）までしか読み込まれていません"));
+                    if (cuts.brokenTail)
+                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: 行末の欠けた文字（1バイト）は読み込まれていません"));
+                }
+            } else if (startsWith(line, key::title())) {
                 const std::string_view title = slice(line, key::title().size());
                 g.Title = std::string(sjHead(title, kMaxTitleBytes));
                 if (g.Title.size() != title.size())
@@ -158,17 +170,6 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
                 const auto v = parseInt(slice(line, key::holiday().size(), 1));
                 if (v && *v >= 0) g.HolidayRule = *v;
                 else failed = "休日の指定が数字ではありません";
-            } else if (startsWith(line, key::duty())) {
-                if (rows == kRowSlots) failed = "一つのグループの行が101を超えています";
-                else {
-                    const RowCuts cuts = readRow(line, g, rows++);
-                    if (cuts.memberList)
-                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: メンバーの並びが9999バイトを超えるため、") +
-                                                       std::to_string(g.HanMembers[static_cast<size_t>(rows - 1)].size()) +
-                                                       sj("バイト（項目の切れ目）までしか読み込まれていません"));
-                    if (cuts.brokenTail)
-                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: 行末の欠けた文字（1バイト）は読み込まれていません"));
-                }
             } else if (startsWith(line, kSeparatorTest)) {
                 break;
             }
