@@ -21,7 +21,9 @@ inline constexpr int kUsage = 2;
 struct Context {
     std::filesystem::path data = "TobanData";
     bool cp932 = false;  // print the stored Shift_JIS bytes instead of UTF-8
-    std::unique_ptr<Store> store = std::make_unique<Store>();
+    // Made without the zero fill of value-initialization: every member of a Store has its own
+    // initializer (Store.h).
+    std::unique_ptr<Store> store = std::make_unique_for_overwrite<Store>();
     std::ostream* out;
     std::ostream* err;
 

@@ -57,6 +57,8 @@ struct StoreFile {
     bool lostAtLoad() const { return !notKept.empty(); }
 };
 
+// Every member of these structs has an initializer, so that a Store made without the zero fill
+// of value-initialization (std::make_unique_for_overwrite) starts the same. Keep it so.
 struct Store {
     std::array<TobData, kGroupSlots> TobTable;
     int TobCount = 0;

@@ -57,7 +57,7 @@ struct Tmain::StoreEntry {
 Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      store_(std::make_unique<Store>()) {
+      store_(std::make_unique_for_overwrite<Store>()) {
     if (boxes == nullptr) ownBoxes_ = std::make_unique<ui::QtMessageBoxes>(this);
     boxes_ = boxes != nullptr ? boxes : ownBoxes_.get();
     stores_.reset(new StoreEntry[3]{

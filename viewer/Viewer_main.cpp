@@ -47,7 +47,7 @@ const QString kWeekdays[] = {QStringLiteral("日"), QStringLiteral("月"), QStri
 }  // namespace
 
 TLumo_main::TLumo_main(ui::MessageBoxes& boxes, std::filesystem::path dataDir, QWidget* parent)
-    : QWidget(parent), boxes_(boxes), dataDir_(std::move(dataDir)), store_(std::make_unique<Store>()) {
+    : QWidget(parent), boxes_(boxes), dataDir_(std::move(dataDir)), store_(std::make_unique_for_overwrite<Store>()) {
     setWindowTitle(QStringLiteral("Rotamint Viewer"));
     setFont(ui::japaneseFont(12));
     QPalette pal = palette();
