@@ -33,7 +33,8 @@ struct Ical {
     X(icalproperty_new_prodid) X(icalproperty_new_calscale) X(icalproperty_new_uid) X(icalproperty_new_dtstamp) \
     X(icalproperty_new_dtstart) X(icalproperty_new_dtend) X(icalproperty_new_summary)                       \
     X(icalproperty_new_description) X(icalproperty_new_transp) X(icaltime_null_date) X(icaltime_null_time)  \
-    X(icaltimezone_get_utc_timezone) X(icalproperty_as_ical_string_r) X(icalproperty_free)
+    X(icaltimezone_get_utc_timezone) X(icalproperty_as_ical_string_r) X(icalproperty_free)                 \
+    X(icalvalue_new_text) X(icalvalue_as_ical_string_r) X(icalvalue_free)
 #define ROTAMINT_ICAL_POINTER(name) decltype(&::name) name = nullptr;
     ROTAMINT_ICAL_FUNCTIONS(ROTAMINT_ICAL_POINTER)
 #undef ROTAMINT_ICAL_POINTER
@@ -141,6 +142,21 @@ std::string propertyLines(icalproperty* p) {
     return lines;
 }
 
+// The text of a content line around its value: libical's line for a sample value, cut where
+// the value stands. `around` is false when the value is not found there as it is.
+struct LineFrame {
+    bool around = false;
+    std::string before, after;
+};
+LineFrame lineFrame(const std::string& line, const std::string& value) {
+    const size_t at = value.empty() ? std::string::npos : line.find(value);
+    if (at == std::string::npos) return {};
+    return {true, line.substr(0, at), line.substr(at + value.size())};
+}
+
+// A summary for finding the frame of the line: plain letters, which nothing escapes.
+constexpr const char* kSampleText = "Sample";
+
 }  // namespace
 
 int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, const std::string& nowText,
@@ -195,28 +211,47 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
     // escaped and its line is never folded, so libical's line for one gives the line of every
     // other: the text around the value.
     const std::string sampleUid = "20000101-0123456789abcdef@rotamint";
-    const std::string uidLine = propertyLines(ical.icalproperty_new_uid(sampleUid.c_str()));
-    const size_t uidAt = uidLine.find(sampleUid);
-    const std::string uidBefore = uidAt == std::string::npos ? std::string() : uidLine.substr(0, uidAt);
-    const std::string uidAfter = uidAt == std::string::npos ? std::string() : uidLine.substr(uidAt + sampleUid.size());
+    const LineFrame uidLine = lineFrame(propertyLines(ical.icalproperty_new_uid(sampleUid.c_str())), sampleUid);
+    // A summary is "[title] duty": titles and duty names recur (the same duty names in many
+    // groups), and a TEXT value is escaped character by character, so each text is escaped by
+    // libical once and a summary joins the two, in the frame of libical's line for one summary.
+    std::unordered_map<std::string, std::string> escaped;  // UTF-8 text -> libical's TEXT value
+    auto escapedText = [&](const std::string& utf8) -> const std::string& {
+        auto [it, fresh] = escaped.try_emplace(utf8);
+        if (fresh) {
+            icalvalue* v = ical.icalvalue_new_text(utf8.c_str());
+            char* raw = ical.icalvalue_as_ical_string_r(v);
+            ical.icalvalue_free(v);
+            it->second = raw ? raw : "";
+            std::free(raw);
+        }
+        return it->second;
+    };
+    const LineFrame summaryLine = lineFrame(
+        unfoldContentLines(propertyLines(ical.icalproperty_new_summary(kSampleText))), escapedText(kSampleText));
     std::unordered_map<int, std::string> summaries, descriptions;  // by group * kRowSlots + row or team
     std::unordered_map<int32_t, std::string> starts, ends;         // by the date's serial
     for (const DutyStretch& st : stretches) {
         const TobData& g = s.TobTable[at(st.group)];
         std::string& summary = summaries[st.group * kRowSlots + st.row];
         if (summary.empty()) {
-            const std::string utf8 = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
-            summary = propertyLines(ical.icalproperty_new_summary(utf8.c_str()));
+            if (summaryLine.around) {
+                summary = foldContentLines(summaryLine.before + escapedText(toUtf8("[" + g.Title + "] ")) +
+                                           escapedText(toUtf8(g.TobanNames[at(st.row)])) + summaryLine.after);
+            } else {
+                const std::string utf8 = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
+                summary = propertyLines(ical.icalproperty_new_summary(utf8.c_str()));
+            }
         }
         std::string& description = descriptions[st.group * kRowSlots + st.team];
         if (description.empty())
             description = propertyLines(ical.icalproperty_new_description(teamDescription(s, st).c_str()));
         text += "BEGIN:VEVENT\r\n";
         const std::string uid = uidOf(s, member, st);
-        if (uid.size() == sampleUid.size() && !uidBefore.empty()) {
-            text += uidBefore;
+        if (uid.size() == sampleUid.size() && uidLine.around) {
+            text += uidLine.before;
             text += uid;
-            text += uidAfter;
+            text += uidLine.after;
         } else {
             text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
         }

@@ -127,6 +127,25 @@ c = Calendar.from_ical(open('$work/c.ics','rb').read())
 assert any('$long' in str(e['DESCRIPTION']) for e in c.walk('VEVENT'))" || fail "folded description"
 [ "$(awk 'length($0) > 70' "$work/c.ics" | wc -l)" -gt 0 ] || fail "nothing long enough to fold"
 
+# Texts that iCalendar escapes (, ; \) in a title and a duty name, the title long enough to fold:
+# the summary reads back as written.
+cp -r "$data" "$work/esc"
+LONG="$long" /usr/bin/python3 - "$work/esc/toban.txt" <<'PY' || fail "escaped ics"
+import os, sys
+path = sys.argv[1]
+text = open(path, 'rb').read().decode('cp932')
+title = 'G,1;2\\3 ' + os.environ['LONG']
+text = text.replace('[タイトル]:G\r\n', '[タイトル]:' + title + '\r\n', 1).replace('[当番]:D0', '[当番]:D0,x;y\\z', 1)
+open(path, 'wb').write(text.encode('cp932'))
+open(path + '.want', 'w').write('[' + title + '] D0,x;y\\z')
+PY
+"$cli" --data "$work/esc" ics 1 --from 2005-04-04 --to 2005-04-05 --now "2005/04/01 09:00:00" > "$work/esc.ics"
+check_ics "$work/esc.ics" > "$work/esc.txt" || fail "escaped ics does not parse"
+grep -qF "$(cat "$work/esc/toban.txt.want") 04-04 04-06" "$work/esc.txt" || fail "escaped summary: $(cat "$work/esc.txt")"
+/usr/bin/python3 -c "
+raw = open('$work/esc.ics', 'rb').read().replace(b'\r\n ', b'')
+assert b'SUMMARY:[G\\\\,1\\\\;2\\\\\\\\3 ' in raw and b'] D0\\\\,x\\\\;y\\\\\\\\z\r\n' in raw" || fail "summary not escaped"
+
 [ "$(code run ics 4 --from 2005-04-04 --to 2005-04-08)" = 2 ] && grep -q '1 to 3' "$work/err.txt" || fail "ics member"
 [ "$(code run ics 1 --from 2005-04-04 --to 2005-06-08)" = 2 ] || fail "ics outside the calendar"
 "$cli" ics --help | grep -q 'Example' || fail "ics help"
