@@ -215,11 +215,11 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
     // A summary is "[title] duty": titles and duty names recur (the same duty names in many
     // groups), and a TEXT value is escaped character by character, so each text is escaped by
     // libical once and a summary joins the two, in the frame of libical's line for one summary.
-    std::unordered_map<std::string, std::string> escaped;  // UTF-8 text -> libical's TEXT value
-    auto escapedText = [&](const std::string& utf8) -> const std::string& {
-        auto [it, fresh] = escaped.try_emplace(utf8);
+    std::unordered_map<std::string, std::string> escaped;  // Shift_JIS text -> libical's TEXT value
+    auto escapedText = [&](const std::string& cp932) -> const std::string& {
+        auto [it, fresh] = escaped.try_emplace(cp932);
         if (fresh) {
-            icalvalue* v = ical.icalvalue_new_text(utf8.c_str());
+            icalvalue* v = ical.icalvalue_new_text(toUtf8(cp932).c_str());
             char* raw = ical.icalvalue_as_ical_string_r(v);
             ical.icalvalue_free(v);
             it->second = raw ? raw : "";
@@ -227,8 +227,8 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         }
         return it->second;
     };
-    const LineFrame summaryLine = lineFrame(
-        unfoldContentLines(propertyLines(ical.icalproperty_new_summary(kSampleText))), escapedText(kSampleText));
+    const LineFrame summaryLine = lineFrame(unfoldContentLines(propertyLines(ical.icalproperty_new_summary(kSampleText))),
+                                            escapedText(kSampleText));
     std::unordered_map<int, std::string> summaries, descriptions;  // by group * kRowSlots + row or team
     std::unordered_map<int32_t, std::string> starts, ends;         // by the date's serial
     for (const DutyStretch& st : stretches) {
@@ -236,8 +236,8 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         std::string& summary = summaries[st.group * kRowSlots + st.row];
         if (summary.empty()) {
             if (summaryLine.around) {
-                summary = foldContentLines(summaryLine.before + escapedText(toUtf8("[" + g.Title + "] ")) +
-                                           escapedText(toUtf8(g.TobanNames[at(st.row)])) + summaryLine.after);
+                summary = foldContentLines(summaryLine.before + escapedText("[" + g.Title + "] ") +
+                                           escapedText(g.TobanNames[at(st.row)]) + summaryLine.after);
             } else {
                 const std::string utf8 = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
                 summary = propertyLines(ical.icalproperty_new_summary(utf8.c_str()));
