@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <tuple>
 
 #include "DutyPeriods.h"
 #include "Rotation.h"
@@ -221,9 +220,12 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
                 while (st.last < calLast && holds(st.row, st.team, st.last.addDays(1))) st.last = st.last.addDays(1);
         }
     }
-    std::sort(out.begin(), out.end(), [](const DutyStretch& a, const DutyStretch& b) {
-        return std::tie(a.first, a.group, a.row, a.team) < std::tie(b.first, b.group, b.row, b.team);
-    });
+    // By first day, group, row and team, packed into one number (groups, rows and teams are
+    // below 128).
+    auto order = [](const DutyStretch& st) {
+        return int64_t{st.first.serial()} * (int64_t{1} << 21) + (st.group << 14 | st.row << 7 | st.team);
+    };
+    std::sort(out.begin(), out.end(), [&](const DutyStretch& a, const DutyStretch& b) { return order(a) < order(b); });
     return out;
 }
 
