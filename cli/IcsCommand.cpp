@@ -188,7 +188,15 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         return kFailure;
     }
     std::string text;
-    text.reserve(512 + stretches.size() * 480);
+    // To standard output the text goes in pieces as it is made; a file is written whole, so that
+    // it is replaced all at once.
+    constexpr size_t kPiece = 64 * 1024;
+    const bool streamed = output.empty();
+    text.reserve(streamed ? kPiece + 4096 : 512 + stretches.size() * 480);
+    auto flushPiece = [&] {
+        ctx.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    };
     {
         Component head{ical.icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, ical.icalproperty_new_version("2.0"),
                                                 ical.icalproperty_new_prodid("-//Rotamint//rotamint-cli//JA"),
@@ -266,11 +274,12 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         text += description;
         text += transp;
         text += "END:VEVENT\r\n";
+        if (streamed && text.size() >= kPiece) flushPiece();
     }
     text += "END:VCALENDAR\r\n";
 
-    if (output.empty()) {
-        ctx.out->write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (streamed) {
+        flushPiece();
         return kOk;
     }
     std::string error;
