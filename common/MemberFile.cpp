@@ -74,6 +74,30 @@ bool renumberMemberLists(std::array<TobData, kGroupSlots>& groups, int count, co
     return changed;
 }
 
+namespace {
+
+// The groups as a member save writes them: a copy with the lists renumbered, or none when that
+// would change nothing (no member moved and every list plain, which renumbering leaves as it
+// is); then the store's own groups are written.
+std::unique_ptr<std::array<TobData, kGroupSlots>> renumberedGroups(const Store& store) {
+    bool same = true;
+    for (int k = 0; k < store.MemCount && same; ++k) {
+        const std::string& key = store.MemKeys[static_cast<size_t>(k)];
+        same = key.empty() || key == std::to_string(k + 1);
+    }
+    for (int g = 0; g < store.TobCount && same; ++g) {
+        const TobData& group = store.TobTable[static_cast<size_t>(g)];
+        for (int r = 0; r < group.RowCount && r < kRowSlots && same; ++r)
+            same = isPlainCommaList(group.HanMembers[static_cast<size_t>(r)]);
+    }
+    if (same) return nullptr;
+    auto groups = std::make_unique<std::array<TobData, kGroupSlots>>(store.TobTable);
+    renumberMemberLists(*groups, store.TobCount, store);
+    return groups;
+}
+
+}  // namespace
+
 bool MemCheck(Store& store) {
     const bool changed = renumberMemberLists(store.TobTable, store.TobCount, store);
     for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
@@ -81,9 +105,8 @@ bool MemCheck(Store& store) {
 }
 
 std::optional<std::string> MemSaveCheck(const Store& store) {
-    auto groups = std::make_unique<std::array<TobData, kGroupSlots>>(store.TobTable);
-    renumberMemberLists(*groups, store.TobCount, store);
-    return TobCheck(*groups, store.TobCount, store);
+    const auto renumbered = renumberedGroups(store);
+    return TobCheck(renumbered ? *renumbered : store.TobTable, store.TobCount, store);
 }
 
 std::string memberBytes(const Store& store) {
@@ -93,9 +116,9 @@ std::string memberBytes(const Store& store) {
 }
 
 StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
-    auto groups = std::make_unique<std::array<TobData, kGroupSlots>>(store.TobTable);
-    renumberMemberLists(*groups, store.TobCount, store);
-    if (auto errors = TobCheck(*groups, store.TobCount, store)) return StoreResult::invalid(std::move(*errors));
+    auto renumbered = renumberedGroups(store);
+    const std::array<TobData, kGroupSlots>& groups = renumbered ? *renumbered : store.TobTable;
+    if (auto errors = TobCheck(groups, store.TobCount, store)) return StoreResult::invalid(std::move(*errors));
 
     // Both files are written, so both must be safe to replace.
     const auto memFile = memberFile(dataDir), tobFile = groupFile(dataDir);
@@ -105,7 +128,7 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
     std::string error;
     AtomicWrite memberWrite, groupWrite;
     if (!memberWrite.prepare(memFile, memberBytes(store), error)) return writeFailed(msg::memberSave(), memFile, error);
-    if (!groupWrite.prepare(tobFile, groupBytes(*groups, store.TobCount), error))
+    if (!groupWrite.prepare(tobFile, groupBytes(groups, store.TobCount), error))
         return writeFailed(msg::groupSave(), tobFile, error);
     // Both files are on disk beside their targets; now swap them in. Should the second rename
     // fail, the first file is put back so that the two never disagree.
@@ -135,7 +158,7 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
         }
         return r;
     }
-    store.TobTable = std::move(*groups);
+    if (renumbered) store.TobTable = std::move(*renumbered);
     for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
     store.MemFile = StoreFile{memberWrite.stamp(), {}};
     store.TobFile = StoreFile{groupWrite.stamp(), {}};
