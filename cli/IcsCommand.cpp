@@ -92,9 +92,9 @@ DateTime utcNow() {
             static_cast<int>(hms.seconds().count())};
 }
 
-// FNV-1a over the texts that name the event: the same member, duty, team and first day always
-// give the same UID, whatever range was asked for.
-std::string uidOf(const Store& s, int member, const DutyStretch& st) {
+// FNV-1a over the texts that name the event: the same member, duty and team always give the
+// same hash, and with the first day the same UID, whatever range was asked for.
+uint64_t uidHash(const Store& s, int member, const DutyStretch& st) {
     const TobData& g = s.TobTable[at(st.group)];
     uint64_t h = 1469598103934665603ULL;
     auto mix = [&](std::string_view bytes) {
@@ -109,15 +109,22 @@ std::string uidOf(const Store& s, int member, const DutyStretch& st) {
     mix(g.Title);
     mix(g.TobanNames[at(st.row)]);
     mix(g.HanNames[at(st.team)]);
-    char buf[48];
-    char* w = std::to_chars(buf, buf + 16, st.row).ptr;
+    char buf[32];
+    char* w = std::to_chars(buf, buf + 12, st.row).ptr;
     *w++ = ',';
-    w = std::to_chars(w, buf + 32, st.team).ptr;
+    w = std::to_chars(w, buf + 24, st.team).ptr;
     mix(std::string_view(buf, static_cast<size_t>(w - buf)));
-    w = std::to_chars(buf, buf + 16, st.first.ymd()).ptr;
+    return h;
+}
+
+// "YYYYMMDD-<16 hex digits>@rotamint", appended to out.
+void appendUid(std::string& out, Date first, uint64_t hash) {
+    char buf[48];
+    char* w = std::to_chars(buf, buf + 16, first.ymd()).ptr;
     *w++ = '-';
-    for (int i = 15; i >= 0; --i) *w++ = "0123456789abcdef"[(h >> (4 * i)) & 0xF];
-    return std::string(buf, w) + "@rotamint";
+    for (int i = 15; i >= 0; --i) *w++ = "0123456789abcdef"[(hash >> (4 * i)) & 0xF];
+    out.append(buf, w);
+    out += "@rotamint";
 }
 
 std::string teamDescription(const Store& s, const DutyStretch& st) {
@@ -239,6 +246,7 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
                                             escapedText(kSampleText));
     std::unordered_map<int, std::string> summaries, descriptions;  // by group * kRowSlots + row or team
     std::unordered_map<int32_t, std::string> starts, ends;         // by the date's serial
+    std::unordered_map<int, uint64_t> hashes;  // the UIDs' hashes, by duty row and team
     for (const DutyStretch& st : stretches) {
         const TobData& g = s.TobTable[at(st.group)];
         std::string& summary = summaries[st.group * kRowSlots + st.row];
@@ -255,12 +263,16 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         if (description.empty())
             description = propertyLines(ical.icalproperty_new_description(teamDescription(s, st).c_str()));
         text += "BEGIN:VEVENT\r\n";
-        const std::string uid = uidOf(s, member, st);
-        if (uid.size() == sampleUid.size() && uidLine.around) {
-            text += uidLine.before;
-            text += uid;
+        auto [hash, fresh] = hashes.try_emplace((st.group * kRowSlots + st.row) * kRowSlots + st.team);
+        if (fresh) hash->second = uidHash(s, member, st);
+        const size_t uidAt = text.size();
+        appendUid(text, st.first, hash->second);
+        if (text.size() - uidAt == sampleUid.size() && uidLine.around) {
+            text.insert(uidAt, uidLine.before);
             text += uidLine.after;
         } else {
+            const std::string uid = text.substr(uidAt);
+            text.resize(uidAt);
             text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
         }
         text += dtstamp;

@@ -1,7 +1,6 @@
 #include "DutyRange.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 #include "DutyPeriods.h"
@@ -192,21 +191,23 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
             return rowHeldBy(g, t, RotationAt(g, cal, d).offset) == r;
         };
         const size_t groupBegin = out.size();
-        std::map<std::pair<int, int>, size_t> open;  // (row, team) -> its stretch in out
+        // (row, position in teams) -> the last stretch of that duty and team in out.
+        constexpr size_t kNone = ~size_t{0};
+        std::vector<size_t> last(at(g.RowCount) * teams.size(), kNone);
         OffsetWalk walk(g, cal);
         for (const RangeDay& day : days) {
             const Date d = day.date;
             if (d < g.StartDate || day.position < 0 || day.holiday) continue;
             const int offset = walk.at(d, day.position);
-            for (const int t : teams) {
+            for (size_t k = 0; k < teams.size(); ++k) {
+                const int t = teams[k];
                 const int r = rowHeldBy(g, t, offset);
                 if (g.TobanNames[at(r)].empty()) continue;
-                const auto key = std::make_pair(r, t);
-                const auto it = open.find(key);
-                if (it != open.end() && out[it->second].last.addDays(1) == d) {
-                    out[it->second].last = d;
+                size_t& open = last[at(r) * teams.size() + k];
+                if (open != kNone && out[open].last.addDays(1) == d) {
+                    out[open].last = d;
                 } else {
-                    open[key] = out.size();
+                    open = out.size();
                     out.push_back({gi, r, t, d, d});
                 }
             }
