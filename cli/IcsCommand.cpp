@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -161,8 +160,106 @@ LineFrame lineFrame(const std::string& line, const std::string& value) {
     return {true, line.substr(0, at), line.substr(at + value.size())};
 }
 
-// A summary for finding the frame of the line: plain letters, which nothing escapes.
-constexpr const char* kSampleText = "Sample";
+// Writes the VEVENTs of one member, property by property as a VEVENT component writes them and
+// in the same order. A member holds the same few duties and teams again and again (a year at
+// full capacity holds about 15000 events), so what events share is written by libical once: the
+// time stamp and transparency for all, a summary per duty row, a description per team, the first
+// and last days per date.
+class EventWriter {
+public:
+    EventWriter(const Store& s, int member, const DateTime& stamp)
+        : s_(s), member_(member), dtstamp_(propertyLines(ical.icalproperty_new_dtstamp(stampValue(stamp)))),
+          transp_(propertyLines(ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT))),
+          uidLine_(lineFrame(propertyLines(ical.icalproperty_new_uid(kSampleUid)), kSampleUid)),
+          summaryLine_(lineFrame(unfoldContentLines(propertyLines(ical.icalproperty_new_summary(kSampleText))),
+                                 escapedText(kSampleText))) {}
+
+    void append(std::string& text, const DutyStretch& st) {
+        text += "BEGIN:VEVENT\r\n";
+        appendUidLine(text, st);
+        text += dtstamp_;
+        text += dayLine(starts_, st.first, ical.icalproperty_new_dtstart);
+        text += dayLine(ends_, st.last.addDays(1), ical.icalproperty_new_dtend);
+        text += summary(st);
+        text += description(st);
+        text += transp_;
+        text += "END:VEVENT\r\n";
+    }
+
+private:
+    // Every UID has one form (date digits, 16 hex digits, "@rotamint"): nothing in it is escaped
+    // and its line is never folded, so libical's line for one is the frame of every other. Its
+    // hash is worked out once per duty and team.
+    void appendUidLine(std::string& text, const DutyStretch& st) {
+        auto [hash, fresh] = hashes_.try_emplace((st.group * kRowSlots + st.row) * kRowSlots + st.team);
+        if (fresh) hash->second = uidHash(s_, member_, st);
+        if (uidLine_.around) {
+            text += uidLine_.before;
+            appendUid(text, st.first, hash->second);
+            text += uidLine_.after;
+            return;
+        }
+        std::string uid;
+        appendUid(uid, st.first, hash->second);
+        text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
+    }
+
+    const std::string& dayLine(std::unordered_map<int32_t, std::string>& lines, Date d,
+                               icalproperty* (*make)(struct icaltimetype)) {
+        std::string& line = lines[d.serial()];
+        if (line.empty()) line = propertyLines(make(dateValue(d)));
+        return line;
+    }
+
+    // "[title] duty": titles and duty names recur (the same duty names in many groups), and a
+    // TEXT value is escaped character by character, so each text is escaped by libical once and
+    // a summary joins the two within the frame of libical's line for one summary.
+    const std::string& summary(const DutyStretch& st) {
+        const TobData& g = s_.TobTable[at(st.group)];
+        std::string& line = summaries_[st.group * kRowSlots + st.row];
+        if (!line.empty()) return line;
+        if (summaryLine_.around) {
+            line = foldContentLines(summaryLine_.before + escapedText("[" + g.Title + "] ") +
+                                    escapedText(g.TobanNames[at(st.row)]) + summaryLine_.after);
+        } else {
+            const std::string utf8 = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
+            line = propertyLines(ical.icalproperty_new_summary(utf8.c_str()));
+        }
+        return line;
+    }
+
+    const std::string& description(const DutyStretch& st) {
+        std::string& line = descriptions_[st.group * kRowSlots + st.team];
+        if (line.empty()) line = propertyLines(ical.icalproperty_new_description(teamDescription(s_, st).c_str()));
+        return line;
+    }
+
+    // libical's TEXT value of a Shift_JIS text.
+    const std::string& escapedText(const std::string& cp932) {
+        auto [it, fresh] = escaped_.try_emplace(cp932);
+        if (fresh) {
+            icalvalue* v = ical.icalvalue_new_text(toUtf8(cp932).c_str());
+            char* raw = ical.icalvalue_as_ical_string_r(v);
+            ical.icalvalue_free(v);
+            it->second = raw ? raw : "";
+            std::free(raw);
+        }
+        return it->second;
+    }
+
+    static constexpr const char* kSampleUid = "20000101-0123456789abcdef@rotamint";
+    static constexpr const char* kSampleText = "Sample";  // plain letters, which nothing escapes
+
+    const Store& s_;
+    const int member_;
+    std::unordered_map<std::string, std::string> escaped_;  // declared before the frames that use it
+    const std::string dtstamp_, transp_;
+    const LineFrame uidLine_, summaryLine_;
+    std::unordered_map<int, std::string> summaries_;     // by group * kRowSlots + row
+    std::unordered_map<int, std::string> descriptions_;  // by group * kRowSlots + team
+    std::unordered_map<int32_t, std::string> starts_, ends_;  // by the date's serial
+    std::unordered_map<int, uint64_t> hashes_;  // by (group * kRowSlots + row) * kRowSlots + team
+};
 
 }  // namespace
 
@@ -215,77 +312,9 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         const size_t end = calendar.rfind("END:VCALENDAR");
         text += foldContentLines(unfoldContentLines(calendar.substr(0, end)));
     }
-    // Each event is written property by property as a VEVENT component writes them, in the same
-    // order. A member holds the same few duties and teams again and again (a year at full
-    // capacity holds about 15000 events), so the properties shared by events are written once:
-    // the time stamp and transparency for all, a summary per duty row, a description per team,
-    // the first and last days per date.
-    const std::string dtstamp = propertyLines(ical.icalproperty_new_dtstamp(stampValue(stamp)));
-    const std::string transp = propertyLines(ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-    // Every UID has one form (eight date digits, 16 hex digits, "@rotamint"): nothing in it is
-    // escaped and its line is never folded, so libical's line for one gives the line of every
-    // other: the text around the value.
-    const std::string sampleUid = "20000101-0123456789abcdef@rotamint";
-    const LineFrame uidLine = lineFrame(propertyLines(ical.icalproperty_new_uid(sampleUid.c_str())), sampleUid);
-    // A summary is "[title] duty": titles and duty names recur (the same duty names in many
-    // groups), and a TEXT value is escaped character by character, so each text is escaped by
-    // libical once and a summary joins the two, in the frame of libical's line for one summary.
-    std::unordered_map<std::string, std::string> escaped;  // Shift_JIS text -> libical's TEXT value
-    auto escapedText = [&](const std::string& cp932) -> const std::string& {
-        auto [it, fresh] = escaped.try_emplace(cp932);
-        if (fresh) {
-            icalvalue* v = ical.icalvalue_new_text(toUtf8(cp932).c_str());
-            char* raw = ical.icalvalue_as_ical_string_r(v);
-            ical.icalvalue_free(v);
-            it->second = raw ? raw : "";
-            std::free(raw);
-        }
-        return it->second;
-    };
-    const LineFrame summaryLine = lineFrame(unfoldContentLines(propertyLines(ical.icalproperty_new_summary(kSampleText))),
-                                            escapedText(kSampleText));
-    std::unordered_map<int, std::string> summaries, descriptions;  // by group * kRowSlots + row or team
-    std::unordered_map<int32_t, std::string> starts, ends;         // by the date's serial
-    std::unordered_map<int, uint64_t> hashes;  // the UIDs' hashes, by duty row and team
+    EventWriter events(s, member, stamp);
     for (const DutyStretch& st : stretches) {
-        const TobData& g = s.TobTable[at(st.group)];
-        std::string& summary = summaries[st.group * kRowSlots + st.row];
-        if (summary.empty()) {
-            if (summaryLine.around) {
-                summary = foldContentLines(summaryLine.before + escapedText("[" + g.Title + "] ") +
-                                           escapedText(g.TobanNames[at(st.row)]) + summaryLine.after);
-            } else {
-                const std::string utf8 = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
-                summary = propertyLines(ical.icalproperty_new_summary(utf8.c_str()));
-            }
-        }
-        std::string& description = descriptions[st.group * kRowSlots + st.team];
-        if (description.empty())
-            description = propertyLines(ical.icalproperty_new_description(teamDescription(s, st).c_str()));
-        text += "BEGIN:VEVENT\r\n";
-        auto [hash, fresh] = hashes.try_emplace((st.group * kRowSlots + st.row) * kRowSlots + st.team);
-        if (fresh) hash->second = uidHash(s, member, st);
-        const size_t uidAt = text.size();
-        appendUid(text, st.first, hash->second);
-        if (text.size() - uidAt == sampleUid.size() && uidLine.around) {
-            text.insert(uidAt, uidLine.before);
-            text += uidLine.after;
-        } else {
-            const std::string uid = text.substr(uidAt);
-            text.resize(uidAt);
-            text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
-        }
-        text += dtstamp;
-        std::string& first = starts[st.first.serial()];
-        if (first.empty()) first = propertyLines(ical.icalproperty_new_dtstart(dateValue(st.first)));
-        text += first;
-        std::string& end = ends[st.last.serial()];
-        if (end.empty()) end = propertyLines(ical.icalproperty_new_dtend(dateValue(st.last.addDays(1))));
-        text += end;
-        text += summary;
-        text += description;
-        text += transp;
-        text += "END:VEVENT\r\n";
+        events.append(text, st);
         if (streamed && text.size() >= kPiece) flushPiece();
     }
     text += "END:VCALENDAR\r\n";
