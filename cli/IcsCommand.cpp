@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <libical/ical.h>
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -219,8 +220,13 @@ private:
         std::string& line = summaries_[st.group * kRowSlots + st.row];
         if (!line.empty()) return line;
         if (summaryLine_.around) {
-            line = foldContentLines(summaryLine_.before + escapedText("[" + g.Title + "] ") +
-                                    escapedText(g.TobanNames[at(st.row)]) + summaryLine_.after);
+            const std::string*& title = titles_[at(st.group)];
+            if (!title) title = &escapedText("[" + g.Title + "] ");
+            const std::string& duty = escapedText(g.TobanNames[at(st.row)]);
+            std::string unfolded;
+            unfolded.reserve(summaryLine_.before.size() + title->size() + duty.size() + summaryLine_.after.size());
+            unfolded.append(summaryLine_.before).append(*title).append(duty).append(summaryLine_.after);
+            line = foldContentLines(unfolded);
         } else {
             const std::string utf8 = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
             line = propertyLines(ical.icalproperty_new_summary(utf8.c_str()));
@@ -252,7 +258,9 @@ private:
 
     const Store& s_;
     const int member_;
-    std::unordered_map<std::string, std::string> escaped_;  // declared before the frames that use it
+    // Declared before the frames that use it; its values stay where they are as it grows.
+    std::unordered_map<std::string, std::string> escaped_;
+    std::array<const std::string*, kGroupSlots> titles_{};  // "[title] " escaped, by group
     const std::string dtstamp_, transp_;
     const LineFrame uidLine_, summaryLine_;
     std::unordered_map<int, std::string> summaries_;     // by group * kRowSlots + row

@@ -222,12 +222,18 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
         }
     }
     // By first day, group, row and team, packed into one number (groups, rows and teams are
-    // below 128).
-    auto order = [](const DutyStretch& st) {
-        return int64_t{st.first.serial()} * (int64_t{1} << 21) + (st.group << 14 | st.row << 7 | st.team);
-    };
-    std::sort(out.begin(), out.end(), [&](const DutyStretch& a, const DutyStretch& b) { return order(a) < order(b); });
-    return out;
+    // below 128); the numbers are sorted with the stretches' places, then the stretches follow.
+    std::vector<std::pair<int64_t, uint32_t>> order(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const DutyStretch& st = out[i];
+        order[i] = {int64_t{st.first.serial()} * (int64_t{1} << 21) + (st.group << 14 | st.row << 7 | st.team),
+                    static_cast<uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<DutyStretch> sorted;
+    sorted.reserve(out.size());
+    for (const auto& [key, i] : order) sorted.push_back(out[i]);
+    return sorted;
 }
 
 namespace {
