@@ -117,14 +117,23 @@ uint64_t uidHash(const Store& s, int member, const DutyStretch& st) {
     return h;
 }
 
+// A hash as the 16 hex digits of a UID.
+using HashDigits = std::array<char, 16>;
+HashDigits hexDigits(uint64_t hash) {
+    HashDigits digits;
+    for (size_t i = 0; i < 16; ++i) digits[15 - i] = "0123456789abcdef"[(hash >> (4 * i)) & 0xF];
+    return digits;
+}
+
 // "YYYYMMDD-<16 hex digits>@rotamint", appended to out.
-void appendUid(std::string& out, Date first, uint64_t hash) {
+void appendUid(std::string& out, Date first, const HashDigits& hash) {
     char buf[48];
     char* w = std::to_chars(buf, buf + 16, first.ymd()).ptr;
     *w++ = '-';
-    for (int i = 15; i >= 0; --i) *w++ = "0123456789abcdef"[(hash >> (4 * i)) & 0xF];
-    out.append(buf, w);
-    out += "@rotamint";
+    w = std::copy(hash.begin(), hash.end(), w);
+    constexpr std::string_view kDomain = "@rotamint";
+    w = std::copy(kDomain.begin(), kDomain.end(), w);
+    out.append(buf, static_cast<size_t>(w - buf));
 }
 
 std::string teamDescription(const Store& s, const DutyStretch& st) {
@@ -193,7 +202,7 @@ private:
     // hash is worked out once per duty and team.
     void appendUidLine(std::string& text, const DutyStretch& st) {
         auto [hash, fresh] = hashes_.try_emplace((st.group * kRowSlots + st.row) * kRowSlots + st.team);
-        if (fresh) hash->second = uidHash(s_, member_, st);
+        if (fresh) hash->second = hexDigits(uidHash(s_, member_, st));
         if (uidLine_.around) {
             text += uidLine_.before;
             appendUid(text, st.first, hash->second);
@@ -266,7 +275,7 @@ private:
     std::unordered_map<int, std::string> summaries_;     // by group * kRowSlots + row
     std::unordered_map<int, std::string> descriptions_;  // by group * kRowSlots + team
     std::unordered_map<int32_t, std::string> starts_, ends_;  // by the date's serial
-    std::unordered_map<int, uint64_t> hashes_;  // by (group * kRowSlots + row) * kRowSlots + team
+    std::unordered_map<int, HashDigits> hashes_;  // by (group * kRowSlots + row) * kRowSlots + team
 };
 
 }  // namespace
