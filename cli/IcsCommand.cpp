@@ -226,7 +226,7 @@ private:
     // a summary joins the two within the frame of libical's line for one summary.
     const std::string& summary(const DutyStretch& st) {
         const TobData& g = s_.TobTable[at(st.group)];
-        std::string& line = summaries_[st.group * kRowSlots + st.row];
+        std::string& line = ofGroup(summaries_, st.group)[at(st.row)];
         if (!line.empty()) return line;
         if (summaryLine_.around) {
             const std::string*& title = titles_[at(st.group)];
@@ -244,7 +244,7 @@ private:
     }
 
     const std::string& description(const DutyStretch& st) {
-        std::string& line = descriptions_[st.group * kRowSlots + st.team];
+        std::string& line = ofGroup(descriptions_, st.group)[at(st.team)];
         if (line.empty()) line = propertyLines(ical.icalproperty_new_description(teamDescription(s_, st).c_str()));
         return line;
     }
@@ -272,8 +272,15 @@ private:
     std::array<const std::string*, kGroupSlots> titles_{};  // "[title] " escaped, by group
     const std::string dtstamp_, transp_;
     const LineFrame uidLine_, summaryLine_;
-    std::unordered_map<int, std::string> summaries_;     // by group * kRowSlots + row
-    std::unordered_map<int, std::string> descriptions_;  // by group * kRowSlots + team
+    // By group, then row (summaries) or team (descriptions); a group's lines are made room for
+    // when it is first met.
+    using GroupLines = std::array<std::vector<std::string>, kGroupSlots>;
+    static std::vector<std::string>& ofGroup(GroupLines& lines, int group) {
+        std::vector<std::string>& v = lines[at(group)];
+        if (v.empty()) v.resize(kRowSlots);
+        return v;
+    }
+    GroupLines summaries_, descriptions_;
     std::unordered_map<int32_t, std::string> starts_, ends_;  // by the date's serial
     std::unordered_map<int, HashDigits> hashes_;  // by (group * kRowSlots + row) * kRowSlots + team
 };
