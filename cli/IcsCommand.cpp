@@ -177,8 +177,11 @@ LineFrame lineFrame(const std::string& line, const std::string& value) {
 // and last days per date.
 class EventWriter {
 public:
-    EventWriter(const Store& s, int member, const DateTime& stamp)
-        : s_(s), member_(member), dtstamp_(propertyLines(ical.icalproperty_new_dtstamp(stampValue(stamp)))),
+    // The events' days lie in first..last.
+    EventWriter(const Store& s, int member, const DateTime& stamp, Date first, Date last)
+        : s_(s), member_(member), firstDay_(first),
+          starts_(static_cast<size_t>(std::max(0, last.serial() - first.serial() + 1))),
+          ends_(starts_.size()), dtstamp_(propertyLines(ical.icalproperty_new_dtstamp(stampValue(stamp)))),
           transp_(propertyLines(ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT))),
           uidLine_(lineFrame(propertyLines(ical.icalproperty_new_uid(kSampleUid)), kSampleUid)),
           summaryLine_(lineFrame(unfoldContentLines(propertyLines(ical.icalproperty_new_summary(kSampleText))),
@@ -188,8 +191,8 @@ public:
         text += "BEGIN:VEVENT\r\n";
         appendUidLine(text, st);
         text += dtstamp_;
-        text += dayLine(starts_, st.first, ical.icalproperty_new_dtstart);
-        text += dayLine(ends_, st.last.addDays(1), ical.icalproperty_new_dtend);
+        text += dayLine(starts_, st.first, st.first, ical.icalproperty_new_dtstart);
+        text += dayLine(ends_, st.last, st.last.addDays(1), ical.icalproperty_new_dtend);
         text += summary(st);
         text += description(st);
         text += transp_;
@@ -214,10 +217,11 @@ private:
         text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
     }
 
-    const std::string& dayLine(std::unordered_map<int32_t, std::string>& lines, Date d,
+    // The line of `value`, kept by the event's day.
+    const std::string& dayLine(std::vector<std::string>& lines, Date day, Date value,
                                icalproperty* (*make)(struct icaltimetype)) {
-        std::string& line = lines[d.serial()];
-        if (line.empty()) line = propertyLines(make(dateValue(d)));
+        std::string& line = lines[static_cast<size_t>(day.serial() - firstDay_.serial())];
+        if (line.empty()) line = propertyLines(make(dateValue(value)));
         return line;
     }
 
@@ -267,6 +271,8 @@ private:
 
     const Store& s_;
     const int member_;
+    const Date firstDay_;
+    std::vector<std::string> starts_, ends_;  // DTSTART and DTEND by the first or last day
     // Declared before the frames that use it; its values stay where they are as it grows.
     std::unordered_map<std::string, std::string> escaped_;
     std::array<const std::string*, kGroupSlots> titles_{};  // "[title] " escaped, by group
@@ -281,7 +287,6 @@ private:
         return v;
     }
     GroupLines summaries_, descriptions_;
-    std::unordered_map<int32_t, std::string> starts_, ends_;  // by the date's serial
     std::unordered_map<int, HashDigits> hashes_;  // by (group * kRowSlots + row) * kRowSlots + team
 };
 
@@ -336,7 +341,9 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         const size_t end = calendar.rfind("END:VCALENDAR");
         text += foldContentLines(unfoldContentLines(calendar.substr(0, end)));
     }
-    EventWriter events(s, member, stamp);
+    Date first = from, last = to;
+    for (const DutyStretch& st : stretches) first = std::min(first, st.first), last = std::max(last, st.last);
+    EventWriter events(s, member, stamp, first, last);
     for (const DutyStretch& st : stretches) {
         events.append(text, st);
         if (streamed && text.size() >= kPiece) flushPiece();
