@@ -323,9 +323,8 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
     std::string text;
     // To standard output the text goes in pieces as it is made; a file is written whole, so that
     // it is replaced all at once.
-    constexpr size_t kPiece = 64 * 1024;
     const bool streamed = output.empty();
-    text.reserve(streamed ? kPiece + 4096 : 512 + stretches.size() * 480);
+    text.reserve(streamed ? kOutputPiece + 4096 : 512 + stretches.size() * 480);
     auto flushPiece = [&] {
         ctx.out->write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
@@ -346,7 +345,7 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
     EventWriter events(s, member, stamp, first, last);
     for (const DutyStretch& st : stretches) {
         events.append(text, st);
-        if (streamed && text.size() >= kPiece) flushPiece();
+        if (streamed && text.size() >= kOutputPiece) flushPiece();
     }
     text += "END:VCALENDAR\r\n";
 

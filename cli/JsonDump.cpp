@@ -12,7 +12,7 @@ size_t at(int i) { return static_cast<size_t>(i); }
 
 class JsonWriter {
 public:
-    explicit JsonWriter(const std::function<void(std::string_view)>& sink) : sink_(sink) { out_.reserve(kPiece + 4096); }
+    explicit JsonWriter(const std::function<void(std::string_view)>& sink) : sink_(sink) { out_.reserve(kOutputPiece + 4096); }
     ~JsonWriter() = default;
     void finish() {
         if (!out_.empty()) sink_(out_);
@@ -70,9 +70,8 @@ public:
     }
 
 private:
-    static constexpr size_t kPiece = 64 * 1024;
     void flushIfFull() {
-        if (out_.size() >= kPiece) {
+        if (out_.size() >= kOutputPiece) {
             sink_(out_);
             out_.clear();
         }

@@ -19,9 +19,6 @@
 namespace rotamint::cli {
 namespace {
 
-// The size of the pieces in which a long output is written.
-constexpr size_t kPiece = 64 * 1024;
-
 size_t at(int i) { return static_cast<size_t>(i); }
 
 std::string isoText(Date d) { return d.text('-'); }
@@ -120,7 +117,7 @@ int runTally(Context& ctx, const std::string& fromText, const std::string& toTex
     }
     // Written in pieces of whole lines, so that the output never needs a buffer of its own size.
     std::string text;
-    text.reserve(kPiece + 64 + (tally.groups.size() + 1) * 16);
+    text.reserve(kOutputPiece + 64 + (tally.groups.size() + 1) * 16);
     text += "number\tmember\tworking\tholiday\ttotal";
     for (const int g : tally.groups) {
         const std::string title = field(s.TobTable[at(g)].Title);
@@ -146,7 +143,7 @@ int runTally(Context& ctx, const std::string& fromText, const std::string& toTex
         for (const DutyCount& c : counts) tab(), number(c.working), tab(), number(c.holiday);
         *w++ = '\n';
         text.append(line.data(), static_cast<size_t>(w - line.data()));
-        if (text.size() >= kPiece) {
+        if (text.size() >= kOutputPiece) {
             ctx.printText(*ctx.out, text);
             text.clear();
         }

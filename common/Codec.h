@@ -2,11 +2,16 @@
 // The one place where text crosses between UTF-8 (widgets, terminal, source literals) and the
 // Shift_JIS (code page 932) bytes that the data files and the tables hold.
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace rotamint {
+
+// The size of the pieces in which long texts are converted and written out: large enough that a
+// write costs little, small enough that no text needs a buffer of its own size.
+inline constexpr size_t kOutputPiece = 64 * 1024;
 
 // UTF-8 -> CP932. nullopt when the text holds a character CP932 cannot hold (or bad UTF-8):
 // such text is refused, never silently replaced.
@@ -39,12 +44,11 @@ size_t utf8Into(std::string_view in, size_t n, char* dst, bool crToLf, size_t& w
 
 template <class Sink>
 void toUtf8Stream(std::string_view cp932, Sink&& sink, bool crToLf) {
-    constexpr size_t kPiece = 64 * 1024;
     // Sized once: the pieces are written through a pointer, with no fill of the room first.
-    std::string buf(kPiece + 16, '\0');
+    std::string buf(kOutputPiece + 16, '\0');
     while (!cp932.empty()) {
         size_t written = 0;
-        cp932.remove_prefix(detail::utf8Into(cp932, std::min(cp932.size(), kPiece / 3), buf.data(), crToLf, written));
+        cp932.remove_prefix(detail::utf8Into(cp932, std::min(cp932.size(), kOutputPiece / 3), buf.data(), crToLf, written));
         sink(std::string_view(buf.data(), written));
     }
 }

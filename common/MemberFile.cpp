@@ -42,16 +42,23 @@ StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir) {
     return loadResult(store.MemFile, file);
 }
 
+namespace {
+
+// Whether member k (0-based) was read under another number: its key is the number it had in the
+// file. A member added since the load has no key yet and stands for no item, not even for the
+// empty item of "1,,3".
+bool memberMoved(const Store& store, int k) {
+    const std::string& key = store.MemKeys[static_cast<size_t>(k)];
+    return !key.empty() && key != std::to_string(k + 1);
+}
+
+}  // namespace
+
 bool renumberMemberLists(std::array<TobData, kGroupSlots>& groups, int count, const Store& members) {
     // Key -> the first member whose number changed and who carries that key.
     std::unordered_map<std::string_view, int> moved;
-    for (int k = 0; k < members.MemCount; ++k) {
-        const std::string& key = members.MemKeys[static_cast<size_t>(k)];
-        // A member added since the load has no key yet: it never stands for an item, not even
-        // for the empty item of "1,,3".
-        if (key.empty() || key == std::to_string(k + 1)) continue;
-        moved.emplace(key, k);
-    }
+    for (int k = 0; k < members.MemCount; ++k)
+        if (memberMoved(members, k)) moved.emplace(members.MemKeys[static_cast<size_t>(k)], k);
     bool changed = false;
     for (int g = 0; g < count; ++g) {
         TobData& group = groups[static_cast<size_t>(g)];
@@ -81,10 +88,7 @@ namespace {
 // is); then the store's own groups are written.
 std::unique_ptr<std::array<TobData, kGroupSlots>> renumberedGroups(const Store& store) {
     bool same = true;
-    for (int k = 0; k < store.MemCount && same; ++k) {
-        const std::string& key = store.MemKeys[static_cast<size_t>(k)];
-        same = key.empty() || key == std::to_string(k + 1);
-    }
+    for (int k = 0; k < store.MemCount && same; ++k) same = !memberMoved(store, k);
     for (int g = 0; g < store.TobCount && same; ++g) {
         const TobData& group = store.TobTable[static_cast<size_t>(g)];
         for (int r = 0; r < group.RowCount && r < kRowSlots && same; ++r)
@@ -169,11 +173,8 @@ StoreResult MemSaveBesidePartialGroupsConsented(Store& store, const std::filesys
                                                SaveConsent consent) {
     // Writing "toban.txt" would drop the groups that were not read, so "member.txt" is written
     // alone, and only when every team list still means the same members.
-    for (int i = 0; i < store.MemCount; ++i) {
-        const std::string& key = store.MemKeys[static_cast<size_t>(i)];
-        if (!key.empty() && key != std::to_string(i + 1))
-            return StoreResult::failed(msg::membersRenumberedBesidePartialGroups());
-    }
+    for (int i = 0; i < store.MemCount; ++i)
+        if (memberMoved(store, i)) return StoreResult::failed(msg::membersRenumberedBesidePartialGroups());
     const auto file = memberFile(dataDir);
     if (auto refused = checkBeforeSave(store.MemFile, file, consent); !refused.ok()) return refused;
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Codec.h"
 #include "Rotation.h"
 #include "TeamMembers.h"
 #include "UserError.h"
@@ -174,9 +175,8 @@ std::optional<std::string> writeOnDutyText(const Store& store, Date date,
     // The lines go out in pieces of whole lines, so the text never exists whole: at full
     // capacity it is over a megabyte, and a buffer that size costs more in fresh pages than the
     // walk itself.
-    constexpr size_t kPiece = 64 * 1024;
     std::string out;
-    out.reserve(kPiece + 4096);
+    out.reserve(kOutputPiece + 4096);
     auto error = walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
         // The row's line is appended whole or not at all, as a row is filled or not.
         const size_t lineStart = out.size();
@@ -202,7 +202,7 @@ std::optional<std::string> writeOnDutyText(const Store& store, Date date,
             out.resize(lineStart);
             throw;
         }
-        if (out.size() >= kPiece) {
+        if (out.size() >= kOutputPiece) {
             sink(out);
             out.clear();
         }
