@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Codec.h"
+#include "text/Codec.h"
 
 namespace rotamint::bench {
 namespace {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <random>
 
-#include "Store.h"
+#include "files/Store.h"
 
 namespace rotamint::bench {
 

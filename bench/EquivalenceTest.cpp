@@ -6,10 +6,10 @@
 #include <random>
 
 #include "BenchData.h"
-#include "Exports.h"
+#include "views/Exports.h"
 #include "LiteralRotation.h"
-#include "UserError.h"
-#include "ViewRows.h"
+#include "text/UserError.h"
+#include "views/ViewRows.h"
 
 using namespace rotamint;
 

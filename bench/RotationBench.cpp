@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "BenchData.h"
-#include "Exports.h"
+#include "views/Exports.h"
 #include "LiteralRotation.h"
-#include "Rotation.h"
-#include "ViewRows.h"
+#include "rotation/Rotation.h"
+#include "views/ViewRows.h"
 
 using namespace rotamint;
 

@@ -14,15 +14,15 @@
 
 #include "AppSetup.h"
 #include "BenchData.h"
-#include "CalendarFile.h"
-#include "Clock.h"
+#include "files/CalendarFile.h"
+#include "calendar/Clock.h"
 #include "DatePicker.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
 #include "MessageBoxes.h"
-#include "TextFile.h"
+#include "text/TextFile.h"
 #include "Toban.h"
-#include "ViewRows.h"
+#include "views/ViewRows.h"
 
 using namespace rotamint;
 

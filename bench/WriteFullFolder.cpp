@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "BenchData.h"
-#include "CalendarFile.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
-#include "Rotation.h"
-#include "TextFile.h"
+#include "files/CalendarFile.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "rotation/Rotation.h"
+#include "text/TextFile.h"
 
 int main(int argc, char** argv) {
     using namespace rotamint;

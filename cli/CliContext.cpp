@@ -2,11 +2,11 @@
 
 #include <ostream>
 
-#include "CalendarFile.h"
-#include "Clock.h"
-#include "Codec.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
+#include "files/CalendarFile.h"
+#include "calendar/Clock.h"
+#include "text/Codec.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
 
 namespace rotamint::cli {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Store.h"
-#include "StoreResult.h"
+#include "files/Store.h"
+#include "files/StoreResult.h"
 
 namespace rotamint::cli {
 

@@ -10,14 +10,14 @@
 #include <ostream>
 #include <unordered_map>
 
-#include "Clock.h"
-#include "Codec.h"
-#include "ContentLines.h"
-#include "DutyRange.h"
+#include "calendar/Clock.h"
+#include "text/Codec.h"
+#include "text/ContentLines.h"
+#include "rotation/DutyRange.h"
 #include "RangeCommands.h"
-#include "TeamMembers.h"
-#include "TextFile.h"
-#include "UserError.h"
+#include "rotation/TeamMembers.h"
+#include "text/TextFile.h"
+#include "text/UserError.h"
 
 namespace rotamint::cli {
 namespace {

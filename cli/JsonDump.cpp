@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "Codec.h"
+#include "text/Codec.h"
 
 namespace rotamint::cli {
 namespace {

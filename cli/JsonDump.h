@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "Store.h"
+#include "files/Store.h"
 
 namespace rotamint::cli {
 

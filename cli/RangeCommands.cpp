@@ -7,14 +7,14 @@
 #include <system_error>
 #include <vector>
 
-#include "CalendarFile.h"
-#include "CalendarInit.h"
-#include "CalendarMonth.h"
-#include "Codec.h"
-#include "DutyRange.h"
-#include "JapaneseHolidays.h"
-#include "TextFile.h"
-#include "UserError.h"
+#include "files/CalendarFile.h"
+#include "calendar/CalendarInit.h"
+#include "calendar/CalendarMonth.h"
+#include "text/Codec.h"
+#include "rotation/DutyRange.h"
+#include "calendar/JapaneseHolidays.h"
+#include "text/TextFile.h"
+#include "text/UserError.h"
 
 namespace rotamint::cli {
 namespace {

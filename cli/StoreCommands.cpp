@@ -2,13 +2,13 @@
 
 #include <ostream>
 
-#include "CalendarFile.h"
-#include "Codec.h"
-#include "GroupFile.h"
+#include "files/CalendarFile.h"
+#include "text/Codec.h"
+#include "files/GroupFile.h"
 #include "JsonDump.h"
-#include "MemberFile.h"
-#include "Messages.h"
-#include "Validation.h"
+#include "files/MemberFile.h"
+#include "text/Messages.h"
+#include "files/Validation.h"
 
 namespace rotamint::cli {
 

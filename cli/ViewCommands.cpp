@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <ostream>
 
-#include "Clock.h"
-#include "Codec.h"
-#include "Exports.h"
-#include "UserError.h"
-#include "ViewRows.h"
-#include "ViewTexts.h"
+#include "calendar/Clock.h"
+#include "text/Codec.h"
+#include "views/Exports.h"
+#include "text/UserError.h"
+#include "views/ViewRows.h"
+#include "views/ViewTexts.h"
 
 namespace rotamint::cli {
 namespace {

@@ -8,7 +8,7 @@
 //   connect(box, &TNValEdit::keyUp, ...);   // read box->value() there
 #include <QLineEdit>
 
-#include "NumericEntry.h"
+#include "editing/NumericEntry.h"
 
 namespace rotamint {
 

@@ -12,15 +12,15 @@
 #include <functional>
 
 #include "AppSetup.h"
-#include "CalendarFile.h"
-#include "Clock.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
-#include "Messages.h"
+#include "files/CalendarFile.h"
+#include "calendar/Clock.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "text/Messages.h"
 #include "PageControl.h"
-#include "TextFile.h"
+#include "text/TextFile.h"
 #include "UiText.h"
-#include "Validation.h"
+#include "files/Validation.h"
 
 namespace rotamint {
 

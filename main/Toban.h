@@ -17,10 +17,10 @@
 #include <memory>
 #include <optional>
 
-#include "Date.h"
+#include "calendar/Date.h"
 #include "MessageBoxes.h"
-#include "Store.h"
-#include "StoreResult.h"
+#include "files/Store.h"
+#include "files/StoreResult.h"
 
 class QLabel;
 

@@ -10,12 +10,12 @@
 #include <chrono>
 
 #include "AppSetup.h"
-#include "CalendarMonth.h"
-#include "Clock.h"
+#include "calendar/CalendarMonth.h"
+#include "calendar/Clock.h"
 #include "DatePicker.h"
 #include "DayCell.h"
 #include "FramePanels.h"
-#include "Messages.h"
+#include "text/Messages.h"
 #include "TabOrder.h"
 #include "Toban.h"
 #include "UiText.h"

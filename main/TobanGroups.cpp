@@ -13,7 +13,7 @@
 
 #include "DatePicker.h"
 #include "FrameStack.h"
-#include "GroupEditing.h"
+#include "editing/GroupEditing.h"
 #include "NValEdit.h"
 #include "Toban.h"
 #include "TobanEditFrame.h"

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "FramePanels.h"
-#include "MemberEditing.h"
+#include "editing/MemberEditing.h"
 #include "TabOrder.h"
 #include "Toban.h"
 #include "UiText.h"

@@ -8,17 +8,17 @@
 #include <QScrollArea>
 
 #include "AppSetup.h"
-#include "Clock.h"
+#include "calendar/Clock.h"
 #include "DatePicker.h"
-#include "Exports.h"
+#include "views/Exports.h"
 #include "FrameStack.h"
 #include "Toban.h"
 #include "TobanView1Frame.h"
 #include "TobanView2Frame.h"
 #include "UiText.h"
-#include "UserError.h"
-#include "ViewRows.h"
-#include "ViewTexts.h"
+#include "text/UserError.h"
+#include "views/ViewRows.h"
+#include "views/ViewTexts.h"
 
 namespace rotamint {
 

@@ -15,7 +15,7 @@
 // up) are reported as well.
 #include <QDateEdit>
 
-#include "Date.h"
+#include "calendar/Date.h"
 
 namespace rotamint::ui {
 

@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "Codec.h"
+#include "text/Codec.h"
 
 namespace rotamint::ui {
 

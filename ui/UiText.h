@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Date.h"
+#include "calendar/Date.h"
 
 class QDate;
 

@@ -19,16 +19,16 @@
 #include <QStandardPaths>
 
 #include "AppSetup.h"
-#include "CalendarFile.h"
-#include "Clock.h"
+#include "files/CalendarFile.h"
+#include "calendar/Clock.h"
 #include "DatePicker.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
 #include "MessageBoxes.h"
 #include "UiText.h"
-#include "UserError.h"
+#include "text/UserError.h"
 #include "WheelBoard.h"
-#include "WheelGeometry.h"
+#include "views/WheelGeometry.h"
 #include "WheelPainter.h"
 
 namespace rotamint {

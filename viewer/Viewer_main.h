@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "Rotation.h"
-#include "Store.h"
-#include "WheelRows.h"
+#include "rotation/Rotation.h"
+#include "files/Store.h"
+#include "views/WheelRows.h"
 
 class QAction;
 class QComboBox;

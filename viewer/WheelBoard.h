@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "WheelGeometry.h"
+#include "views/WheelGeometry.h"
 
 namespace rotamint::viewer {
 

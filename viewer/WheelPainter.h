@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QString>
 
-#include "WheelGeometry.h"
+#include "views/WheelGeometry.h"
 
 class QPainter;
 class QPaintDevice;

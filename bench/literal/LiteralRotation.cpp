@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "Codec.h"
-#include "DutyPeriods.h"
-#include "Rotation.h"
-#include "TeamMembers.h"
-#include "UserError.h"
-#include "ViewTexts.h"
+#include "text/Codec.h"
+#include "rotation/DutyPeriods.h"
+#include "rotation/Rotation.h"
+#include "rotation/TeamMembers.h"
+#include "text/UserError.h"
+#include "views/ViewTexts.h"
 
 namespace rotamint::literal {
 namespace {

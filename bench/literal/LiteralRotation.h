@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Clock.h"
-#include "Store.h"
-#include "ViewRows.h"
+#include "calendar/Clock.h"
+#include "files/Store.h"
+#include "views/ViewRows.h"
 
 namespace rotamint::literal {
 

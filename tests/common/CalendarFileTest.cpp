@@ -1,9 +1,9 @@
 // "calender.txt": reading, writing and the two lookups.
 #include <gtest/gtest.h>
 
-#include "CalendarFile.h"
-#include "CalendarMonth.h"
-#include "Messages.h"
+#include "files/CalendarFile.h"
+#include "calendar/CalendarMonth.h"
+#include "text/Messages.h"
 #include "TestSupport.h"
 
 using namespace rotamint;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CalendarInit.h"
+#include "calendar/CalendarInit.h"
 
 namespace rotamint {
 namespace {

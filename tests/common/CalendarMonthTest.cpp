@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "CalendarMonth.h"
+#include "calendar/CalendarMonth.h"
 #include "TestSupport.h"
 
 using namespace rotamint;

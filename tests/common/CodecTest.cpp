@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "Codec.h"
+#include "text/Codec.h"
 
 namespace rotamint {
 namespace {

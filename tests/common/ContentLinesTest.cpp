@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ContentLines.h"
+#include "text/ContentLines.h"
 
 namespace rotamint {
 namespace {

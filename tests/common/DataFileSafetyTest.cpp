@@ -8,12 +8,12 @@
 #include <fstream>
 #include <thread>
 
-#include "CalendarFile.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
-#include "Messages.h"
+#include "files/CalendarFile.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "text/Messages.h"
 #include "TestSupport.h"
-#include "TextFile.h"
+#include "text/TextFile.h"
 
 using namespace rotamint;
 using namespace rotamint::test;

@@ -4,10 +4,10 @@
 #include <set>
 #include <vector>
 
-#include "DutyRange.h"
-#include "Rotation.h"
+#include "rotation/DutyRange.h"
+#include "rotation/Rotation.h"
 #include "RotationFixtures.h"
-#include "TeamMembers.h"
+#include "rotation/TeamMembers.h"
 
 namespace rotamint {
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "Exports.h"
+#include "views/Exports.h"
 #include "RotationFixtures.h"
-#include "UserError.h"
+#include "text/UserError.h"
 
 namespace rotamint {
 namespace {

@@ -20,12 +20,12 @@
 #include <sstream>
 #include <vector>
 
-#include "CalendarFile.h"
-#include "Exports.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
+#include "files/CalendarFile.h"
+#include "views/Exports.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
 #include "TestSupport.h"
-#include "UserError.h"
+#include "text/UserError.h"
 
 namespace rotamint {
 namespace {

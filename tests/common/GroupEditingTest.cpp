@@ -1,10 +1,10 @@
 // The group editor's operations on the store, without a window.
 #include <gtest/gtest.h>
 
-#include "Clock.h"
-#include "GroupEditing.h"
-#include "GroupFile.h"
-#include "TeamMembers.h"
+#include "calendar/Clock.h"
+#include "editing/GroupEditing.h"
+#include "files/GroupFile.h"
+#include "rotation/TeamMembers.h"
 #include "TestSupport.h"
 
 namespace rotamint {

@@ -1,10 +1,10 @@
 // "toban.txt": the keyed lines, the byte positions, the limits and the byte-exact writer.
 #include <gtest/gtest.h>
 
-#include "GroupFile.h"
-#include "Messages.h"
+#include "files/GroupFile.h"
+#include "text/Messages.h"
 #include "TestSupport.h"
-#include "TextFile.h"
+#include "text/TextFile.h"
 
 using namespace rotamint;
 using namespace rotamint::test;

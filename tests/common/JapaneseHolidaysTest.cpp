@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "JapaneseHolidays.h"
+#include "calendar/JapaneseHolidays.h"
 
 namespace rotamint {
 namespace {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "MemberEditing.h"
-#include "MemberFile.h"
-#include "SjisText.h"
+#include "editing/MemberEditing.h"
+#include "files/MemberFile.h"
+#include "text/SjisText.h"
 #include "TestSupport.h"
 
 using namespace rotamint;

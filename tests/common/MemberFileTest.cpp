@@ -3,10 +3,10 @@
 
 #include <chrono>
 
-#include "CalendarFile.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
-#include "Messages.h"
+#include "files/CalendarFile.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "text/Messages.h"
 #include "TestSupport.h"
 
 using namespace rotamint;

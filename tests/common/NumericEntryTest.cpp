@@ -3,7 +3,7 @@
 
 #include <variant>
 
-#include "NumericEntry.h"
+#include "editing/NumericEntry.h"
 
 namespace rotamint {
 namespace {

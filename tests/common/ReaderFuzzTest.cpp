@@ -4,12 +4,12 @@
 
 #include <random>
 
-#include "CalendarFile.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
+#include "files/CalendarFile.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
 #include "TestSupport.h"
-#include "TextFile.h"
-#include "Validation.h"
+#include "text/TextFile.h"
+#include "files/Validation.h"
 #include "FuzzTargets.h"
 
 using namespace rotamint;

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "Store.h"
+#include "files/Store.h"
 #include "TestSupport.h"
 
 namespace rotamint::test {

@@ -1,9 +1,9 @@
 // The rotation rule: counts, periods, offsets and team rows.
 #include <gtest/gtest.h>
 
-#include "Rotation.h"
+#include "rotation/Rotation.h"
 #include "RotationFixtures.h"
-#include "UserError.h"
+#include "text/UserError.h"
 
 namespace rotamint {
 namespace {

@@ -1,10 +1,10 @@
 // Member lists read as numbers, and the comma text they are split by.
 #include <gtest/gtest.h>
 
-#include "SjisText.h"
-#include "TeamMembers.h"
+#include "text/SjisText.h"
+#include "rotation/TeamMembers.h"
 #include "TestSupport.h"
-#include "UserError.h"
+#include "text/UserError.h"
 
 namespace rotamint {
 namespace {

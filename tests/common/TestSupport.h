@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "Codec.h"
-#include "Store.h"
+#include "text/Codec.h"
+#include "files/Store.h"
 
 namespace rotamint::test {
 

@@ -1,9 +1,9 @@
 // Byte-level text rules shared by the three data files.
 #include <gtest/gtest.h>
 
-#include "Codec.h"
-#include "SjisText.h"
-#include "TextFile.h"
+#include "text/Codec.h"
+#include "text/SjisText.h"
+#include "text/TextFile.h"
 
 using namespace rotamint;
 

@@ -1,9 +1,9 @@
 // The checks before every save of the duty groups, and the exact text of their box.
 #include <gtest/gtest.h>
 
-#include "CalendarFile.h"
+#include "files/CalendarFile.h"
 #include "TestSupport.h"
-#include "Validation.h"
+#include "files/Validation.h"
 
 using namespace rotamint;
 using namespace rotamint::test;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RotationFixtures.h"
-#include "ViewRows.h"
+#include "views/ViewRows.h"
 
 namespace rotamint {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "TestSupport.h"
-#include "WheelGeometry.h"
+#include "views/WheelGeometry.h"
 
 namespace rotamint {
 namespace {

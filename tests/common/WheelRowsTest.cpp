@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "UserError.h"
-#include "WheelRows.h"
+#include "text/UserError.h"
+#include "views/WheelRows.h"
 
 namespace rotamint {
 namespace {

@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "CalendarFile.h"
-#include "Exports.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
-#include "TextFile.h"
-#include "UserError.h"
-#include "Validation.h"
-#include "ViewRows.h"
-#include "WheelRows.h"
+#include "files/CalendarFile.h"
+#include "views/Exports.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "text/TextFile.h"
+#include "text/UserError.h"
+#include "files/Validation.h"
+#include "views/ViewRows.h"
+#include "views/WheelRows.h"
 
 namespace rotamint::fuzz {
 namespace {

@@ -6,11 +6,11 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "CalendarFile.h"
-#include "Codec.h"
-#include "GroupFile.h"
-#include "MemberFile.h"
-#include "TextFile.h"
+#include "files/CalendarFile.h"
+#include "text/Codec.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "text/TextFile.h"
 #include "Toban.h"
 
 namespace rotamint::test {

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "Clock.h"
+#include "calendar/Clock.h"
 #include "MessageBoxes.h"
-#include "Store.h"
+#include "files/Store.h"
 
 class QLabel;
 class QTabBar;

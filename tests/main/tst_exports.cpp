@@ -8,13 +8,13 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DatePicker.h"
-#include "Exports.h"
+#include "views/Exports.h"
 #include "MainTestSupport.h"
 #include "Toban.h"
 #include "UiText.h"
-#include "UserError.h"
+#include "text/UserError.h"
 
 using namespace rotamint;
 using namespace rotamint::test;

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "MainTestSupport.h"
 #include "Toban.h"
 #include "UiText.h"

@@ -11,8 +11,8 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "Codec.h"
-#include "GroupFile.h"
+#include "text/Codec.h"
+#include "files/GroupFile.h"
 #include "MainTestSupport.h"
 #include "Toban.h"
 

@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "Codec.h"
+#include "text/Codec.h"
 #include "DatePicker.h"
 #include "MainTestSupport.h"
 #include "FrameStack.h"
@@ -21,7 +21,7 @@
 #include "TobanView1Frame.h"
 #include "TobanView2Frame.h"
 #include "UiText.h"
-#include "ViewRows.h"
+#include "views/ViewRows.h"
 
 using namespace rotamint;
 using namespace rotamint::test;

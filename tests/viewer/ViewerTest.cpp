@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "AppSetup.h"
-#include "Clock.h"
+#include "calendar/Clock.h"
 #include "DatePicker.h"
 #include "MessageBoxes.h"
 #include "Viewer_main.h"

@@ -1,0 +1,466 @@
+#include "editing/GroupEditing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "calendar/Clock.h"
+#include "text/Codec.h"
+#include "files/GroupFile.h"
+#include "text/SjisText.h"
+#include "rotation/TeamMembers.h"
+
+namespace rotamint {
+
+namespace {
+
+constexpr std::string_view kFullWidthSpace = "\x81\x40";
+
+// Length of the UTF-8 sequence that starts with c (1 for a stray byte, so the scan moves on).
+size_t utf8Length(unsigned char c) {
+    if (c >= 0xF0) return 4;
+    if (c >= 0xE0) return 3;
+    if (c >= 0xC0) return 2;
+    return 1;
+}
+
+// Shift_JIS bytes of the typed text, or why the group file cannot hold it.
+TypedText encodeTyped(std::string_view utf8) {
+    TypedText out;
+    if (utf8.find('\r') != std::string_view::npos) {
+        out.refusal = "改行は使えません。";
+        return out;
+    }
+    if (utf8.find('\x1a') != std::string_view::npos) {
+        out.refusal = "制御文字 (0x1A) は使えません。";
+        return out;
+    }
+    if (auto bytes = toCp932(utf8)) {
+        out.bytes = std::move(*bytes);
+        return out;
+    }
+    // Name the first character that has no Shift_JIS form, so the user knows what to change.
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const std::string_view ch = utf8.substr(i, n);
+        if (!toCp932(ch)) {
+            out.refusal = "「" + std::string(ch) + "」は保存できない文字です（Shift_JIS にない文字）。";
+            return out;
+        }
+        i += n;
+    }
+    out.refusal = "保存できない文字が含まれています（Shift_JIS にない文字）。";
+    return out;
+}
+
+EditResult refused(std::string message = {}) {
+    EditResult r;
+    r.outcome = EditOutcome::Refused;
+    r.message = std::move(message);
+    return r;
+}
+
+EditResult unchanged(bool show) {
+    EditResult r;
+    r.showGroup = show;
+    return r;
+}
+
+EditResult changed(bool show) {
+    EditResult r;
+    r.outcome = EditOutcome::Changed;
+    r.markChanged = true;
+    r.showGroup = show;
+    return r;
+}
+
+void clearRow(TobData& g, size_t i) {
+    g.TobanNames[i].clear();
+    g.HanNames[i].clear();
+    g.HanMembers[i].clear();
+}
+
+}  // namespace
+
+TypedText checkTitleInput(std::string_view utf8) {
+    TypedText t = encodeTyped(utf8);
+    if (t.accepted() && t.bytes.size() > kMaxTitleBytes)
+        t.refusal = "タイトルは 999 バイト（全角 499 文字）までです。いまは " + std::to_string(t.bytes.size()) +
+                    " バイトです。";
+    return t;
+}
+
+TypedText checkNameInput(std::string_view utf8) { return encodeTyped(utf8); }
+
+namespace {
+
+// A row line is "[当番]:duty[班]:team[メンバー]:list": the reader ends the duty name at the first
+// "[班]:" or "[メンバー]:" and the team name at the first "[メンバー]:" after it.
+TypedText refuseKeys(std::string_view utf8, std::initializer_list<const std::string*> keys, const char* what) {
+    TypedText t = encodeTyped(utf8);
+    if (!t.accepted()) return t;
+    for (const std::string* k : keys) {
+        if (sjContains(t.bytes, *k)) {
+            t.refusal = "「" + toUtf8(*k) + "」は" + what + "に使えません（保存すると区切りとして読まれます）。";
+            return t;
+        }
+    }
+    return t;
+}
+
+}  // namespace
+
+TypedText checkDutyNameInput(std::string_view utf8) {
+    return refuseKeys(utf8, {&key::team(), &key::members()}, "当番名");
+}
+
+TypedText checkTeamNameInput(std::string_view utf8) { return refuseKeys(utf8, {&key::members()}, "班名"); }
+
+std::string memberListRefusal(std::string_view list) {
+    if (list.size() <= kMaxMemberListBytes) return {};
+    return "班のメンバーが多すぎて保存できません（メンバー欄は 9999 バイトまでです）。";
+}
+
+std::string titleKey(std::string_view title) {
+    std::string key;
+    key.reserve(title.size());
+    for (size_t i = 0; i < title.size();) {
+        if (title[i] == ' ') {
+            ++i;
+        } else if (title.substr(i, 2) == kFullWidthSpace) {
+            i += 2;
+        } else if (isLeadByte(static_cast<unsigned char>(title[i])) && i + 1 < title.size()) {
+            key.append(title.substr(i, 2));
+            i += 2;
+        } else {
+            key += title[i++];
+        }
+    }
+    return key;
+}
+
+std::vector<std::string> teamMemberLines(const Store& store, const TobData& group, int row) {
+    std::vector<std::string> lines;
+    forEachCommaItem(group.HanMembers[static_cast<size_t>(row)], [&](std::string_view item) {
+        if (item.empty()) {
+            lines.push_back(sj("（空欄）"));
+        } else if (const auto n = wholeNumber(item)) {
+            lines.push_back(memberNameText(store, *n));
+        } else {
+            // Kept as a line of its own so that line s stays item s and "除外" can remove it.
+            lines.push_back(sj("（番号ではありません：") + std::string(item) + sj("）"));
+        }
+    });
+    return lines;
+}
+
+const TobData* GroupEditor::shownGroup() const {
+    return shown_ >= 0 && shown_ < store_.TobCount ? &store_.TobTable[static_cast<size_t>(shown_)] : nullptr;
+}
+
+TobData* GroupEditor::group() { return const_cast<TobData*>(std::as_const(*this).shownGroup()); }
+
+bool GroupEditor::validRow(int r) const {
+    const TobData* g = shownGroup();
+    return g && r >= 0 && r < g->RowCount && r < kRowSlots;
+}
+
+void GroupEditor::reset() {
+    shown_ = store_.TobCount > 0 ? 0 : -1;
+    curRow_ = 0;
+}
+
+EditResult GroupEditor::choose(int g) {
+    if (g < 0 || g >= store_.TobCount) return refused();
+    shown_ = g;
+    curRow_ = 0;
+    EditResult r = unchanged(true);
+    r.placeRow = true;
+    return r;
+}
+
+EditResult GroupEditor::enterRow(int r) {
+    curRow_ = r;
+    EditResult res;
+    res.placeRow = true;
+    return res;
+}
+
+std::optional<CycleControls> GroupEditor::fillCycleControls() {
+    TobData* g = group();
+    if (!g) return std::nullopt;
+    CycleControls c;
+    c.Interval = g->Interval;
+    c.Days = g->CycleUnit == kUnitDays;
+    // Setting the unit buttons runs their click handler when the selection changes.
+    if (c.Days != daysSelected_) unitClicked(c.Days);
+    c.Holiday = g->HolidayRule == 1;
+    c.StartDate = g->StartDate;
+    return c;
+}
+
+std::optional<EditResult> GroupEditor::checkGroupTitle(std::string_view utf8, std::string& bytes) const {
+    if (trimBlank(utf8).empty()) return refused();
+    TypedText t = checkTitleInput(utf8);
+    if (!t.accepted()) return refused(std::move(t.refusal));
+    bytes = std::move(t.bytes);
+    return std::nullopt;
+}
+
+EditResult GroupEditor::addGroup(std::string_view titleUtf8) {
+    std::string title;
+    if (auto r = checkGroupTitle(titleUtf8, title)) return *r;
+    if (store_.TobCount >= kEditorMaxGroups) return refused();
+    const std::string key = titleKey(title);
+    for (int k = 0; k < store_.TobCount; ++k) {
+        if (titleKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
+            EditResult r;
+            r.outcome = EditOutcome::Duplicate;
+            r.message = "同名のグループが既に存在します。";
+            return r;
+        }
+    }
+    TobData& g = store_.TobTable[static_cast<size_t>(store_.TobCount)];
+    g = store_.TobBlank();
+    g.Title = std::move(title);
+    g.StartDate = Clock::today();
+    g.Interval = 1;
+    g.CycleUnit = kUnitDays;
+    g.HolidayRule = 1;
+    g.RowCount = 1;
+    shown_ = store_.TobCount++;
+    curRow_ = 0;
+    EditResult r = changed(true);
+    r.refillLists = true;
+    r.placeRow = true;
+    return r;
+}
+
+EditResult GroupEditor::renameGroup(std::string_view titleUtf8) {
+    TobData* g = group();
+    if (!g) return refused();
+    std::string title;
+    if (auto r = checkGroupTitle(titleUtf8, title)) return *r;
+    const std::string key = titleKey(title);
+    for (int k = 0; k < store_.TobCount; ++k) {
+        if (k != shown_ && titleKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
+            EditResult r;
+            r.outcome = EditOutcome::Duplicate;
+            r.message = "同名のグループが既に存在します。";
+            return r;
+        }
+    }
+    g->Title = std::move(title);
+    EditResult r = changed(false);
+    r.refillLists = true;
+    return r;
+}
+
+EditResult GroupEditor::deleteGroup() {
+    if (!group()) return refused();
+    // Close the gap; the freed record at the end becomes blank again.
+    auto& t = store_.TobTable;
+    const auto first = t.begin() + shown_;
+    std::move(first + 1, t.begin() + store_.TobCount, first);
+    --store_.TobCount;
+    t[static_cast<size_t>(store_.TobCount)] = store_.TobBlank();
+    reset();
+    EditResult r = changed(true);
+    r.refillLists = true;
+    r.placeRow = true;
+    return r;
+}
+
+EditResult GroupEditor::addRow() {
+    TobData* g = group();
+    if (!g || g->RowCount >= kEditorMaxRows) return refused();
+    // The slot past the last row is blank already; clearing it keeps a stale row from coming
+    // back even if it were not.
+    clearRow(*g, static_cast<size_t>(g->RowCount));
+    ++g->RowCount;
+    EditResult r = changed(false);
+    r.rowAppended = true;
+    return r;
+}
+
+EditResult GroupEditor::deleteRow() {
+    TobData* g = group();
+    if (!g) return refused();
+    const int n = g->RowCount;
+    if (n <= 1) {
+        EditResult r;
+        r.outcome = EditOutcome::AskDeleteGroup;
+        r.message = "班が０行になる場合グループから削除します、\r削除してよろしいですか？";
+        return r;
+    }
+    // The current row goes, the rows below move up, the freed last slot becomes blank. A current
+    // row outside the group removes the last row.
+    const int from = std::clamp(curRow_, 0, n - 1);
+    for (int i = from; i < n - 1; ++i) {
+        const auto a = static_cast<size_t>(i), b = a + 1;
+        g->TobanNames[a] = std::move(g->TobanNames[b]);
+        g->HanNames[a] = std::move(g->HanNames[b]);
+        g->HanMembers[a] = std::move(g->HanMembers[b]);
+    }
+    clearRow(*g, static_cast<size_t>(n - 1));
+    g->RowCount = n - 1;
+    EditResult r = changed(true);
+    if (curRow_ > n - 2) {
+        curRow_ = n - 2;
+        r.placeRow = true;
+    } else if (curRow_ < 0) {
+        curRow_ = 0;
+        r.placeRow = true;
+    }
+    return r;
+}
+
+EditResult GroupEditor::setName(int r, std::string_view utf8, bool duty) {
+    if (!validRow(r)) return refused();
+    TypedText t = duty ? checkDutyNameInput(utf8) : checkTeamNameInput(utf8);
+    if (!t.accepted()) return refused(std::move(t.refusal));
+    TobData* g = group();
+    (duty ? g->TobanNames : g->HanNames)[static_cast<size_t>(r)] = std::move(t.bytes);
+    // Every key event in the box counts as a change, also one that changed nothing.
+    return changed(false);
+}
+
+EditResult GroupEditor::setDutyName(int r, std::string_view utf8) { return setName(r, utf8, true); }
+EditResult GroupEditor::setTeamName(int r, std::string_view utf8) { return setName(r, utf8, false); }
+
+EditResult GroupEditor::swapDuty(int a, int b) {
+    if (!validRow(a) || !validRow(b)) return unchanged(group() != nullptr);
+    TobData* g = group();
+    std::swap(g->TobanNames[static_cast<size_t>(a)], g->TobanNames[static_cast<size_t>(b)]);
+    return changed(true);
+}
+
+EditResult GroupEditor::swapTeam(int a, int b) {
+    if (!validRow(a) || !validRow(b)) return unchanged(group() != nullptr);
+    TobData* g = group();
+    const auto i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+    std::swap(g->HanNames[i], g->HanNames[j]);
+    std::swap(g->HanMembers[i], g->HanMembers[j]);
+    return changed(true);
+}
+
+EditResult GroupEditor::dutyUp(int r) { return swapDuty(r - 1, r); }
+EditResult GroupEditor::dutyDown(int r) { return swapDuty(r, r + 1); }
+EditResult GroupEditor::teamUp(int r) { return swapTeam(r - 1, r); }
+EditResult GroupEditor::teamDown(int r) { return swapTeam(r, r + 1); }
+
+EditResult GroupEditor::rotate(bool up) {
+    TobData* g = group();
+    if (!g || g->RowCount < 2) return unchanged(false);
+    const auto n = static_cast<size_t>(std::min(g->RowCount, kRowSlots));
+    const auto rot = [&](auto& a) {
+        if (up)
+            std::rotate(a.begin(), a.begin() + 1, a.begin() + static_cast<long>(n));
+        else
+            std::rotate(a.begin(), a.begin() + static_cast<long>(n - 1), a.begin() + static_cast<long>(n));
+    };
+    rot(g->HanNames);
+    rot(g->HanMembers);
+    return changed(true);
+}
+
+EditResult GroupEditor::rotateUp() { return rotate(true); }
+EditResult GroupEditor::rotateDown() { return rotate(false); }
+
+EditResult GroupEditor::addMembers(int r, std::vector<int> memberLines) {
+    if (!validRow(r)) return refused();
+    // The picker's lines from the first to the last, whatever order the selection came in.
+    std::sort(memberLines.begin(), memberLines.end());
+    std::erase_if(memberLines, [&](int line) { return line < 0 || line >= store_.MemCount; });
+    if (memberLines.empty()) return unchanged(true);
+    TobData* g = group();
+    std::string list = g->HanMembers[static_cast<size_t>(r)];
+
+    std::vector<int64_t> present;
+    std::string notNumber;
+    bool anyItem = false;
+    forEachCommaItem(list, [&](std::string_view item) {
+        anyItem = true;
+        if (item.empty()) return;  // names no one
+        if (const auto n = wholeNumber(item))
+            present.push_back(*n);
+        else if (notNumber.empty())
+            notNumber = std::string(item);
+    });
+    if (!notNumber.empty()) {
+        return refused("当番グループ「" + toUtf8(g->Title) + "」の " + std::to_string(r + 1) + " 行目のメンバー「" +
+                       toUtf8(notNumber) + "」が番号ではないため、追加できません。\r" +
+                       "「除外」で取り除いてから追加してください。");
+    }
+
+    bool added = false;
+    for (const int line : memberLines) {
+        const int64_t number = line + 1;
+        if (std::find(present.begin(), present.end(), number) != present.end()) continue;
+        const std::string text = std::to_string(number);
+        list = anyItem ? list + "," + text : text;
+        anyItem = true;
+        present.push_back(number);
+        added = true;
+    }
+    if (!added) return unchanged(true);
+    if (std::string why = memberListRefusal(list); !why.empty()) return refused(std::move(why));
+    g->HanMembers[static_cast<size_t>(r)] = std::move(list);
+    return changed(true);
+}
+
+EditResult GroupEditor::removeMember(int r, int s) {
+    if (!validRow(r)) return refused();
+    std::string& list = group()->HanMembers[static_cast<size_t>(r)];
+    std::vector<std::string> items = splitCommaText(list);
+    if (s < 0 || static_cast<size_t>(s) >= items.size()) return unchanged(true);
+    items.erase(items.begin() + s);
+    list = joinCommaText(items);
+    return changed(true);
+}
+
+EditResult GroupEditor::setInterval(double boxValue) {
+    TobData* g = group();
+    if (!g) return refused();
+    // The box holds at most two digits, so the rounded value always fits.
+    g->Interval = static_cast<int32_t>(std::nearbyint(std::clamp(boxValue, -1e9, 1e9)));
+    return changed(false);  // every key event counts as a change
+}
+
+EditResult GroupEditor::unitClicked(bool days) {
+    daysSelected_ = days;
+    TobData* g = group();
+    if (!g) return refused();
+    EditResult r;
+    if (days != (g->CycleUnit == kUnitDays)) {
+        r.outcome = EditOutcome::Changed;
+        r.markChanged = true;
+    }
+    if (days) {
+        g->CycleUnit = kUnitDays;
+    } else {
+        // Months are counted whole; holidays only matter when days are counted.
+        g->CycleUnit = kUnitMonths;
+        g->HolidayRule = 0;
+        r.uncheckHoliday = true;
+    }
+    return r;
+}
+
+EditResult GroupEditor::holidayClicked(bool checked) {
+    TobData* g = group();
+    if (!g) return refused();
+    const bool differs = checked ? g->HolidayRule == 0 : g->HolidayRule != 0;
+    g->HolidayRule = checked ? 1 : 0;
+    return differs ? changed(false) : unchanged(false);
+}
+
+EditResult GroupEditor::setStartDate(Date d) {
+    TobData* g = group();
+    if (!g) return refused();
+    const bool differs = g->StartDate != d;
+    g->StartDate = d;
+    return differs ? changed(false) : unchanged(false);
+}
+
+}  // namespace rotamint

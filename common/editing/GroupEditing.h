@@ -1,0 +1,171 @@
+#pragma once
+// The duty-group editor without its window: every operation of the group tab on the store, each
+// returning what changed (or why nothing did) and what the window must redo.
+//
+// GroupEditor is a class, not a set of free functions, because three pieces of state belong to
+// the editor and several operations read and write them together: the shown group (the
+// selection of the group list), the current row (the outlined frame) and whether the "days"
+// unit button is selected (showing a group whose unit is not days right after a days group runs
+// the months rule; showing it after another months group does not). The window keeps one
+// GroupEditor beside the store and only mirrors these in its widgets.
+//
+//   GroupEditor ed(store);
+//   ed.reset();                                     // after every load of the group file
+//   EditResult r = ed.addGroup(titleUtf8);          // the window then does what r asks:
+//   if (r.outcome == EditOutcome::Duplicate) box.info(r.message);
+//   if (r.refillLists) refill both group lists and select ed.shown();
+//   if (r.showGroup) TobShow(ed.shown());  if (r.placeRow) Wakuset();  if (r.markChanged) mark();
+//
+// Texts: every name and list in the store is Shift_JIS bytes; every text the window shows from
+// here (EditResult::message, the reasons of TypedText) is UTF-8, because a refusal may have to
+// quote a character that Shift_JIS cannot hold.
+//
+// Choices of this editor:
+// - Adding a group makes it shown and its first row current.
+// - "班削除" always leaves the freed row slot blank and the current row inside the group, also
+//   when the group came from a hand-written file that fills all 101 row slots.
+// - "追加" (members) on a row whose list holds an item that is not a number is refused with a
+//   message that names the group, the row and the item; the user removes the item with "除外"
+//   first. Empty items (as in "1,,3") name no one and are skipped in the check.
+// - Typed text that the file cannot hold is refused with a reason: a character Shift_JIS cannot
+//   encode, a line break (CR) or the end-of-file byte 0x1A, a title over 999 bytes, a member
+//   list over 9999 bytes (the group file reader keeps no more), a row key inside a row's name.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/Date.h"
+#include "files/Store.h"
+
+namespace rotamint {
+
+inline constexpr int kEditorMaxGroups = 99;     // "追加" adds a group only below this
+
+enum class EditOutcome {
+    Changed,         // the store changed
+    Unchanged,       // nothing to change (a swap at the edge, a member already in the team...)
+    Refused,         // refused: silently at a limit or for an empty title, else with `message`
+    Duplicate,       // another group has the same title: information box with `message`
+    AskDeleteGroup,  // deleting the last row: warning box, Yes/No, with `message`; on Yes call
+                     // deleteGroup()
+};
+
+struct EditResult {
+    EditOutcome outcome = EditOutcome::Unchanged;
+    std::string message;         // UTF-8; empty for silent outcomes
+    bool markChanged = false;    // put "変更あり" into the group marker
+    bool refillLists = false;    // refill both group lists from the table, select shown() (none: -1)
+    bool showGroup = false;      // TobShow(shown()): controls, frames, row texts
+    bool rowAppended = false;    // one row was appended: add its frame (the others stay)
+    bool placeRow = false;       // the current row moved: Wakuset
+    bool uncheckHoliday = false; // uncheck the holiday box (its handler then finds no change)
+
+    bool changed() const { return outcome == EditOutcome::Changed; }
+};
+
+// Either the Shift_JIS bytes to store or the reason they cannot be stored.
+struct TypedText {
+    std::string bytes;    // Shift_JIS; meaningful when accepted()
+    std::string refusal;  // UTF-8 reason; empty when accepted
+    bool accepted() const { return refusal.empty(); }
+};
+
+// A typed group title (UTF-8): Shift_JIS-encodable, no CR or 0x1A, at most 999 bytes.
+TypedText checkTitleInput(std::string_view utf8);
+// A typed duty or team name (UTF-8): Shift_JIS-encodable, no CR or 0x1A.
+TypedText checkNameInput(std::string_view utf8);
+// A row's names also must not hold a key of the row line that the reader would take for the
+// end of the name: "[班]:" or "[メンバー]:" in a duty name, "[メンバー]:" in a team name.
+TypedText checkDutyNameInput(std::string_view utf8);
+TypedText checkTeamNameInput(std::string_view utf8);
+// A member list as it would be stored: empty when it fits the file, else the UTF-8 reason.
+std::string memberListRefusal(std::string_view list);
+
+// The title with every half-width space and every full-width space (81 40) removed, on
+// character boundaries: two titles name the same group when their keys are equal, byte for byte
+// (letter case counts).   titleKey("A B") == titleKey("A\x81\x40" "B") == "AB"
+std::string titleKey(std::string_view title);
+
+// The cycle controls as showing a group leaves them.
+struct CycleControls {
+    int32_t Interval = 0;
+    bool Days = true;      // "日" selected (else "ヶ月")
+    bool Holiday = false;  // "休日判定（日単位）" checked
+    Date StartDate;
+};
+
+// One line of a team's member list box per item of its member list, in order, so that line s is
+// item s: a member's name, a placeholder for a number outside the member table, the item marked
+// when it is not a number, "（空欄）" for an empty item as in "1,,3" (Shift_JIS).
+std::vector<std::string> teamMemberLines(const Store& store, const TobData& group, int row);
+
+class GroupEditor {
+public:
+    explicit GroupEditor(Store& store) : store_(store) {}
+
+    // -1 when there is no group.
+    int shown() const { return shown_; }
+    int curRow() const { return curRow_; }
+    bool daysSelected() const { return daysSelected_; }
+    const TobData* shownGroup() const;
+
+    // After a load of the group file: the first group (if any) shown, row 0 current.
+    void reset();
+    // The user picked group g in the group list: show it, row 0 current.
+    EditResult choose(int g);
+    // A control of row r's frame got the focus: r becomes current.
+    EditResult enterRow(int r);
+
+    // The cycle controls of the shown group, with the effect their click handlers have when
+    // showing sets them: a group whose unit is not days, shown while "日" is selected, gets
+    // unit 28 and holiday rule 0 without the changed marker; shown while "ヶ月" is selected it
+    // keeps its fields. The window sets its controls from the result with their handlers
+    // blocked, since this call has already done what they would do. nullopt when there is no
+    // group.
+    std::optional<CycleControls> fillCycleControls();
+
+    // Groups.
+    EditResult addGroup(std::string_view titleUtf8);
+    EditResult renameGroup(std::string_view titleUtf8);
+    EditResult deleteGroup();
+
+    // Rows.
+    EditResult addRow();
+    EditResult deleteRow();  // the current row; AskDeleteGroup when it is the only one
+    EditResult setDutyName(int r, std::string_view utf8);  // every key event in the box
+    EditResult setTeamName(int r, std::string_view utf8);
+    EditResult dutyUp(int r);
+    EditResult dutyDown(int r);
+    EditResult teamUp(int r);
+    EditResult teamDown(int r);
+    EditResult rotateUp();    // "班▲": teams A, B, C become B, C, A
+    EditResult rotateDown();  // "班▼": teams A, B, C become C, A, B
+
+    // Members: memberLines are 0-based lines of the member picker (member number = line + 1),
+    // taken from the first line to the last whatever order they come in.
+    EditResult addMembers(int r, std::vector<int> memberLines);
+    EditResult removeMember(int r, int s);  // line s of row r's member list
+
+    // Cycle settings.
+    EditResult setInterval(double boxValue);  // every key event of the cycle box
+    EditResult unitClicked(bool days);        // a unit button became checked
+    EditResult holidayClicked(bool checked);
+    EditResult setStartDate(Date d);
+
+private:
+    TobData* group();
+    bool validRow(int r) const;
+    EditResult swapDuty(int a, int b);
+    EditResult swapTeam(int a, int b);
+    EditResult rotate(bool up);
+    EditResult setName(int r, std::string_view utf8, bool duty);
+    std::optional<EditResult> checkGroupTitle(std::string_view utf8, std::string& bytes) const;
+
+    Store& store_;
+    int shown_ = -1;
+    int curRow_ = 0;
+    bool daysSelected_ = true;  // "日" is checked when the window opens
+};
+
+}  // namespace rotamint

@@ -1,0 +1,187 @@
+#include "editing/MemberEditing.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "text/Codec.h"
+#include "text/SjisText.h"
+
+namespace rotamint {
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+bool isSelected(const Store& store, int selected) { return selected >= 0 && selected < store.MemCount; }
+
+MemberChange refused(MemberRefusal why) {
+    MemberChange c;
+    c.refusal = why;
+    return c;
+}
+
+MemberChange refusedWithBox(MemberRefusal why, MemberBox box, std::string message) {
+    MemberChange c = refused(why);
+    c.box = box;
+    c.message = std::move(message);
+    return c;
+}
+
+MemberChange changedTo(int selected) {
+    MemberChange c;
+    c.changed = true;
+    c.selected = selected;
+    return c;
+}
+
+// Whether a member other than `except` has the same compare key.
+bool hasDuplicate(const Store& store, std::string_view sjis, int except) {
+    const std::string key = memberCompareKey(sjis);
+    for (int i = 0; i < store.MemCount; ++i)
+        if (i != except && memberCompareKey(store.MemTable[at(i)]) == key) return true;
+    return false;
+}
+
+// The checks shared by append, insert and rename, in the order a user meets them: nothing
+// typed, the count limit (not for rename), a name that cannot be stored, a duplicate.
+// On success `name` holds the bytes to store.
+std::optional<MemberChange> checkNewName(const Store& store, std::string_view typedUtf8, bool counts, int except,
+                                         std::string& name) {
+    // Blanks are the same bytes in UTF-8 and Shift_JIS, so the test can run on the typed text.
+    if (trimBlank(typedUtf8).empty()) return refused(MemberRefusal::EmptyName);
+    if (counts && store.MemCount >= kEditorMaxMembers) return refused(MemberRefusal::Full);
+    TypedMemberName typed = typedMemberName(typedUtf8);
+    if (!typed.ok()) return refusedWithBox(MemberRefusal::BadName, MemberBox::Warning, std::move(typed.refusal));
+    if (hasDuplicate(store, typed.sjis, except))
+        return refusedWithBox(MemberRefusal::Duplicate, MemberBox::Information, sj("同名のメンバーが既に存在します。"));
+    name = std::move(typed.sjis);
+    return std::nullopt;
+}
+
+// Moves the member (name and key together) from `from` to `to`, shifting the ones between.
+void relocate(Store& store, int from, int to) {
+    const auto f = store.MemTable.begin() + from, t = store.MemTable.begin() + to;
+    const auto kf = store.MemKeys.begin() + from, kt = store.MemKeys.begin() + to;
+    if (from < to) {
+        std::rotate(f, f + 1, t + 1);
+        std::rotate(kf, kf + 1, kt + 1);
+    } else {
+        std::rotate(t, f, f + 1);
+        std::rotate(kt, kf, kf + 1);
+    }
+}
+
+}  // namespace
+
+std::string memberCompareKey(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (isLeadByte(c) && i + 1 < s.size()) {
+            if (!(c == 0x81 && s[i + 1] == 0x40)) out.append(s.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (c != ' ') out += s[i];
+        ++i;
+    }
+    return out;
+}
+
+TypedMemberName typedMemberName(std::string_view utf8) {
+    TypedMemberName r;
+    auto bytes = toCp932(utf8);
+    if (!bytes) {
+        r.refusal = sj("名前に保存できない文字（Shift_JIS で表せない文字）が含まれています。");
+        return r;
+    }
+    // A trail byte is 0x40 or above and never 0x7F, so a plain byte scan finds only real
+    // control characters.
+    if (std::any_of(bytes->begin(), bytes->end(), [](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return c < 0x20 || c == 0x7F;
+        })) {
+        r.refusal = sj("名前に改行やタブなどの制御文字は使えません。");
+        return r;
+    }
+    if (bytes->size() > kMaxMemberNameBytes) {
+        r.refusal = sj("名前が長すぎます。全角32文字（半角64文字）までにしてください。");
+        return r;
+    }
+    r.sjis = std::move(*bytes);
+    return r;
+}
+
+int memberUsageCount(const Store& store, int position) {
+    if (!isSelected(store, position)) return 0;
+    const std::string& key = store.MemKeys[at(position)];
+    // An empty key would match every empty item ("1,,3"): a member added since the last save
+    // is in no team.
+    if (key.empty()) return 0;
+    int count = 0;
+    for (int g = 0; g < store.TobCount && g < kMaxGroups; ++g) {
+        const TobData& group = store.TobTable[at(g)];
+        for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
+            forEachCommaItem(group.HanMembers[at(r)], [&](std::string_view item) { count += item == key; });
+    }
+    return count;
+}
+
+MemberChange appendMember(Store& store, std::string_view typedUtf8) {
+    std::string name;
+    if (auto refusal = checkNewName(store, typedUtf8, true, -1, name)) return *refusal;
+    const int p = store.MemCount++;
+    store.MemTable[at(p)] = std::move(name);
+    store.MemKeys[at(p)].clear();
+    return changedTo(p);
+}
+
+MemberChange insertMember(Store& store, int selected, std::string_view typedUtf8) {
+    if (!isSelected(store, selected)) return appendMember(store, typedUtf8);
+    std::string name;
+    if (auto refusal = checkNewName(store, typedUtf8, true, -1, name)) return *refusal;
+    const int last = store.MemCount++;
+    store.MemTable[at(last)] = std::move(name);
+    store.MemKeys[at(last)].clear();
+    relocate(store, last, selected);
+    return changedTo(selected);
+}
+
+MemberChange renameMember(Store& store, int selected, std::string_view typedUtf8) {
+    if (!isSelected(store, selected)) return refused(MemberRefusal::NoSelection);
+    std::string name;
+    if (auto refusal = checkNewName(store, typedUtf8, false, selected, name)) return *refusal;
+    store.MemTable[at(selected)] = std::move(name);
+    return changedTo(selected);
+}
+
+MemberChange removeMember(Store& store, int selected) {
+    if (!isSelected(store, selected)) return refused(MemberRefusal::NoSelection);
+    if (const int uses = memberUsageCount(store, selected); uses > 0)
+        return refusedWithBox(MemberRefusal::InUse, MemberBox::Warning,
+                              sj("班のメンバーとして") + std::to_string(uses) +
+                                  sj("箇所で指定されているため除外できません。"));
+    const int last = store.MemCount - 1;
+    relocate(store, selected, last);
+    store.MemTable[at(last)].clear();
+    store.MemKeys[at(last)].clear();
+    store.MemCount = last;
+    return changedTo(std::min(selected, last - 1));
+}
+
+MemberChange moveMember(Store& store, int selected, MemberMove move) {
+    if (!isSelected(store, selected)) return refused(MemberRefusal::NoSelection);
+    const int last = store.MemCount - 1;
+    int to = selected;
+    switch (move) {
+        case MemberMove::Up: to = selected - 1; break;
+        case MemberMove::Down: to = selected + 1; break;
+        case MemberMove::Top: to = 0; break;
+        case MemberMove::Bottom: to = last; break;
+    }
+    if (to < 0 || to > last || to == selected) return refused(MemberRefusal::AtEnd);
+    relocate(store, selected, to);
+    return changedTo(to);
+}
+
+}  // namespace rotamint

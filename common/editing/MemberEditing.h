@@ -1,0 +1,84 @@
+#pragma once
+// The member editor's operations on the member table. Each key travels with its member through
+// every move, insertion and removal, so the teams' lists (which name members by key until the
+// next save renumbers them) keep naming the same people; a new member has an empty key.
+//
+// A window handler is one call and one apply step:
+//   const MemberChange c = appendMember(store, typedUtf8);
+//   if (c.box != MemberBox::None) showBox(c.box, c.message);
+//   if (c.changed) { refill the member lists; show c.selected; mark the members changed; }
+//
+// `selected` is the selected position (0-based); -1, or any value outside 0..MemCount-1, means
+// no member is selected.
+#include <string>
+#include <string_view>
+
+#include "files/Store.h"
+
+namespace rotamint {
+
+// The editor adds members only while there are fewer than this (the table itself holds 1000,
+// as a file may fill it).
+inline constexpr int kEditorMaxMembers = 999;
+// The longest name the editor stores, in Shift_JIS bytes (32 full-width characters): ample
+// for a person's name, and it keeps the lists, panels and exports readable.
+inline constexpr size_t kMaxMemberNameBytes = 64;
+
+// Why an operation changed nothing.
+enum class MemberRefusal {
+    None,         // it changed the table
+    EmptyName,    // nothing but blanks (bytes 0x00..0x20) typed; silent
+    NoSelection,  // the operation needs a selected member; silent
+    Full,         // kEditorMaxMembers reached; silent
+    BadName,      // a character Shift_JIS cannot hold, a control character, or too long; box
+    Duplicate,    // same name apart from spaces of either width; box
+    InUse,        // the member is named in teams; box with the count
+    AtEnd,        // an order button at the end it would move past; silent
+};
+
+enum class MemberBox { None, Information, Warning };
+
+struct MemberChange {
+    bool changed = false;      // the table changed: refill the member lists and set the marker
+    int selected = -1;         // after a change, the position to show (-1: the list is empty)
+    MemberRefusal refusal = MemberRefusal::None;
+    MemberBox box = MemberBox::None;  // a box to show (only when nothing changed)
+    std::string message;       // its text, Shift_JIS bytes
+};
+
+enum class MemberMove { Up, Down, Top, Bottom };
+
+// The name as the duplicate test compares it: every half-width space and every full-width
+// space (81 40, on character boundaries) removed wherever it stands. Shift_JIS in, Shift_JIS out.
+std::string memberCompareKey(std::string_view sjis);
+
+// The typed text (UTF-8, as an edit box holds it) as the bytes to store, or why it cannot be
+// stored: a character Shift_JIS cannot hold, a control character (a line end or an end-of-file
+// byte inside a name would break "member.txt"), or more than kMaxMemberNameBytes bytes.
+struct TypedMemberName {
+    std::string sjis;     // the name exactly as typed, when accepted
+    std::string refusal;  // otherwise the reason, Shift_JIS bytes; empty when accepted
+    bool ok() const { return refusal.empty(); }
+};
+TypedMemberName typedMemberName(std::string_view utf8);
+
+// How many items of the teams' member lists name the member at `position` by its key (each
+// occurrence counts); 0 for a member with an empty key.
+int memberUsageCount(const Store& store, int position);
+
+// "末尾に追加": the typed name becomes the last member; selects it.
+MemberChange appendMember(Store& store, std::string_view typedUtf8);
+// "この位置に挿入": the typed name takes the selected position and the members from there on
+// move one place down; selects the new member. With no member selected it is appended at the
+// end, the one place that is inside the list whatever it holds.
+MemberChange insertMember(Store& store, int selected, std::string_view typedUtf8);
+// "名前変更": the selected member takes the typed name and keeps its key (so its place in every
+// team); the duplicate test skips the member itself.
+MemberChange renameMember(Store& store, int selected, std::string_view typedUtf8);
+// "除外": refused with a warning naming the usage count while any team names the member;
+// otherwise the members after it move up. Selects the same position, or the new last member.
+MemberChange removeMember(Store& store, int selected);
+// "▲", "▼", "先頭", "末尾": moves the selected member; selects it at its new position.
+MemberChange moveMember(Store& store, int selected, MemberMove move);
+
+}  // namespace rotamint

@@ -1,0 +1,28 @@
+#pragma once
+// "calender.txt": one line per day, "YYYYMMDD,H" (H 1 = holiday, 0 = working day). The lookups
+// of a date in the loaded days (DayCheck, KhnLink) live with the month model, CalendarMonth.h.
+#include <filesystem>
+#include <string>
+
+#include "files/Store.h"
+#include "files/StoreResult.h"
+
+namespace rotamint {
+
+// Reads the calendar into the store. A line whose date is not a real date (eight digits) or whose
+// mark is not a digit fails the load, with the line in the detail. On failure the entries read
+// so far stay and CalMax counts them, while CalFirstYmd and CalLastYmd keep their values from
+// before. The lines after the 15000th and bytes after the mark are not kept: the result and
+// store.CalFile list them.
+StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir);
+// Writes entries 0..CalMax back, unless the load lost data or the file changed on disk since
+// and consent does not cover it (LostAtLoad, ChangedOnDisk: nothing written). CalSave gives no
+// consent; after asking the user, save again with CalSaveConsented. Updates store.CalFile.
+StoreResult CalSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
+inline StoreResult CalSave(Store& store, const std::filesystem::path& dataDir) {
+    return CalSaveConsented(store, dataDir, SaveConsent{});
+}
+// The file's bytes for entries 0..CalMax.
+std::string calendarBytes(const Store& store);
+
+}  // namespace rotamint

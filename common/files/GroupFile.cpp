@@ -1,0 +1,231 @@
+#include "files/GroupFile.h"
+
+#include <algorithm>
+
+#include "text/Codec.h"
+#include "text/Messages.h"
+#include "text/SjisText.h"
+#include "files/StoreIo.h"
+#include "text/TextFile.h"
+
+namespace rotamint {
+
+namespace key {
+#define ROTAMINT_KEY(name, text) \
+    const std::string& name() {  \
+        static const std::string s = sj(text); \
+        return s;                \
+    }
+ROTAMINT_KEY(title, "[タイトル]:")
+ROTAMINT_KEY(start, "[開始日]:")
+ROTAMINT_KEY(interval, "[間隔]:")
+ROTAMINT_KEY(unit, "[単位]:")
+ROTAMINT_KEY(holiday, "[休日]:")
+ROTAMINT_KEY(duty, "[当番]:")
+ROTAMINT_KEY(team, "[班]:")
+ROTAMINT_KEY(members, "[メンバー]:")
+#undef ROTAMINT_KEY
+}  // namespace key
+
+namespace {
+
+const std::string& dayWord() { static const std::string s = sj("日"); return s; }
+const std::string& monthWord() { static const std::string s = sj("月"); return s; }
+const std::string& untitled() { static const std::string s = sj("タイトル無し"); return s; }
+constexpr std::string_view kSeparatorTest = "----------";
+const std::string kSeparatorLine(80, '-');
+
+bool startsWith(std::string_view line, std::string_view k) { return line.substr(0, k.size()) == k; }
+
+// Bytes from the 0-based position pos, at most n of them (empty past the end).
+std::string_view slice(std::string_view s, size_t pos, size_t n = std::string_view::npos) {
+    return pos >= s.size() ? std::string_view{} : s.substr(pos, n);
+}
+
+
+// At most n bytes of a member list, ending after a whole item: "...,123" is never cut to "...,12".
+std::string_view cutAtItem(std::string_view s, size_t n) {
+    if (s.size() <= n) return s;
+    if (s[n] == ',') return s.substr(0, n);
+    const size_t comma = s.substr(0, n).rfind(',');
+    return comma == std::string_view::npos ? sjHead(s, n) : s.substr(0, comma);
+}
+
+bool readStartDate(std::string_view line, Date& out) {
+    // Year at bytes 10-13, month 15-16, day 18-19 (1-based); the separators are not examined.
+    if (line.size() < 19) return false;
+    const auto y = parseInt(line.substr(9, 4)), m = parseInt(line.substr(14, 2)), d = parseInt(line.substr(17, 2));
+    if (!y || !m || !d) return false;
+    const auto date = Date::fromCivilChecked(*y, *m, *d);
+    if (!date) return false;
+    out = *date;
+    return true;
+}
+
+bool readInterval(std::string_view line, TobData& g) {
+    const size_t p = sjFind(line, key::unit(), key::interval().size());
+    if (p == std::string_view::npos) return false;
+    const auto v = parseInt(line.substr(key::interval().size(), p - key::interval().size()));
+    if (!v) return false;
+    g.Interval = *v;
+    const std::string_view unitText = slice(line, p + key::unit().size(), 999);
+    if (unitText == dayWord()) g.CycleUnit = kUnitDays;
+    else if (unitText == monthWord()) g.CycleUnit = kUnitMonths;
+    return true;
+}
+
+// Whether the text ends inside a two-byte character (a lead byte with nothing after it).
+bool endsInBrokenCharacter(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) i += isLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    return i > s.size();
+}
+
+struct RowCuts {
+    bool memberList = false;   // longer than a list may be, cut after a whole item
+    bool brokenTail = false;   // a lead byte at the end of the line, dropped
+};
+
+// A duty or team name that runs to the end of the line is followed by a key when written back;
+// a lead byte left at its end would join the key's "[" into one character and hide the key.
+// So such a byte (half a character, garbage either way) is not kept.
+bool dropBrokenTail(std::string& field) {
+    if (!endsInBrokenCharacter(field)) return false;
+    field.pop_back();
+    return true;
+}
+
+RowCuts readRow(std::string_view line, TobData& g, int r) {
+    const size_t body = key::duty().size();
+    size_t p1 = sjFind(line, key::team(), body);
+    // The member key is looked for after the team key, so that neither part can swallow the
+    // other; a line without a key keeps the rest of the line in the part before it.
+    const size_t afterTeam = p1 == std::string_view::npos ? body : p1 + key::team().size();
+    size_t p2 = sjFind(line, key::members(), afterTeam);
+    const size_t dutyEnd = std::min({p1, p2, line.size()});
+    const auto ri = static_cast<size_t>(r);
+    g.TobanNames[ri] = std::string(line.substr(body, dutyEnd - body));
+    g.HanNames[ri] = p1 == std::string_view::npos
+                         ? std::string()
+                         : std::string(line.substr(afterTeam, std::min(p2, line.size()) - afterTeam));
+    RowCuts cuts;
+    if (p2 == std::string_view::npos) {
+        g.HanMembers[ri].clear();
+        cuts.brokenTail = dropBrokenTail(p1 == std::string_view::npos ? g.TobanNames[ri] : g.HanNames[ri]);
+        return cuts;
+    }
+    const std::string_view list = slice(line, p2 + key::members().size());
+    g.HanMembers[ri] = std::string(cutAtItem(list, kMaxMemberListBytes));
+    cuts.memberList = g.HanMembers[ri].size() != list.size();
+    return cuts;
+}
+
+}  // namespace
+
+StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
+    for (int k = 0; k < kMaxGroups; ++k) store.TobTable[static_cast<size_t>(k)] = store.TobBlank();
+    store.TobCount = 0;
+    const auto file = groupFile(dataDir);
+    StoreResult failure;
+    const auto bytes = readStoreFile(file, store.TobFile, msg::groupLoad(), failure);
+    if (!bytes) return failure;
+    const auto lines = splitLines(*bytes);
+    auto lineFailure = [&](size_t l, const char* why) {
+        StoreResult r = malformedLine(msg::groupLoad(), file, l + 1, lines[l]);
+        r.detail += "\r" + sj(why);
+        return r;
+    };
+    size_t i = 0;
+    while (i < lines.size()) {
+        if (store.TobCount == kMaxGroups) return lineFailure(i, "当番グループが100を超えています");
+        TobData g = store.TobBlank();
+        g.Title = untitled();
+        int rows = 0;
+        const char* failed = nullptr;
+        while (i < lines.size() && !failed) {
+            const std::string_view line = lines[i++];
+            // Row lines come first: they are nearly all of a file (no key is the start of another).
+            if (startsWith(line, key::duty())) {
+                if (rows == kRowSlots) failed = "一つのグループの行が101を超えています";
+                else {
+                    const RowCuts cuts = readRow(line, g, rows++);
+                    if (cuts.memberList)
+                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: メンバーの並びが9999バイトを超えるため、") +
+                                                       std::to_string(g.HanMembers[static_cast<size_t>(rows - 1)].size()) +
+                                                       sj("バイト（項目の切れ目）までしか読み込まれていません"));
+                    if (cuts.brokenTail)
+                        noteNotKept(store.TobFile, std::to_string(i) + sj("行目: 行末の欠けた文字（1バイト）は読み込まれていません"));
+                }
+            } else if (startsWith(line, key::title())) {
+                const std::string_view title = slice(line, key::title().size());
+                g.Title = std::string(sjHead(title, kMaxTitleBytes));
+                if (g.Title.size() != title.size())
+                    noteNotKept(store.TobFile, std::to_string(i) + sj("行目: タイトルが999バイトを超えるため、") +
+                                                   std::to_string(g.Title.size()) + sj("バイトまでしか読み込まれていません"));
+            } else if (startsWith(line, key::start())) {
+                if (!readStartDate(line, g.StartDate)) failed = "開始日が日付として読めません";
+            } else if (startsWith(line, key::interval())) {
+                if (!readInterval(line, g)) failed = "間隔が整数として読めません";
+            } else if (startsWith(line, key::holiday())) {
+                const auto v = parseInt(slice(line, key::holiday().size(), 1));
+                if (v && *v >= 0) g.HolidayRule = *v;
+                else failed = "休日の指定が数字ではありません";
+            } else if (startsWith(line, kSeparatorTest)) {
+                break;
+            }
+        }
+        if (failed) return lineFailure(i - 1, failed);
+        g.RowCount = rows;
+        store.TobTable[static_cast<size_t>(store.TobCount++)] = std::move(g);
+    }
+    return loadResult(store.TobFile, file);
+}
+
+std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count) {
+    // Sized beforehand: at full capacity the text is about 0.7 MB, and growing it step by step
+    // copied it several times over.
+    size_t size = 0;
+    for (int k = 0; k < count; ++k) {
+        const TobData& g = groups[static_cast<size_t>(k)];
+        size += g.Title.size() + 160;
+        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
+            const auto ri = static_cast<size_t>(r);
+            size += g.TobanNames[ri].size() + g.HanNames[ri].size() + g.HanMembers[ri].size() + 32;
+        }
+    }
+    std::string out;
+    out.reserve(size);
+    for (int k = 0; k < count; ++k) {
+        const TobData& g = groups[static_cast<size_t>(k)];
+        out += key::title() + g.Title + "\r\n";
+        out += key::start() + g.StartDate.text('/') + "\r\n";
+        out += key::interval() + std::to_string(g.Interval) + key::unit() +
+               (g.CycleUnit == kUnitDays ? dayWord() : monthWord()) + "\r\n";
+        out += key::holiday() + std::to_string(g.HolidayRule) + "\r\n";
+        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
+            const auto ri = static_cast<size_t>(r);
+            out += key::duty();
+            out += g.TobanNames[ri];
+            out += key::team();
+            out += g.HanNames[ri];
+            out += key::members();
+            out += g.HanMembers[ri];
+            out += "\r\n";
+        }
+        if (k != count - 1) out += kSeparatorLine + "\r\n";
+    }
+    return out;
+}
+
+StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+    const auto file = groupFile(dataDir);
+    if (auto refused = checkBeforeSave(store.TobFile, file, consent); !refused.ok()) return refused;
+    std::string error;
+    FileStamp written;
+    if (!writeFileAtomically(file, groupBytes(store.TobTable, store.TobCount), error, &written))
+        return writeFailed(msg::groupSave(), file, error);
+    store.TobFile = StoreFile{written, {}};
+    return StoreResult::success();
+}
+
+}  // namespace rotamint

@@ -1,0 +1,39 @@
+#pragma once
+// "toban.txt": the duty groups as keyed lines, one line per row, 80-dash lines between groups.
+#include <filesystem>
+#include <string>
+
+#include "files/Store.h"
+#include "files/StoreResult.h"
+
+namespace rotamint {
+
+// Reads the groups into records 0..TobCount-1 (each first reset to TobBlank). A file with more
+// than 100 groups, or a group with more than 101 row lines, fails the load: nothing is read
+// beyond the table and nothing is silently dropped. Groups read completely before a failure
+// stay and are counted. A title is kept up to 999 bytes and a member list up to 9999 bytes, cut
+// on a whole character and a whole item; the result and store.TobFile list every cut.
+StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir);
+// Writes groups 0..TobCount-1, unless the load lost data or the file changed on disk since (see
+// SaveConsent; TobSave gives none, TobSaveConsented what the user agreed to). Validate with
+// TobCheck first. Updates store.TobFile.
+StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
+inline StoreResult TobSave(Store& store, const std::filesystem::path& dataDir) {
+    return TobSaveConsented(store, dataDir, SaveConsent{});
+}
+// The file's bytes for the given groups.
+std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count);
+
+// The keys of the format, as Shift_JIS bytes.
+namespace key {
+const std::string& title();      // "[タイトル]:"
+const std::string& start();      // "[開始日]:"
+const std::string& interval();   // "[間隔]:"
+const std::string& unit();       // "[単位]:"
+const std::string& holiday();    // "[休日]:"
+const std::string& duty();       // "[当番]:"
+const std::string& team();       // "[班]:"
+const std::string& members();    // "[メンバー]:"
+}  // namespace key
+
+}  // namespace rotamint

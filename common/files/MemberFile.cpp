@@ -1,0 +1,188 @@
+#include "files/MemberFile.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+#include "text/Codec.h"
+#include "files/GroupFile.h"
+#include "text/Messages.h"
+#include "text/SjisText.h"
+#include "files/StoreIo.h"
+#include "text/TextFile.h"
+#include "files/Validation.h"
+
+namespace rotamint {
+
+StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir) {
+    for (int i = 0; i < kMaxMembers; ++i) {
+        store.MemTable[static_cast<size_t>(i)].clear();
+        store.MemKeys[static_cast<size_t>(i)].clear();
+    }
+    store.MemCount = 0;
+    const auto file = memberFile(dataDir);
+    StoreResult failure;
+    const auto bytes = readStoreFile(file, store.MemFile, msg::memberLoad(), failure);
+    if (!bytes) return failure;
+    const auto lines = splitLines(*bytes);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const std::string_view line = lines[l];
+        if (isBlank(line)) continue;
+        if (store.MemCount == kMaxMembers) {
+            const auto more = std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(l), lines.end(),
+                                            [](std::string_view x) { return !isBlank(x); });
+            noteNotKept(store.MemFile, sj("1000人を超える ") + std::to_string(more) + sj(" 人（") +
+                                           std::to_string(l + 1) + sj("行目以降）は読み込まれていません"));
+            break;
+        }
+        const auto i = static_cast<size_t>(store.MemCount++);
+        store.MemTable[i] = std::string(line);
+        store.MemKeys[i] = std::to_string(i + 1);
+    }
+    return loadResult(store.MemFile, file);
+}
+
+namespace {
+
+// Whether member k (0-based) was read under another number: its key is the number it had in the
+// file. A member added since the load has no key yet and stands for no item, not even for the
+// empty item of "1,,3".
+bool memberMoved(const Store& store, int k) {
+    const std::string& key = store.MemKeys[static_cast<size_t>(k)];
+    return !key.empty() && key != std::to_string(k + 1);
+}
+
+}  // namespace
+
+bool renumberMemberLists(std::array<TobData, kGroupSlots>& groups, int count, const Store& members) {
+    // Key -> the first member whose number changed and who carries that key.
+    std::unordered_map<std::string_view, int> moved;
+    for (int k = 0; k < members.MemCount; ++k)
+        if (memberMoved(members, k)) moved.emplace(members.MemKeys[static_cast<size_t>(k)], k);
+    bool changed = false;
+    for (int g = 0; g < count; ++g) {
+        TobData& group = groups[static_cast<size_t>(g)];
+        for (int r = 0; r < group.RowCount && r < kRowSlots; ++r) {
+            std::string& list = group.HanMembers[static_cast<size_t>(r)];
+            // Digits and commas only are split and joined into the same text; with no member
+            // moved nothing in them changes.
+            if (moved.empty() && isPlainCommaList(list)) continue;
+            auto items = splitCommaText(list);
+            for (auto& item : items) {
+                if (const auto it = moved.find(item); it != moved.end()) item = std::to_string(it->second + 1);
+            }
+            std::string joined = joinCommaText(items);
+            if (joined != list) {
+                list = std::move(joined);
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+namespace {
+
+// The groups as a member save writes them: a copy with the lists renumbered, or none when that
+// would change nothing (no member moved and every list plain, which renumbering leaves as it
+// is); then the store's own groups are written.
+std::unique_ptr<std::array<TobData, kGroupSlots>> renumberedGroups(const Store& store) {
+    bool same = true;
+    for (int k = 0; k < store.MemCount && same; ++k) same = !memberMoved(store, k);
+    for (int g = 0; g < store.TobCount && same; ++g) {
+        const TobData& group = store.TobTable[static_cast<size_t>(g)];
+        for (int r = 0; r < group.RowCount && r < kRowSlots && same; ++r)
+            same = isPlainCommaList(group.HanMembers[static_cast<size_t>(r)]);
+    }
+    if (same) return nullptr;
+    auto groups = std::make_unique<std::array<TobData, kGroupSlots>>(store.TobTable);
+    renumberMemberLists(*groups, store.TobCount, store);
+    return groups;
+}
+
+}  // namespace
+
+bool MemCheck(Store& store) {
+    const bool changed = renumberMemberLists(store.TobTable, store.TobCount, store);
+    for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
+    return changed;
+}
+
+std::optional<std::string> MemSaveCheck(const Store& store) {
+    const auto renumbered = renumberedGroups(store);
+    return TobCheck(renumbered ? *renumbered : store.TobTable, store.TobCount, store);
+}
+
+std::string memberBytes(const Store& store) {
+    std::string out;
+    for (int i = 0; i < store.MemCount; ++i) out += store.MemTable[static_cast<size_t>(i)] + "\r\n";
+    return out;
+}
+
+StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+    auto renumbered = renumberedGroups(store);
+    const std::array<TobData, kGroupSlots>& groups = renumbered ? *renumbered : store.TobTable;
+    if (auto errors = TobCheck(groups, store.TobCount, store)) return StoreResult::invalid(std::move(*errors));
+
+    // Both files are written, so both must be safe to replace.
+    const auto memFile = memberFile(dataDir), tobFile = groupFile(dataDir);
+    if (auto refused = checkBeforeSave(store.MemFile, memFile, consent); !refused.ok()) return refused;
+    if (auto refused = checkBeforeSave(store.TobFile, tobFile, consent); !refused.ok()) return refused;
+
+    std::string error;
+    AtomicWrite memberWrite, groupWrite;
+    if (!memberWrite.prepare(memFile, memberBytes(store), error)) return writeFailed(msg::memberSave(), memFile, error);
+    if (!groupWrite.prepare(tobFile, groupBytes(groups, store.TobCount), error))
+        return writeFailed(msg::groupSave(), tobFile, error);
+    // Both files are on disk beside their targets; now swap them in. Should the second rename
+    // fail, the first file is put back so that the two never disagree.
+    std::string readError;
+    const auto previous = readWholeFile(memFile, readError);
+    if (!memberWrite.commit(error)) return writeFailed(msg::memberSave(), memFile, error);
+    if (!groupWrite.commit(error)) {
+        std::string undoError;
+        bool undone = false;
+        if (previous) {
+            undone = writeFileAtomically(memFile, *previous, undoError);
+        } else {
+            std::error_code ec;
+            undone = !std::filesystem::exists(memFile, ec) || std::filesystem::remove(memFile, ec);
+            if (!undone) undoError = ec.message();
+        }
+        StoreResult r = writeFailed(msg::groupSave(), tobFile, error);
+        if (undone) {
+            r.detail += "\r" + sj("member.txt と toban.txt はどちらも前の内容のままです");
+        } else {
+            // The two files now disagree: say so plainly, so that nobody trusts either alone.
+            const std::string state = sj("member.txt は新しい内容に、toban.txt は前の内容のままです（元に戻せませんでした: ") +
+                                      undoError + sj("）。班のメンバー番号が合っていません");
+            r.message += "\r" + state;
+            r.detail += "\r" + state;
+            store.MemFile.stamp = memberWrite.stamp();
+        }
+        return r;
+    }
+    if (renumbered) store.TobTable = std::move(*renumbered);
+    for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
+    store.MemFile = StoreFile{memberWrite.stamp(), {}};
+    store.TobFile = StoreFile{groupWrite.stamp(), {}};
+    return StoreResult::success();
+}
+
+StoreResult MemSaveBesidePartialGroupsConsented(Store& store, const std::filesystem::path& dataDir,
+                                               SaveConsent consent) {
+    // Writing "toban.txt" would drop the groups that were not read, so "member.txt" is written
+    // alone, and only when every team list still means the same members.
+    for (int i = 0; i < store.MemCount; ++i)
+        if (memberMoved(store, i)) return StoreResult::failed(msg::membersRenumberedBesidePartialGroups());
+    const auto file = memberFile(dataDir);
+    if (auto refused = checkBeforeSave(store.MemFile, file, consent); !refused.ok()) return refused;
+    std::string error;
+    FileStamp written;
+    if (!writeFileAtomically(file, memberBytes(store), error, &written)) return writeFailed(msg::memberSave(), file, error);
+    for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
+    store.MemFile = StoreFile{written, {}};
+    return StoreResult::success();
+}
+
+}  // namespace rotamint

@@ -1,0 +1,53 @@
+#pragma once
+// "member.txt": one name per line; the renumbering of the teams' member lists, and the member
+// save that keeps "member.txt" and "toban.txt" in step.
+#include <array>
+#include <filesystem>
+
+#include "files/Store.h"
+#include "files/StoreResult.h"
+
+namespace rotamint {
+
+// Reads the members (blank lines skipped, at most 1000); member n gets the key "n". Members
+// after the 1000th are not kept: the result and store.MemFile say so.
+StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir);
+
+// Renumbers the member lists of groups 0..count-1 from the store's keys to the members' current
+// numbers (each item at most once, so swaps and rotations come out right). Returns whether any
+// list changed. The keys themselves are left alone.
+bool renumberMemberLists(std::array<TobData, kGroupSlots>& groups, int count, const Store& members);
+
+// Renumbers the store's lists, then makes every key equal to its member's number. Returns
+// whether any list changed (the duty groups then count as changed).
+bool MemCheck(Store& store);
+
+// The renumbered groups' validation, as a member save would run it: nullopt when the save may
+// go ahead, otherwise the error box's text. Changes nothing.
+std::optional<std::string> MemSaveCheck(const Store& store);
+
+// All or nothing: renumbers a copy of the groups and validates it; errors change nothing
+// (Invalid, with the validation box's text). Both files must be safe to replace (see
+// SaveConsent: a load that lost data, someone else's change; MemSave gives no consent).
+// Otherwise writes "member.txt" and "toban.txt"; if a write fails, memory does not change and
+// the files are put back (Failed, with the message of the store whose file failed; when putting
+// back fails too, the message says which file holds what). Only when both files are written do
+// the renumbered lists and keys replace the old ones.
+StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
+inline StoreResult MemSave(Store& store, const std::filesystem::path& dataDir) {
+    return MemSaveConsented(store, dataDir, SaveConsent{});
+}
+
+// The member save after the duty groups failed to load: the group table holds only part of the
+// file, so "toban.txt" must not be written. Refuses (Failed, "当番データが正しく読み取れなかったため、
+// メンバーの番号が変わる変更は保存できません") when any member's number changed; otherwise
+// writes "member.txt" alone (new members are appended and get their numbers as keys).
+StoreResult MemSaveBesidePartialGroupsConsented(Store& store, const std::filesystem::path& dataDir,
+                                               SaveConsent consent);
+inline StoreResult MemSaveBesidePartialGroups(Store& store, const std::filesystem::path& dataDir) {
+    return MemSaveBesidePartialGroupsConsented(store, dataDir, SaveConsent{});
+}
+
+std::string memberBytes(const Store& store);
+
+}  // namespace rotamint

@@ -1,0 +1,92 @@
+#pragma once
+// The three in-memory stores with their fixed capacities: duty groups, members, calendar days.
+// One Store per program, owned by its window (allocate it on the heap: it is about 1 MB).
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "calendar/Date.h"
+#include "text/TextFile.h"
+
+namespace rotamint {
+
+inline constexpr int kGroupSlots = 101;   // records 0..99 hold groups, record 100 is TobBlank
+inline constexpr int kMaxGroups = 100;
+inline constexpr int kRowSlots = 101;     // a group read from a file may fill all 101 slots
+inline constexpr int kEditorMaxRows = 99;  // the editor adds rows only below this
+inline constexpr int kMemberSlots = 1001;  // slot 1000 is always empty
+inline constexpr int kMaxMembers = 1000;
+inline constexpr int kCalendarSize = 15000;
+// What the group file's reader keeps of a title and of a team's member list (bytes); the editors
+// refuse longer input rather than let a save and a reload cut it.
+inline constexpr size_t kMaxTitleBytes = 999;
+inline constexpr size_t kMaxMemberListBytes = 9999;
+
+inline constexpr int32_t kUnitDays = 1;
+inline constexpr int32_t kUnitMonths = 28;
+
+// One duty group.
+struct TobData {
+    std::string Title;
+    Date StartDate;
+    int32_t Interval = 0;
+    int32_t CycleUnit = 0;    // 1 days; anything else counts months (28 as written)
+    int32_t HolidayRule = 0;  // 1 skips the calendar's holidays when counting days
+    int32_t RowCount = 0;
+    std::array<std::string, kRowSlots> TobanNames;  // duty name of row r
+    std::array<std::string, kRowSlots> HanNames;    // team name of row r
+    std::array<std::string, kRowSlots> HanMembers;  // team's member numbers, "1,3,12"
+
+    bool operator==(const TobData&) const = default;
+};
+
+struct CalDay {
+    int32_t Ymd = 0;
+    int32_t Holiday = 0;
+    bool operator==(const CalDay&) const = default;
+};
+
+// What a program knows of one data file besides the table: the stamp taken when it was last read
+// or written (to notice someone else's save in between), and what the last load did not keep
+// (a save would write that loss back, so it asks first).
+struct StoreFile {
+    FileStamp stamp;
+    std::vector<std::string> notKept;  // Shift_JIS lines; empty when the load kept everything
+    bool lostAtLoad() const { return !notKept.empty(); }
+};
+
+// Every member of these structs has an initializer, so that a Store made without the zero fill
+// of value-initialization (std::make_unique_for_overwrite) starts the same. Keep it so.
+struct Store {
+    std::array<TobData, kGroupSlots> TobTable;
+    int TobCount = 0;
+
+    std::array<std::string, kMemberSlots> MemTable;
+    std::array<std::string, kMemberSlots> MemKeys;
+    int MemCount = 0;
+
+    std::array<CalDay, kCalendarSize> CalTable{};
+    int CalMax = -1;
+    int32_t CalFirstYmd = 0;
+    int32_t CalLastYmd = 0;
+
+    StoreFile CalFile, MemFile, TobFile;
+
+    TobData& TobBlank() { return TobTable[kMaxGroups]; }
+    const TobData& TobBlank() const { return TobTable[kMaxGroups]; }
+
+    // The start-up step before any load: the blank group starts on the day the program started,
+    // and the spare member slot is empty.
+    void InitBlank(Date today);
+};
+
+// The data folder the windows use: the current directory followed by "/TobanData".
+std::filesystem::path DataFolder();
+
+inline std::filesystem::path calendarFile(const std::filesystem::path& dir) { return dir / "calender.txt"; }
+inline std::filesystem::path memberFile(const std::filesystem::path& dir) { return dir / "member.txt"; }
+inline std::filesystem::path groupFile(const std::filesystem::path& dir) { return dir / "toban.txt"; }
+
+}  // namespace rotamint

@@ -1,0 +1,93 @@
+#include "files/StoreIo.h"
+
+#include <cstdio>
+
+#include "text/Codec.h"
+#include "text/Messages.h"
+#include "text/SjisText.h"
+#include "text/TextFile.h"
+
+namespace rotamint {
+namespace {
+
+constexpr size_t kMaxNotes = 20;
+
+std::string pathText(const std::filesystem::path& p) {
+    // Paths are UTF-8 here; one that Shift_JIS cannot hold is shown as it is.
+    return toCp932(p.string()).value_or(p.string());
+}
+
+
+}  // namespace
+
+std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
+                                         const std::string& loadMessage, StoreResult& failure) {
+    sweepStaleTemporaries(file);
+    state.notKept.clear();
+    std::string error;
+    auto bytes = readWholeFile(file, error, &state.stamp);
+    if (!bytes) {
+        failure = StoreResult::failed(loadMessage, fileDetail(file, error));
+        return std::nullopt;
+    }
+    for (auto& note : formatNotes(*bytes)) noteNotKept(state, std::move(note));
+    return bytes;
+}
+
+std::string fileDetail(const std::filesystem::path& file, const std::string& reason) {
+    std::string d = sj("ファイル: ") + pathText(file);
+    if (!reason.empty()) d += "\r" + sj("理由: ") + reason;
+    return d;
+}
+
+std::string lineDetail(size_t lineNumber, std::string_view line) {
+    std::string shown;
+    for (const char c : sjHead(line, 60)) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    if (line.size() > 60) shown += "...";
+    std::string hex;
+    for (const char c : sjHead(line, 24)) {
+        char b[4];
+        std::snprintf(b, sizeof b, "%02X", static_cast<unsigned char>(c));
+        if (!hex.empty()) hex += ' ';
+        hex += b;
+    }
+    if (line.size() > 24) hex += " ...";
+    return std::to_string(lineNumber) + sj("行目: 「") + shown + sj("」 (") + (hex.empty() ? sj("空行") : hex) + ")";
+}
+
+void noteNotKept(StoreFile& state, std::string note) {
+    if (state.notKept.size() < kMaxNotes) state.notKept.push_back(std::move(note));
+    else if (state.notKept.size() == kMaxNotes) state.notKept.push_back(sj("ほかにもあります"));
+}
+
+StoreResult loadResult(const StoreFile& state, const std::filesystem::path& file) {
+    StoreResult r;
+    if (state.notKept.empty()) return r;
+    r.message = msg::notKeptAtLoad();
+    r.notKept = state.notKept;
+    r.detail = fileDetail(file, {});
+    for (const auto& n : state.notKept) r.detail += "\r" + n;
+    return r;
+}
+
+StoreResult malformedLine(const std::string& loadMessage, const std::filesystem::path& file, size_t lineNumber,
+                          std::string_view line) {
+    return StoreResult::failed(loadMessage, fileDetail(file, {}) + "\r" + lineDetail(lineNumber, line));
+}
+
+StoreResult checkBeforeSave(const StoreFile& state, const std::filesystem::path& file, SaveConsent consent) {
+    if (state.lostAtLoad() && !consent.writeDespiteLoss) {
+        StoreResult r{StoreResult::Kind::LostAtLoad, msg::lostAtLoad(), fileDetail(file, {}), state.notKept};
+        for (const auto& n : state.notKept) r.detail += "\r" + n;
+        return r;
+    }
+    if (!consent.overwriteOthersChange && changedSince(state.stamp, file))
+        return {StoreResult::Kind::ChangedOnDisk, msg::othersChanged(), fileDetail(file, {}), {}};
+    return StoreResult::success();
+}
+
+StoreResult writeFailed(const std::string& saveMessage, const std::filesystem::path& file, const std::string& error) {
+    return StoreResult::failed(msg::saveFailure(saveMessage, error), fileDetail(file, error));
+}
+
+}  // namespace rotamint

@@ -1,0 +1,40 @@
+#pragma once
+// The steps the three readers and writers share around their formats: reading a data file with
+// its stamp and its notes, the detail texts of a failure, and the checks before a write.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/Store.h"
+#include "files/StoreResult.h"
+
+namespace rotamint {
+
+// Reads a store's file. Sweeps the file's stale temporary files first, records the stamp in
+// state and the format notes (LF line ends, UTF-8) in state.notKept. On failure returns nullopt
+// and sets failure to the load message with the path and the reason as detail.
+std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
+                                         const std::string& loadMessage, StoreResult& failure);
+
+// "ファイル: <path>" CR "理由: <reason>" (Shift_JIS; reason already Shift_JIS).
+std::string fileDetail(const std::filesystem::path& file, const std::string& reason);
+// "<n>行目: 「<up to 60 bytes>」 (hex bytes)": which line of a file is malformed, and its bytes
+// (control bytes and broken characters are visible in the hex).
+std::string lineDetail(size_t lineNumber, std::string_view line);
+
+// Adds a finding to what a load did not keep; after many, one summary line stands for the rest.
+void noteNotKept(StoreFile& state, std::string note);
+// A successful load's result: ok, with state's notes and the path as detail when it has notes.
+StoreResult loadResult(const StoreFile& state, const std::filesystem::path& file);
+// A failed load's result for a malformed line.
+StoreResult malformedLine(const std::string& loadMessage, const std::filesystem::path& file, size_t lineNumber,
+                          std::string_view line);
+
+// Whether a store may be written to file: refuses (LostAtLoad, ChangedOnDisk) unless consent
+// covers it; Ok otherwise.
+StoreResult checkBeforeSave(const StoreFile& state, const std::filesystem::path& file, SaveConsent consent);
+// A write failure's result: the store's save message with the description, the path as detail.
+StoreResult writeFailed(const std::string& saveMessage, const std::filesystem::path& file, const std::string& error);
+
+}  // namespace rotamint

@@ -1,0 +1,63 @@
+#include "files/Validation.h"
+
+#include "text/Codec.h"
+#include "rotation/Rotation.h"
+#include "text/SjisText.h"
+#include "rotation/TeamMembers.h"
+
+namespace rotamint {
+
+std::optional<std::string> TobCheck(const std::array<TobData, kGroupSlots>& groups, int count, const Store& cal) {
+    static const std::string head = sj("以下のエラーがあるため保存できません");
+    static const std::string titleOpen = sj("　[");
+    static const std::string noMember = sj("行目の班にメンバーが一人も居ません。");
+    static const std::string holidayStart = sj("（休日判定有り）の開始日が休日です。");
+    static const std::string noDuty = sj("に当番（文字指定）が一件もありません。");
+    static const std::string bracketNotice = sj("当番名、班名には\"[\"や\"]\"の文字は使用できません。");
+
+    std::string errors, bracket;
+    for (int k = 0; k < count; ++k) {
+        const TobData& g = groups[static_cast<size_t>(k)];
+        const std::string prefix = titleOpen + g.Title + "] ";
+        bool named = false;
+        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
+            const auto ri = static_cast<size_t>(r);
+            if (g.HanMembers[ri].empty()) errors += prefix + std::to_string(r + 1) + noMember + "\r";
+            if (!trimBlank(g.TobanNames[ri]).empty()) named = true;
+            for (const std::string* name : {&g.TobanNames[ri], &g.HanNames[ri]})
+                if (sjContains(*name, "[") || sjContains(*name, "]")) bracket = bracketNotice + "\r";
+        }
+        if (g.CycleUnit == kUnitDays && g.HolidayRule == 1) {
+            const int32_t start = g.StartDate.ymd();
+            for (int i = 0; i <= cal.CalMax; ++i) {
+                const CalDay& d = cal.CalTable[static_cast<size_t>(i)];
+                if (d.Ymd != start) continue;
+                if (d.Holiday == 1) errors += prefix + holidayStart + "\r";
+                break;
+            }
+        }
+        if (!named) errors += prefix + noDuty + "\r";
+    }
+    errors += bracket;
+    if (errors.empty()) return std::nullopt;
+    return head + "\r" + errors;
+}
+
+std::vector<std::string> TobWarnings(const Store& store) {
+    auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\r')); };
+    std::vector<std::string> warnings;
+    for (int k = 0; k < store.TobCount; ++k) {
+        const TobData& g = store.TobTable[static_cast<size_t>(k)];
+        if (g.Interval == 0) warnings.push_back(firstLine(intervalZeroMessage(g)));
+        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
+            try {
+                forEachMemberNumber(g, r, [](int64_t) {});
+            } catch (const UserError& e) {
+                warnings.push_back(firstLine(e.text()));
+            }
+        }
+    }
+    return warnings;
+}
+
+}  // namespace rotamint

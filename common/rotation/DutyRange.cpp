@@ -1,0 +1,432 @@
+#include "rotation/DutyRange.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "rotation/DutyPeriods.h"
+#include "rotation/Rotation.h"
+#include "rotation/TeamMembers.h"
+
+namespace rotamint {
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+bool isHoliday(const Store& s, const RotationIndex& cal, Date d) {
+    return s.CalTable[at(cal.position(d))].Holiday == 1;
+}
+
+bool hasNamedRow(const TobData& g) {
+    for (int r = 0; r < g.RowCount; ++r)
+        if (!g.TobanNames[at(r)].empty()) return true;
+    return false;
+}
+
+// Whether a list of digits and commas holds the number whose decimal digits (no leading zero)
+// are given: an item that is those digits, perhaps after zeros, as the comma-text rules read it.
+bool plainListHas(std::string_view list, std::string_view digits) {
+    for (size_t p = list.find(digits); p != std::string_view::npos; p = list.find(digits, p + 1)) {
+        const size_t end = p + digits.size();
+        if (end != list.size() && list[end] != ',') continue;
+        size_t begin = p;
+        while (begin > 0 && list[begin - 1] == '0') --begin;
+        if (begin == 0 || list[begin - 1] == ',') return true;
+    }
+    return false;
+}
+
+// The team rows of a group whose list names member `me` (1-based).
+std::vector<int> teamsOf(const TobData& g, int64_t me) {
+    std::vector<int> teams;
+    const std::string digits = std::to_string(me);
+    for (int t = 0; t < g.RowCount; ++t) {
+        const std::string& list = g.HanMembers[at(t)];
+        if (isPlainCommaList(list)) {
+            if (plainListHas(list, digits)) teams.push_back(t);
+            continue;
+        }
+        bool in = false;
+        forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == me; });
+        if (in) teams.push_back(t);
+    }
+    return teams;
+}
+
+// The day unit's offset while the count of counted days grows one by one. From a count of 1 on,
+// q = (count - 1) / Interval moves one step toward the sign of Interval every |Interval| counted
+// days, and the offset (q modulo RowCount with the sign of q) moves with it, so no division is
+// needed per day. The step from a count of 0 (a start on a skipped holiday) is worked out by the
+// rule. Throws UserError for Interval 0, as the rule does.
+class DayCounter {
+public:
+    DayCounter() = default;
+    DayCounter(const TobData& g, int64_t count)
+        : g_(&g), stride_(g.Interval < 0 ? -int64_t{g.Interval} : int64_t{g.Interval}), rows_(g.RowCount),
+          forward_(g.Interval > 0), count_(count), offset_(HanOffset(g, PeriodNumber(g, count))),
+          intoPeriod_(count >= 1 ? (count - 1) % stride_ : 0) {}
+    int offset() const { return offset_; }
+    int64_t stride() const { return stride_; }
+    // How many more counted days leave the offset as it is, plus one: the offset changes on the
+    // counted day that many days on (or, with a single row, would).
+    int64_t countedToChange() const { return count_ == 0 ? 1 : stride_ - intoPeriod_; }
+    // countOne() countedToChange() times.
+    void countToChange() {
+        if (count_ > 0) {
+            const int64_t quiet = stride_ - intoPeriod_ - 1;
+            count_ += quiet;
+            intoPeriod_ += quiet;
+        }
+        countOne();
+    }
+    void countOne() {
+        if (count_++ == 0) {
+            offset_ = HanOffset(*g_, PeriodNumber(*g_, count_));
+            intoPeriod_ = 0;
+            return;
+        }
+        if (++intoPeriod_ < stride_ || rows_ < 1) return;
+        intoPeriod_ = 0;
+        if (forward_) {
+            if (++offset_ == rows_) offset_ = 0;
+        } else {
+            if (--offset_ == -rows_) offset_ = 0;
+        }
+    }
+
+private:
+    const TobData* g_ = nullptr;
+    int64_t stride_ = 0;  // |Interval|
+    int rows_ = 0;
+    bool forward_ = true;
+    int64_t count_ = 0;
+    int offset_ = 0;
+    int64_t intoPeriod_ = 0;  // (count_ - 1) modulo |Interval| once count_ >= 1
+};
+
+// A group's team offset for loaded days taken in ascending order, without counting from the
+// start for every day. With the day unit the count of the next calendar position grows by one
+// when that day counts; with the month unit the offset stays the same until the next anniversary
+// of the start. Anything else (a gap in the calendar) is worked out afresh by the rule.
+class OffsetWalk {
+public:
+    OffsetWalk(const TobData& g, const RotationIndex& cal)
+        : g_(g), cal_(cal), days_(cal.store().CalTable.data()), dayUnit_(g.CycleUnit == kUnitDays),
+          skipHolidays_(skipsHolidays(g)) {}
+    // d must not be before the group's start, nor before the previous day asked for; p is its
+    // calendar position.
+    int at(Date d, int p) {
+        if (!dayUnit_) return monthAt(d);
+        if (position_ >= 0 && p == position_ + 1 && d.serial() == last_.serial() + 1) {
+            if (isCountedDay(days_[p], skipHolidays_)) counter_.countOne();
+        } else {
+            counter_ = DayCounter(g_, ElapsedCount(g_, cal_, d));
+        }
+        position_ = p;
+        last_ = d;
+        return counter_.offset();
+    }
+
+private:
+    int monthAt(Date d) {
+        if (valid_ && (!until_ || d < *until_)) return offset_;
+        offset_ = RotationAt(g_, cal_, d).offset;
+        until_ = anniversary(g_.StartDate, ElapsedCount(g_, cal_, d));
+        valid_ = true;
+        return offset_;
+    }
+
+    const TobData& g_;
+    const RotationIndex& cal_;
+    const CalDay* days_;
+    const bool dayUnit_, skipHolidays_;
+    DayCounter counter_;   // day unit
+    int position_ = -1;    // day unit: last_'s calendar position; -1 before the first day
+    Date last_;
+    bool valid_ = false;                 // month unit
+    int offset_ = 0;
+    std::optional<Date> until_;  // month unit: the next anniversary (none past the year 9999)
+};
+
+// The days of a range with what the walks ask of each, looked up once for all groups.
+struct RangeDay {
+    Date date;
+    int position = -1;  // -1: not a loaded day
+    bool holiday = false;  // marked 1
+    bool workday = false;  // marked 0: counted also by groups that skip holidays
+};
+std::vector<RangeDay> rangeDays(const Store& s, const RotationIndex& cal, Date from, Date to) {
+    std::vector<RangeDay> days;
+    if (to < from) return days;
+    days.reserve(static_cast<size_t>(to.serial() - from.serial() + 1));
+    for (Date d = from; d <= to; d = d.addDays(1)) {
+        RangeDay day{d, -1, false};
+        if (cal.isLoaded(d)) {
+            day.position = cal.position(d);
+            day.holiday = s.CalTable[static_cast<size_t>(day.position)].Holiday == 1;
+            day.workday = s.CalTable[static_cast<size_t>(day.position)].Holiday == 0;
+        }
+        days.push_back(day);
+    }
+    return days;
+}
+
+// The row whose duty team t holds on a day with this offset.
+int rowHeldBy(const TobData& g, int t, int offset) { return HanIndex(g, t, -offset); }
+
+}  // namespace
+
+std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date from, Date to) {
+    const RotationIndex cal(s);
+    const int64_t me = static_cast<int64_t>(memberIndex) + 1;
+    std::vector<DutyStretch> out;
+    const std::vector<RangeDay> days = rangeDays(s, cal, from, to);
+    const Date calFirst = *Date::fromYmd(s.CalFirstYmd), calLast = *Date::fromYmd(s.CalLastYmd);
+    for (int gi = 0; gi < s.TobCount; ++gi) {
+        const TobData& g = s.TobTable[at(gi)];
+        if (!hasNamedRow(g)) continue;
+        const std::vector<int> teams = teamsOf(g, me);
+        if (teams.empty()) continue;
+        auto holds = [&](int r, int t, Date d) {
+            if (d < g.StartDate || !cal.isLoaded(d) || isHoliday(s, cal, d)) return false;
+            return rowHeldBy(g, t, RotationAt(g, cal, d).offset) == r;
+        };
+        const size_t groupBegin = out.size();
+        // (row, position in teams) -> the last stretch of that duty and team in out.
+        constexpr size_t kNone = ~size_t{0};
+        std::vector<size_t> last(at(g.RowCount) * teams.size(), kNone);
+        OffsetWalk walk(g, cal);
+        for (const RangeDay& day : days) {
+            const Date d = day.date;
+            if (d < g.StartDate || day.position < 0 || day.holiday) continue;
+            const int offset = walk.at(d, day.position);
+            for (size_t k = 0; k < teams.size(); ++k) {
+                const int t = teams[k];
+                const int r = rowHeldBy(g, t, offset);
+                if (g.TobanNames[at(r)].empty()) continue;
+                size_t& open = last[at(r) * teams.size() + k];
+                if (open != kNone && out[open].last.addDays(1) == d) {
+                    out[open].last = d;
+                } else {
+                    open = out.size();
+                    out.push_back({gi, r, t, d, d});
+                }
+            }
+        }
+        // Stretches cut by the range are taken whole.
+        for (size_t i = groupBegin; i < out.size(); ++i) {
+            DutyStretch& st = out[i];
+            if (st.first == from)
+                while (st.first > calFirst && holds(st.row, st.team, st.first.addDays(-1))) st.first = st.first.addDays(-1);
+            if (st.last == to)
+                while (st.last < calLast && holds(st.row, st.team, st.last.addDays(1))) st.last = st.last.addDays(1);
+        }
+    }
+    // By first day, group, row and team, packed into one number (groups, rows and teams are
+    // below 128); the numbers are sorted with the stretches' places, then the stretches follow.
+    std::vector<std::pair<int64_t, uint32_t>> order(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const DutyStretch& st = out[i];
+        order[i] = {int64_t{st.first.serial()} * (int64_t{1} << 21) + (st.group << 14 | st.row << 7 | st.team),
+                    static_cast<uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<DutyStretch> sorted;
+    sorted.reserve(out.size());
+    for (const auto& [key, i] : order) sorted.push_back(out[i]);
+    return sorted;
+}
+
+namespace {
+
+// What the tally asks of a range of days, worked out once for all groups: prefix counts, so that
+// a stretch of days with one team offset is counted at once, and where each run of consecutive
+// loaded days ends.
+struct RangeCounts {
+    explicit RangeCounts(std::vector<RangeDay> rangeDays) : days(std::move(rangeDays)) {
+        const size_t n = days.size();
+        loadedBefore.resize(n + 1);
+        holidaysBefore.resize(n + 1);
+        for (int v = 0; v < 2; ++v) countedBefore[v].resize(n + 1);
+        runEnd.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const RangeDay& d = days[i];
+            const bool loaded = d.position >= 0;
+            loadedBefore[i + 1] = loadedBefore[i] + loaded;
+            holidaysBefore[i + 1] = holidaysBefore[i] + d.holiday;
+            const bool counted[2] = {loaded, d.workday};
+            for (int v = 0; v < 2; ++v) {
+                countedBefore[v][i + 1] = countedBefore[v][i] + counted[v];
+                if (counted[v]) countedAt[v].push_back(i);
+            }
+        }
+        for (size_t i = n; i-- > 0;)
+            runEnd[i] = i + 1 < n && days[i + 1].position == days[i].position + 1 ? runEnd[i + 1] : i + 1;
+    }
+    std::vector<RangeDay> days;
+    std::vector<int32_t> loadedBefore, holidaysBefore;  // among days[0..i)
+    // [0]: groups that count every day, [1]: groups that skip holidays (only days marked 0 count).
+    std::vector<int32_t> countedBefore[2];  // counted days among days[0..i)
+    std::vector<size_t> countedAt[2];       // the indexes of the counted days, in order
+    std::vector<size_t> runEnd;             // loaded day i: the end of its run of consecutive calendar positions
+};
+
+// Adds the days from..to of a group that holds its offset to held[offset] (offsets taken modulo
+// RowCount): the working days and the holidays of the calendar, loaded days from the group's
+// start on.
+class OffsetDays {
+public:
+    OffsetDays(const TobData& g, int rows) : g_(g), rows_(rows), held_(at(rows)) {}
+    const std::vector<DutyCount>& held() const { return held_; }
+
+    void add(const RangeCounts& r, int offset, size_t i, size_t end) {
+        DutyCount& c = held_[at(offset < 0 ? offset + rows_ : offset)];
+        const int32_t holidays = r.holidaysBefore[end] - r.holidaysBefore[i];
+        c.working += r.loadedBefore[end] - r.loadedBefore[i] - holidays;
+        c.holiday += holidays;
+    }
+
+    // The day unit: from the rule's count at the first day of each run of consecutive loaded
+    // days, the offset holds until the counted day on which the count reaches the next period.
+    void dayUnit(const RotationIndex& cal, const RangeCounts& r, size_t i) {
+        const int v = skipsHolidays(g_) ? 1 : 0;
+        const std::vector<int32_t>& before = r.countedBefore[v];
+        const std::vector<size_t>& countedAt = r.countedAt[v];
+        const auto counted = static_cast<int64_t>(countedAt.size());
+        while (i < r.days.size()) {
+            if (r.days[i].position < 0) {
+                ++i;
+                continue;
+            }
+            const size_t runEnd = r.runEnd[i];
+            DayCounter counter(g_, ElapsedCount(g_, cal, r.days[i].date));
+            // The index, among the counted days, of the day on which the offset changes next;
+            // after the first change one comes every |Interval| counted days.
+            int64_t change = before[i + 1] + counter.countedToChange() - 1;
+            auto stretchEnd = [&] {
+                return change < counted ? std::min(countedAt[static_cast<size_t>(change)], runEnd) : runEnd;
+            };
+            size_t end = stretchEnd();
+            add(r, counter.offset(), i, end);
+            if (end == runEnd) {
+                i = end;
+                continue;
+            }
+            counter.countToChange();
+            // From here on the count is at least 1, so the offset steps by one (modulo RowCount)
+            // at every change; only its class modulo RowCount matters here. Within a run every
+            // day is loaded.
+            const int n = rows_;
+            const bool forward = g_.Interval > 0;
+            int slot = counter.offset() < 0 ? counter.offset() + n : counter.offset();
+            const int32_t* holidaysBefore = r.holidaysBefore.data();
+            for (;;) {
+                i = end;
+                change += counter.stride();
+                end = stretchEnd();
+                const int32_t holidays = holidaysBefore[end] - holidaysBefore[i];
+                held_[at(slot)].working += static_cast<int64_t>(end - i) - holidays;
+                held_[at(slot)].holiday += holidays;
+                if (end == runEnd) break;
+                slot = forward ? (slot + 1 == n ? 0 : slot + 1) : (slot == 0 ? n - 1 : slot - 1);
+            }
+            i = end;
+        }
+    }
+
+    // The month unit: the offset holds from one anniversary of the start to the day before the
+    // next.
+    void monthUnit(const RotationIndex& cal, const RangeCounts& r, Date from, size_t i) {
+        while (i < r.days.size() && r.days[i].position < 0) ++i;
+        if (i == r.days.size()) return;
+        int64_t a = ElapsedCount(g_, cal, r.days[i].date);
+        int offset = HanOffset(g_, PeriodNumber(g_, a));
+        while (i < r.days.size()) {
+            const std::optional<Date> next = anniversary(g_.StartDate, a);
+            const size_t end = next ? std::min(r.days.size(), at(next->serial() - from.serial())) : r.days.size();
+            add(r, offset, i, end);
+            i = end;
+            offset = HanOffset(g_, PeriodNumber(g_, ++a));
+        }
+    }
+
+private:
+    const TobData& g_;
+    int rows_;
+    std::vector<DutyCount> held_;
+};
+
+// Each team's duty-days, from the days of each offset (offsets taken modulo RowCount).
+std::vector<DutyCount> teamDays(const TobData& g, const std::vector<DutyCount>& byOffset) {
+    const int n = g.RowCount;
+    // Offset o puts team (r + o) mod RowCount on row r, so a team's duty-days are the days of
+    // every offset that puts it on a named row; each member of the team then gets them once.
+    // Every team is on some row for each offset, so with rows left unnamed it is quicker to
+    // take the days of those from the sum than to add up the named ones.
+    std::vector<int> named, unnamed;
+    for (int r = 0; r < n; ++r) (g.TobanNames[at(r)].empty() ? unnamed : named).push_back(r);
+    DutyCount sum;
+    for (const DutyCount& c : byOffset) sum.working += c.working, sum.holiday += c.holiday;
+    const bool subtract = unnamed.size() < named.size();
+    std::vector<DutyCount> byTeam(at(n), subtract ? sum : DutyCount{});
+    const int sign = subtract ? -1 : 1;
+    for (int o = 0; o < n; ++o) {
+        const DutyCount& held = byOffset[at(o)];
+        if (held.total() == 0) continue;
+        for (const int r : subtract ? unnamed : named) {
+            const int t = r + o < n ? r + o : r + o - n;
+            byTeam[at(t)].working += sign * held.working;
+            byTeam[at(t)].holiday += sign * held.holiday;
+        }
+    }
+    return byTeam;
+}
+
+}  // namespace
+
+DutyTally tallyDuties(const Store& s, Date from, Date to) {
+    const RotationIndex cal(s);
+    DutyTally tally;
+    const RangeCounts range(rangeDays(s, cal, from, to));
+    for (int gi = 0; gi < s.TobCount; ++gi)
+        if (hasNamedRow(s.TobTable[at(gi)])) tally.groups.push_back(gi);
+    tally.counts.assign(at(s.MemCount), std::vector<DutyCount>(tally.groups.size()));
+    // The team a member was last counted for, so that a number listed twice counts once.
+    std::vector<int64_t> lastTeam(at(s.MemCount), 0);
+    int64_t teamSerial = 0;
+    std::vector<DutyCount> column(at(s.MemCount));  // the members' counts in one group
+    for (size_t k = 0; k < tally.groups.size(); ++k) {
+        const int gi = tally.groups[k];
+        const TobData& g = s.TobTable[at(gi)];
+        // The days of each team offset; every row's team follows from the offset alone. Offsets
+        // lie in -(RowCount-1) .. RowCount-1 (negative for a count of 0 or a negative Interval)
+        // and act modulo RowCount.
+        const int n = g.RowCount;
+        OffsetDays offsets(g, n);
+        const size_t begin = at(std::clamp(g.StartDate.serial() - from.serial(), 0, static_cast<int>(range.days.size())));
+        if (g.CycleUnit == kUnitDays)
+            offsets.dayUnit(cal, range, begin);
+        else
+            offsets.monthUnit(cal, range, from, begin);
+        const std::vector<DutyCount> byTeam = teamDays(g, offsets.held());
+        // Summed in a column of its own (the whole table would not stay in the cache), then
+        // copied into the table.
+        std::fill(column.begin(), column.end(), DutyCount{});
+        for (int t = 0; t < n; ++t) {
+            const DutyCount days = byTeam[at(t)];
+            if (days.total() == 0) continue;
+            ++teamSerial;
+            forEachMemberNumber(g, t, [&](int64_t m) {
+                if (m < 1 || m > s.MemCount || lastTeam[at(static_cast<int>(m - 1))] == teamSerial) return;
+                lastTeam[at(static_cast<int>(m - 1))] = teamSerial;
+                DutyCount& c = column[at(static_cast<int>(m - 1))];
+                c.working += days.working;
+                c.holiday += days.holiday;
+            });
+        }
+        for (size_t m = 0; m < column.size(); ++m)
+            if (column[m].total() != 0) tally.counts[m][k] = column[m];
+    }
+    return tally;
+}
+
+}  // namespace rotamint

@@ -1,0 +1,50 @@
+#pragma once
+// Duties over a range of days rather than on one date: the stretches of days on which one member
+// holds a duty (the iCalendar export) and the count of duty-days of every member (the tally).
+//
+// A duty-day is one named duty row held for one day. Days before a group's start hold nothing.
+// The range must lie inside the loaded calendar (the caller checks it with DayCheck); days the
+// calendar marks 1 are its holidays.
+//
+//   auto stretches = memberStretches(store, 0, from, to);   // throws UserError (Interval 0, ...)
+//   auto tally = tallyDuties(store, from, to);
+#include <cstdint>
+#include <vector>
+
+#include "files/Store.h"
+
+namespace rotamint {
+
+// Consecutive days on which the member's team `team` holds the duty of row `row` of `group`.
+// Holidays of the calendar are not duty days, so they end a stretch.
+struct DutyStretch {
+    int group = 0;
+    int row = 0;
+    int team = 0;
+    Date first, last;
+    bool operator==(const DutyStretch&) const = default;
+};
+
+// The member's stretches that meet from..to, each taken whole: one that began before `from` or
+// goes on after `to` keeps its true first and last day (within the loaded calendar), so the same
+// stretch is the same event whatever range is asked for. Sorted by first day, group, row, team.
+std::vector<DutyStretch> memberStretches(const Store& store, int memberIndex, Date from, Date to);
+
+struct DutyCount {
+    int64_t working = 0;
+    int64_t holiday = 0;
+    int64_t total() const { return working + holiday; }
+    bool operator==(const DutyCount&) const = default;
+};
+
+struct DutyTally {
+    std::vector<int> groups;                   // the groups with a named row, in table order
+    std::vector<std::vector<DutyCount>> counts;  // [member index][position in groups]
+};
+
+// Every member's duty-days from..to, per group, split by the calendar's mark of the day. A member
+// number listed twice in one team counts once; numbers outside 1..MemCount count for no one.
+// A day missing from the calendar (a gap in a hand-edited file) holds nothing.
+DutyTally tallyDuties(const Store& store, Date from, Date to);
+
+}  // namespace rotamint

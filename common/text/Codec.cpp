@@ -1,0 +1,249 @@
+#include "text/Codec.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace rotamint {
+namespace {
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv: CP932 is not available");
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts in; on an invalid or unmappable sequence calls onBad(out) and skips one byte,
+    // or stops when onBad returns false.
+    template <class OnBad>
+    bool run(std::string_view in, std::string& out, OnBad onBad) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        size_t left = in.size();
+        char buf[4096];
+        while (left > 0) {
+            char* dst = buf;
+            size_t room = sizeof buf;
+            const size_t r = iconv(cd_, &src, &left, &dst, &room);
+            out.append(buf, static_cast<size_t>(dst - buf));
+            if (r == static_cast<size_t>(-1)) {
+                if (errno == E2BIG) continue;
+                if (!onBad(out)) return false;
+                ++src;
+                --left;
+            }
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& toCp932Converter() {
+    thread_local Converter c("CP932", "UTF-8");
+    return c;
+}
+Converter& toUtf8Converter() {
+    thread_local Converter c("UTF-8", "CP932");
+    return c;
+}
+// CP932 -> UTF-8 by table: one lookup per character instead of a pass through iconv's
+// character-by-character machinery. The tables are filled from iconv itself, a lead byte's row
+// the first time that lead byte is met, so the output is iconv's, byte for byte, including
+// U+FFFD for what it refuses (an invalid pair yields U+FFFD and the second byte is read anew).
+//
+// An entry packs what one lookup must say: the UTF-8 bytes (at most three) in its low three
+// bytes, first byte lowest, their count in bits 24-27 and the input bytes used in bits 28-31.
+// What iconv refuses is stored as U+FFFD using one byte, so the converting loop has no case of
+// its own for it.
+constexpr std::uint32_t packEntry(const char* bytes, size_t size, size_t used) {
+    std::uint32_t e = 0;
+    for (size_t k = 0; k < size; ++k) e |= std::uint32_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
+    return e | static_cast<std::uint32_t>(size) << 24 | static_cast<std::uint32_t>(used) << 28;
+}
+
+//
+// Every byte has a row, indexed by the byte after it, so a character is one lookup whatever it
+// is: a lead byte's row holds its pairs, any other byte's row holds that byte alone (used: 1) in
+// every column. A CR's row turns it into LF (CR LF used together) when line ends are converted.
+// Rows are made the first time their byte is met.
+class Cp932Table {
+public:
+    using Entry = std::uint32_t;
+    static constexpr Entry kBad = packEntry("\xEF\xBF\xBD", 3, 1);
+    using Row = std::array<Entry, 256>;
+
+    Cp932Table() {
+        for (int b = 0; b < 256; ++b) {
+            const auto u = static_cast<size_t>(b);
+            if (b < 0x80) {
+                const char c = static_cast<char>(b);
+                single_[u] = packEntry(&c, 1, 1);
+            } else {
+                const char in[1] = {static_cast<char>(b)};
+                single_[u] = convert(std::string_view(in, 1), 1);
+            }
+            lead_[u] = (single_[u] == kBad) && isLead(b);
+        }
+        crRow_.fill(packEntry("\n", 1, 1));
+        crRow_['\n'] = packEntry("\n", 1, 2);
+        rowsCr_['\r'] = crRow_.data();
+    }
+    // The entry of a byte met alone, at the end of the text: a lead byte there is not valid.
+    Entry single(unsigned char b, bool crToLf) const { return crToLf && b == '\r' ? crRow_[0] : single_[b]; }
+    // The rows by first byte; a null row is made by makeRow.
+    const Entry* const* rows(bool crToLf) const { return crToLf ? rowsCr_.data() : rows_.data(); }
+    // Out of line: it runs once per byte value, and inlined it would crowd the converting loop.
+    [[gnu::noinline]] const Entry* makeRow(unsigned char b) {
+        auto& r = owned_[b];
+        r = std::make_unique<Row>();
+        if (lead_[b]) {
+            for (int t = 0; t < 256; ++t) {
+                const char in[2] = {static_cast<char>(b), static_cast<char>(t)};
+                (*r)[static_cast<size_t>(t)] = convert(std::string_view(in, 2), 2);
+            }
+        } else {
+            r->fill(single_[b]);
+        }
+        rows_[b] = r->data();
+        rowsCr_[b] = b == '\r' ? crRow_.data() : r->data();
+        return r->data();
+    }
+
+private:
+    static bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+    static Entry convert(std::string_view in, size_t used) {
+        std::string out;
+        if (!toUtf8Converter().run(in, out, [](std::string&) { return false; }) || out.empty() || out.size() > 3)
+            return kBad;
+        return packEntry(out.data(), out.size(), used);
+    }
+    Row single_{};
+    Row crRow_{};
+    std::array<bool, 256> lead_{};
+    std::array<std::unique_ptr<Row>, 256> owned_;
+    std::array<const Entry*, 256> rows_{};
+    std::array<const Entry*, 256> rowsCr_{};
+};
+
+Cp932Table& cp932Table() {
+    thread_local Cp932Table t;
+    return t;
+}
+
+// Stores an entry's three bytes whole, even when fewer count (the next character overwrites
+// them), and returns the end of those that count.
+inline char* put(char* w, std::uint32_t e) {
+    w[0] = static_cast<char>(e);
+    w[1] = static_cast<char>(e >> 8);
+    w[2] = static_cast<char>(e >> 16);
+    return w + ((e >> 24) & 0xF);
+}
+
+// Marks the bytes of v that equal b with their high bit. The lowest mark is always exact (marks
+// above a true one may be false), which is all that finding the first such byte needs.
+inline std::uint64_t firstByteMask(std::uint64_t v, unsigned char b) {
+    const std::uint64_t x = v ^ (0x0101010101010101ull * b);
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
+}  // namespace
+
+namespace detail {
+size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& written) {
+    Cp932Table& table = cp932Table();
+    // Every input byte gives at most three output bytes (U+FFFD for a lone bad byte, three for a
+    // pair of two). A character's three table bytes are stored whole even when fewer count,
+    // which the room also covers: before each character at most 3 * i bytes are written, and
+    // i < n; so do the eight bytes stored for an ASCII run, which happens only while i + 8 <= n.
+    char* const start = w;
+    const auto* src = reinterpret_cast<const unsigned char*>(in.data());
+    size_t i = 0;
+    const Cp932Table::Entry* const* rows = table.rows(crToLf);
+    // Branches here follow the text's shape (ASCII or not, a valid pair or not) and predict well,
+    // so the next character's position is known before the tables are read.
+    while (i < n) {
+        const unsigned char b = src[i];
+        if (b < 0x80 && !(b == '\r' && crToLf)) {
+            // The plain ASCII bytes (no CR to turn) among the next eight are copied as they are:
+            // all eight are stored, and as many count as come before the first byte that is not
+            // plain (the room covers the rest, which later bytes overwrite).
+            if (i + 8 <= n) {
+                std::uint64_t v;
+                std::memcpy(&v, src + i, 8);
+                std::uint64_t stop = v & 0x8080808080808080ull;
+                if (crToLf) stop |= firstByteMask(v, '\r');
+                std::memcpy(w, &v, 8);
+                const size_t plain = stop ? static_cast<size_t>(std::countr_zero(stop) >> 3) : 8;
+                w += plain;
+                i += plain;
+                continue;
+            }
+            *w++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= in.size()) break;  // the text's last byte, below
+        const Cp932Table::Entry* row = rows[b];
+        if (!row) row = table.makeRow(b);
+        const Cp932Table::Entry e = row[src[i + 1]];
+        w = put(w, e);
+        // A pair or a CR LF that straddled the planned end ends the loop: the room covers it.
+        if ((e >> 28) == 2) i += 2;
+        else ++i;
+    }
+    if (i < n) {
+        const Cp932Table::Entry e = table.single(src[i], crToLf);
+        w = put(w, e);
+        i += e >> 28;
+    }
+    written = static_cast<size_t>(w - start);
+    return i;
+}
+
+size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf) {
+    const size_t n = std::min(in.size(), std::max<size_t>(budget / 3, 4));
+    const size_t start = out.size();
+    out.resize(start + 3 * n + 3);
+    size_t written = 0;
+    const size_t used = utf8Into(in, n, out.data() + start, crToLf, written);
+    out.resize(start + written);
+    return used;
+}
+}  // namespace detail
+
+std::optional<std::string> toCp932(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    if (!toCp932Converter().run(utf8, out, [](std::string&) { return false; })) return std::nullopt;
+    return out;
+}
+
+void appendUtf8(std::string& out, std::string_view cp932) {
+    while (!cp932.empty()) cp932.remove_prefix(detail::utf8Chunk(cp932, out, 3 * cp932.size(), false));
+}
+
+std::string toUtf8(std::string_view cp932) {
+    std::string out;
+    appendUtf8(out, cp932);
+    return out;
+}
+
+std::string sj(std::string_view utf8) {
+    auto r = toCp932(utf8);
+    if (!r) throw std::logic_error("text without a Shift_JIS form");
+    return *r;
+}
+
+}  // namespace rotamint

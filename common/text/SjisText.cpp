@@ -1,0 +1,67 @@
+#include "text/SjisText.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace rotamint {
+
+std::string_view sjHead(std::string_view s, size_t n) {
+    if (s.size() <= n) return s;
+    size_t i = 0;
+    while (i < n) {
+        const size_t step = isLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+        if (i + step > n) break;
+        i += step;
+    }
+    return s.substr(0, i);
+}
+
+
+size_t sjFind(std::string_view text, std::string_view key, size_t from) {
+    if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
+    const char first = key.front();
+    for (size_t i = from; i + key.size() <= text.size();) {
+        const char c = text[i];
+        if (c == first && std::memcmp(text.data() + i, key.data(), key.size()) == 0) return i;
+        i += isLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
+std::string_view trimBlank(std::string_view t) {
+    size_t b = 0, e = t.size();
+    while (b < e && static_cast<unsigned char>(t[b]) <= 0x20) ++b;
+    while (e > b && static_cast<unsigned char>(t[e - 1]) <= 0x20) --e;
+    return t.substr(b, e - b);
+}
+
+bool isBlank(std::string_view t) { return trimBlank(t).empty(); }
+
+std::vector<std::string> splitCommaText(std::string_view text) {
+    std::vector<std::string> items;
+    forEachCommaItem(text, [&](std::string_view item) { items.emplace_back(item); });
+    return items;
+}
+
+std::string joinCommaText(const std::vector<std::string>& items) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        out += items[i];
+    }
+    return out;
+}
+
+std::optional<int32_t> parseInt(std::string_view t) {
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && t.front() == '-') return std::nullopt;
+    }
+    if (t.empty()) return std::nullopt;
+    int32_t v = 0;
+    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace rotamint

@@ -1,0 +1,244 @@
+#include "views/ViewRows.h"
+
+#include <algorithm>
+
+#include "text/Codec.h"
+#include "rotation/Rotation.h"
+#include "rotation/TeamMembers.h"
+#include "text/UserError.h"
+#include "views/ViewTexts.h"
+
+namespace rotamint {
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+// Rows of the group that the views show: those with a duty name.
+int shownRows(const TobData& g) {
+    int n = 0;
+    for (int r = 0; r < g.RowCount; ++r)
+        if (!g.TobanNames[at(r)].empty()) ++n;
+    return n;
+}
+
+// Walks the shown rows group by group, calling perRow(group index, group, row, rotation); the
+// group's rotation is computed once, at its first shown row, and only when the date is not
+// before its start (an Interval of 0 fails there). Returns the error that stopped the walk.
+// When the group's rotation fails, stoppedAt(group index, group, row) is told the first shown row
+// of that group before the error is returned.
+template <class PerRow, class StoppedAt>
+std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow perRow, StoppedAt stoppedAt) {
+    const RotationIndex cal(store);
+    try {
+        for (int gi = 0; gi < store.TobCount; ++gi) {
+            const TobData& g = store.TobTable[at(gi)];
+            if (shownRows(g) == 0) continue;
+            Rotation rot{true, 0, false};
+            if (!(date < g.StartDate)) {
+                try {
+                    rot = RotationAt(g, cal, date);
+                } catch (const UserError&) {
+                    int first = 0;
+                    while (g.TobanNames[at(first)].empty()) ++first;
+                    stoppedAt(gi, g, first);
+                    throw;
+                }
+            }
+            for (int r = 0; r < g.RowCount; ++r)
+                if (!g.TobanNames[at(r)].empty()) perRow(gi, g, r, rot);
+        }
+    } catch (const UserError& e) {
+        return e.text();
+    }
+    return std::nullopt;
+}
+template <class PerRow>
+std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow perRow) {
+    return walkShownRows(store, date, perRow, [](int, const TobData&, int) {});
+}
+
+template <class Row, class Fill>
+ViewResult<Row> buildRows(const Store& store, Date date, Fill fill, bool texts = true) {
+    ViewResult<Row> result;
+    result.rows.reserve(at(shownRowCount(store)));
+    auto head = [](int gi, const TobData& g, int r, bool withTexts) {
+        Row row;
+        row.group = gi;
+        row.row = r;
+        if (withTexts) {
+            row.title = g.Title;
+            row.duty = g.TobanNames[at(r)];
+        }
+        return row;
+    };
+    result.error = walkShownRows(
+        store, date,
+        [&](int gi, const TobData& g, int r, const Rotation& rot) {
+            Row row = head(gi, g, r, texts);
+            fill(row, g, r, rot);
+            result.rows.push_back(std::move(row));
+        },
+        [&](int gi, const TobData& g, int r) { result.stopped = head(gi, g, r, true); });
+    return result;
+}
+
+}  // namespace
+
+int shownRowCount(const Store& store) {
+    int n = 0;
+    for (int g = 0; g < store.TobCount; ++g) n += shownRows(store.TobTable[at(g)]);
+    return n;
+}
+
+ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames names) {
+    return buildRows<DutyViewRow>(store, date, [&](DutyViewRow& row, const TobData& g, int r, const Rotation& rot) {
+        if (rot.beforeStart) {
+            row.beforeStart = true;
+        } else if (rot.outsideCalendar) {
+            row.outsideCalendar = true;
+            row.teamName = text::outsideCalendarTeam();
+        } else {
+            const int t = HanIndex(g, r, rot.offset);
+            row.team = t;
+            if (names == MemberNames::Later) {
+                forEachMemberNumber(g, t, [](int64_t) {});  // a list that is not numbers fails now, not later
+                return;
+            }
+            row.teamName = g.HanNames[at(t)];
+            const std::string& list = g.HanMembers[at(t)];
+            row.memberNames.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
+            forEachMemberNumber(g, t, [&](int64_t n) { appendMemberName(row.memberNames.emplace_back(), store, n); });
+        }
+    }, names == MemberNames::Now);
+}
+
+DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row) {
+    DutyViewRow out = row;
+    if (row.group >= store.TobCount) return out;
+    const TobData& g = store.TobTable[at(row.group)];
+    if (row.row < g.RowCount) {
+        out.title = g.Title;
+        out.duty = g.TobanNames[at(row.row)];
+    }
+    if (row.team >= 0 && row.team < g.RowCount) {
+        out.teamName = g.HanNames[at(row.team)];
+        out.memberNames = dutyMemberNames(store, row);
+    }
+    return out;
+}
+
+ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex) {
+    return buildRows<PersonViewRow>(store, date, [&](PersonViewRow& row, const TobData& g, int r, const Rotation& rot) {
+        if (rot.beforeStart) {
+            row.mark = PersonMark::NotStarted;
+        } else if (rot.outsideCalendar) {
+            row.outsideCalendar = true;
+        } else {
+            // Every number is read, so a broken list fails whether or not the member is found.
+            forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) {
+                if (memberIndex >= 0 && n == static_cast<int64_t>(memberIndex) + 1) row.mark = PersonMark::OnDuty;
+            });
+        }
+    });
+}
+
+std::vector<std::string> dutyMemberNames(const Store& store, const DutyViewRow& row) {
+    std::vector<std::string> names;
+    if (row.team < 0 || row.group >= store.TobCount) return names;
+    const TobData& g = store.TobTable[at(row.group)];
+    if (row.team >= g.RowCount) return names;
+    try {
+        forEachMemberNumber(g, row.team, [&](int64_t n) { appendMemberName(names.emplace_back(), store, n); });
+    } catch (const UserError&) {
+        names.clear();
+    }
+    return names;
+}
+
+const std::string& dutyTeamText(const DutyViewRow& row) {
+    return row.beforeStart ? text::beforeStartTeam() : row.teamName;
+}
+
+const std::string& personMarkText(const PersonViewRow& row) {
+    static const std::string none;
+    if (row.outsideCalendar) return text::markOutsideCalendar();
+    switch (row.mark) {
+        case PersonMark::OnDuty: return text::markOnDuty();
+        case PersonMark::NotStarted: return text::markNotStarted();
+        case PersonMark::None: break;
+    }
+    return none;
+}
+
+std::optional<std::string> writeOnDutyText(const Store& store, Date date,
+                                           const std::function<void(std::string_view)>& sink) {
+    // The lines go out in pieces of whole lines, so the text never exists whole: at full
+    // capacity it is over a megabyte, and a buffer that size costs more in fresh pages than the
+    // walk itself.
+    std::string out;
+    out.reserve(kOutputPiece + 4096);
+    auto error = walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
+        // The row's line is appended whole or not at all, as a row is filled or not.
+        const size_t lineStart = out.size();
+        try {
+            out += g.Title;
+            out += '\t';
+            out += g.TobanNames[at(r)];
+            out += '\t';
+            if (rot.beforeStart) {
+                out += text::beforeStartTeam();
+            } else if (rot.outsideCalendar) {
+                out += text::outsideCalendarTeam();
+            } else {
+                const int t = HanIndex(g, r, rot.offset);
+                out += g.HanNames[at(t)];
+                forEachMemberNumber(g, t, [&](int64_t n) {
+                    out += '\t';
+                    appendMemberName(out, store, n);
+                });
+            }
+            out += '\n';
+        } catch (const UserError&) {
+            out.resize(lineStart);
+            throw;
+        }
+        if (out.size() >= kOutputPiece) {
+            sink(out);
+            out.clear();
+        }
+    });
+    if (!out.empty()) sink(out);
+    return error;
+}
+
+std::optional<std::string> onDutyTextError(const Store& store, Date date) {
+    return walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
+        if (rot.beforeStart || rot.outsideCalendar) return;
+        forEachMemberNumber(g, HanIndex(g, r, rot.offset), [](int64_t) {});
+    });
+}
+
+OnDutyText onDutyText(const Store& store, Date date) {
+    OnDutyText result;
+    result.error = writeOnDutyText(store, date, [&](std::string_view piece) { result.text += piece; });
+    return result;
+}
+
+std::string dutyViewText(const std::vector<DutyViewRow>& rows) {
+    std::string out;
+    for (const DutyViewRow& row : rows) {
+        out += row.title;
+        out += '\t';
+        out += row.duty;
+        out += '\t';
+        out += dutyTeamText(row);
+        for (const std::string& name : row.memberNames) {
+            out += '\t';
+            out += name;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace rotamint

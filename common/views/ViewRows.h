@@ -1,0 +1,101 @@
+#pragma once
+// What the two views of the main window show, as data: one entry per shown row (every row with a
+// non-empty duty name, groups in table order, rows in order), built for one date.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calendar/Date.h"
+#include "files/Store.h"
+
+namespace rotamint {
+
+// Number of rows the views show: rows with a non-empty duty name over groups 0..TobCount-1.
+int shownRowCount(const Store& store);
+
+struct DutyViewRow {
+    int group = 0;
+    int row = 0;               // the row's real index within its group
+    bool beforeStart = false;  // the date lies before the group's start
+    int team = -1;             // team row holding the duty (-1 before the start)
+    std::string title;         // Shift_JIS, as every text here
+    std::string duty;
+    std::string teamName;      // empty before the start (the window shows its own text)
+    std::vector<std::string> memberNames;
+    // Day unit, date not among the loaded calendar days: no team can be told; teamName holds
+    // "カレンダー範囲外です", team is -1 and there are no members.
+    bool outsideCalendar = false;
+
+    bool operator==(const DutyViewRow&) const = default;
+};
+
+// The team panel's text: the team's name, "開始日以前です" or "カレンダー範囲外です" (Shift_JIS).
+const std::string& dutyTeamText(const DutyViewRow& row);
+
+enum class PersonMark { None, OnDuty, NotStarted };
+
+struct PersonViewRow {
+    int group = 0;
+    int row = 0;
+    std::string title;
+    std::string duty;
+    PersonMark mark = PersonMark::None;
+    // Day unit, date not among the loaded calendar days: mark is None, and the panel should say
+    // so (personMarkText) rather than look like "not on duty".
+    bool outsideCalendar = false;
+
+    bool operator==(const PersonViewRow&) const = default;
+};
+
+// The mark panel's text: "当番", "開始前", "範囲外" or empty (Shift_JIS).
+const std::string& personMarkText(const PersonViewRow& row);
+
+// Rows filled up to the first error; error holds its box text (Shift_JIS) when the refresh had to
+// stop (a group whose cycle length is 0, ...). The window fills its frames with the rows it got,
+// then shows the error.
+template <class Row>
+struct ViewResult {
+    std::vector<Row> rows;
+    std::optional<std::string> error;
+    // With an error: the row where the refresh stopped, its title and duty only (they are known
+    // before the rotation is asked; the team is not).
+    std::optional<Row> stopped;
+};
+
+// Later: the rows carry no texts of the store, only where they come from (group, row, team) and
+// their marks: copying titles, duties and names cost most of a refresh of thousands of rows. The
+// window asks withStoreTexts for the rows it shows. The lists are still read, so a list that is
+// not numbers stops the refresh as it would with the names.
+enum class MemberNames { Now, Later };
+ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames names = MemberNames::Now);
+// The member names of a row's team, as dutyViewRows would have given them; none when the row has
+// no team or the store no longer has it.
+std::vector<std::string> dutyMemberNames(const Store& store, const DutyViewRow& row);
+// A row of a Later refresh with its title, duty, team name and member names read from the store,
+// as a refresh with MemberNames::Now gives them.
+DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row);
+// memberIndex: 0-based index of the chosen member, -1 for none.
+ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex);
+
+// The rows as tab-separated lines ending in LF: title, duty, team text, then one field per
+// member name ("開始日以前です" before the start, with no member fields). Shift_JIS.
+std::string dutyViewText(const std::vector<DutyViewRow>& rows);
+
+// The same lines built straight from the store, without the rows (rotamint-cli on-duty): the
+// lines of the rows before the first error, and that error.
+struct OnDutyText {
+    std::string text;
+    std::optional<std::string> error;
+};
+OnDutyText onDutyText(const Store& store, Date date);
+// The same lines handed to sink in pieces of whole lines (about 64 KiB each) as they are made;
+// returns the error that stopped them.
+std::optional<std::string> writeOnDutyText(const Store& store, Date date,
+                                           const std::function<void(std::string_view)>& sink);
+// The error writeOnDutyText would return, found by the same walk without making the text, so that
+// a caller printing all or nothing can stream the lines once this says none fails.
+std::optional<std::string> onDutyTextError(const Store& store, Date date);
+
+}  // namespace rotamint
