@@ -1,5 +1,7 @@
 #include "text/SjisText.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstring>
 
@@ -47,7 +49,23 @@ std::string joinCommaText(const std::vector<std::string>& items) {
     std::string out;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += ',';
-        out += items[i];
+        const std::string& item = items[i];
+        // An item that would not read back as itself (a blank or control byte, a comma, a
+        // leading quote: a quoted item met an unclosed quote) is written quoted, so that a save
+        // of what a load read is read back the same.
+        const bool plain = std::none_of(item.begin(), item.end(), [](char c) {
+            return static_cast<unsigned char>(c) <= 0x20 || c == ',';
+        }) && (item.empty() || item.front() != '"');
+        if (plain) {
+            out += item;
+            continue;
+        }
+        out += '"';
+        for (const char c : item) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
     }
     return out;
 }
