@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "CliContext.h"
+#include "text/Codec.h"
 #include "RangeCommands.h"
 #include "StoreCommands.h"
 #include "ViewCommands.h"
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
     }
     ctx.data = data;
     ctx.cp932 = encoding == "cp932";
+    if (std::string reason; !rotamint::cp932Available(reason)) {
+        std::cerr << rotamint::cp932MissingText(reason);
+        return 1;
+    }
     try {
         const int result = command(ctx);
         // The process ends here: the store's thousands of strings are left to the system instead
