@@ -201,6 +201,8 @@ TEST(CalendarFile, OrderFaultNamesTheFirstLineThatDoesNotRunForwards) {
         ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
         const auto fault = calendarOrderFault(*s);
         EXPECT_EQ(fault ? fault->line : 0, c.line);
-        if (fault) EXPECT_EQ(toUtf8(calendarOrderMessage(*fault)), c.message);
+        if (fault) {
+            EXPECT_EQ(toUtf8(calendarOrderMessage(*fault)), c.message);
+        }
     }
 }

@@ -144,8 +144,12 @@ TEST(OutputFile, EachKindOfTargetIsWrittenOrRefusedUntouched) {
         std::string error;
         const bool ok = writeOutputFile(target, kText, f.data, error);
         EXPECT_EQ(ok, c.refusal == nullptr) << error;
-        if (c.refusal) EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
-        if (c.written) EXPECT_EQ(f.dir.read(fs::relative(target, f.dir.path()).string()), kText);
+        if (c.refusal) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+        if (c.written) {
+            EXPECT_EQ(f.dir.read(fs::relative(target, f.dir.path()).string()), kText);
+        }
         c.after(f, target);
     }
 }
@@ -167,8 +171,8 @@ TEST(OutputFile, AFifoIsWrittenThroughToItsReader) {
 // name to replace).
 TEST(OutputFile, StandardOutputByDashOrByPath) {
     OutputFixture f;
-    for (const fs::path target : {fs::path("-"), fs::path("/dev/stdout"), fs::path("/proc/self/fd/1")}) {
-        SCOPED_TRACE(target.string());
+    for (const char* target : {"-", "/dev/stdout", "/proc/self/fd/1"}) {
+        SCOPED_TRACE(target);
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         const int saved = ::dup(STDOUT_FILENO);
