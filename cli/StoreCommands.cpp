@@ -37,7 +37,6 @@ int runCheck(Context& ctx) {
     // A calendar that runs backwards loads, but every count over a range of it is wrong.
     const auto disorder = calendarOrderFault(*ctx.store);
     if (disorder) {
-        if (errors) *ctx.out << '\n';
         ctx.printText(*ctx.out, sj("エラー: ") + calendarOrderMessage(*disorder));
         *ctx.out << '\n';
     }
