@@ -23,16 +23,19 @@ for out in /dev/stdout - /proc/self/fd/1; do
   ics -o "$out" | cat > "$work/piped.ics" || fail "-o $out into a pipe"
   cmp -s "$work/want.ics" "$work/piped.ics" || fail "-o $out into a pipe: other bytes"
 done
-# A character device stays a device (one of our own, where the machine lets us make it).
-if mknod "$work/null" c 1 3 2> /dev/null; then
-  ics -o "$work/null" || fail "-o a character device"
-  [ -c "$work/null" ] || fail "the character device was replaced"
+# A character device stays a device: one of our own where the machine lets us make it, else (not
+# as root, so that a broken rule could not replace it) the system's /dev/null.
+device=$work/null
+mknod "$device" c 1 3 2> /dev/null || { [ "$(id -u)" != 0 ] && device=/dev/null; } || device=
+if [ -n "$device" ]; then
+  ics -o "$device" || fail "-o a character device"
+  [ -c "$device" ] || fail "the character device was replaced"
 fi
 # A FIFO: its reader gets the text, and it stays a FIFO.
 mkfifo "$work/fifo"
 cat "$work/fifo" > "$work/from-fifo.ics" &
 reader=$!
-ics -o "$work/fifo" || fail "-o a FIFO"
+ics -o "$work/fifo" || { : > "$work/fifo"; fail "-o a FIFO"; }  # (the redirection lets the reader go)
 wait $reader
 cmp -s "$work/want.ics" "$work/from-fifo.ics" || fail "FIFO bytes"
 [ -p "$work/fifo" ] || fail "the FIFO was replaced"

@@ -1,4 +1,5 @@
 // What an export's output path may be: written through, written whole, or refused untouched.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -76,7 +77,13 @@ TEST(OutputFile, EachKindOfTargetIsWrittenOrRefusedUntouched) {
          },
          true, nullptr, [](OutputFixture&, const fs::path& p) { EXPECT_EQ(statOf(p).st_mode & 07777, 0640u); }},
         {"a character device stays a device",
-         [](OutputFixture& f) { return specialNode(f, S_IFCHR, makedev(1, 3)); }, false, nullptr,
+         [](OutputFixture& f) {
+             // Without the right to make a node, the system's own /dev/null: a user who may not
+             // make nodes may not replace anything in /dev either, were the rule broken.
+             const fs::path node = specialNode(f, S_IFCHR, makedev(1, 3));
+             return node.empty() && ::geteuid() != 0 ? fs::path("/dev/null") : node;
+         },
+         false, nullptr,
          [](OutputFixture&, const fs::path& p) { EXPECT_TRUE(S_ISCHR(statOf(p).st_mode)); }},
         {"a folder is refused",
          [](OutputFixture& f) {
@@ -161,7 +168,9 @@ TEST(OutputFile, AFifoIsWrittenThroughToItsReader) {
     std::string received;
     std::thread reader([&] { received = f.dir.read("fifo"); });
     std::string error;
-    EXPECT_TRUE(writeOutputFile(fifo, kText, f.data, error)) << error;
+    const bool ok = writeOutputFile(fifo, kText, f.data, error);
+    EXPECT_TRUE(ok) << error;
+    if (!ok) ::close(::open(fifo.c_str(), O_WRONLY));  // lets the reader's open return
     reader.join();
     EXPECT_EQ(received, kText);
     EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
