@@ -18,6 +18,13 @@ std::string_view sjHead(std::string_view s, size_t n) {
     return s.substr(0, i);
 }
 
+std::string sjShortened(std::string_view s, size_t maxChars) {
+    size_t i = 0;
+    for (size_t chars = 0; i < s.size() && chars < maxChars; ++chars)
+        i += isLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    if (i >= s.size()) return std::string(s);
+    return std::string(s.substr(0, i)) + "\x81\x63";  // "…"
+}
 
 size_t sjFind(std::string_view text, std::string_view key, size_t from) {
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
