@@ -6,14 +6,8 @@
 #include <iostream>
 
 #include "CliContext.h"
-<<<<<<< HEAD
-#include "text/Codec.h"
-#include "RangeCommands.h"
-#include "StoreCommands.h"
-#include "ViewCommands.h"
-=======
 #include "Commands.h"
->>>>>>> cli
+#include "text/Codec.h"
 
 using namespace rotamint::cli;
 
