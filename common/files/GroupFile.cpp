@@ -227,14 +227,8 @@ std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count
 }
 
 StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
-    const auto file = groupFile(dataDir);
-    if (auto refused = checkBeforeSave(store.TobFile, file, consent); !refused.ok()) return refused;
-    std::string error;
-    FileStamp written;
-    if (!writeFileAtomically(file, groupBytes(store.TobTable, store.TobCount), error, &written))
-        return writeFailed(msg::groupSave(), file, error);
-    store.TobFile = StoreFile{written, {}};
-    return StoreResult::success();
+    return saveStoreFile(store.TobFile, groupFile(dataDir), groupBytes(store.TobTable, store.TobCount),
+                         msg::groupSave(), consent);
 }
 
 }  // namespace rotamint
