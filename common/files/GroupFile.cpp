@@ -6,6 +6,7 @@
 #include "text/Messages.h"
 #include "text/SjisText.h"
 #include "files/StoreIo.h"
+#include "files/Validation.h"
 #include "text/TextFile.h"
 
 namespace rotamint {
@@ -218,6 +219,9 @@ std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count
 }
 
 StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+    // Every path to the file passes the checks, whichever caller saves: a group file that fails
+    // them would be refused by the views and the viewer.
+    if (auto errors = TobCheck(store)) return StoreResult::invalid(std::move(*errors));
     const auto file = groupFile(dataDir);
     if (auto refused = checkBeforeSave(store.TobFile, file, consent); !refused.ok()) return refused;
     std::string error;
