@@ -9,7 +9,7 @@
 
 #include "files/CalendarFile.h"
 #include "calendar/CalendarInit.h"
-#include "calendar/CalendarMonth.h"
+#include "calendar/CalendarLookup.h"
 #include "text/Codec.h"
 #include "rotation/DutyRange.h"
 #include "calendar/JapaneseHolidays.h"
