@@ -110,7 +110,8 @@ std::optional<int> cellAfterKey(const CalendarMonth& month, int cell, int key) {
 
 }  // namespace
 
-void Tmain::buildCalendarTab(QWidget* page) {
+void Tmain::buildCalendarTab(const EditorPage& editorPage) {
+    QWidget* page = editorPage.page;
     calendar_.reset(new CalendarTab(*store_));
     CalendarTab& t = *calendar_;
 
@@ -190,8 +191,7 @@ void Tmain::buildCalendarTab(QWidget* page) {
     // Tab order: the steps, the grid (its one current cell), the chosen date, the save bar.
     QList<QWidget*> order{t.NenMae, t.TukiMae, t.TukiTugi, t.NenTugi};
     for (DayCell* cell : t.Cal) order << cell;
-    order << t.DateTimePicker3 << page->findChild<QPushButton*>(QStringLiteral("Button10"))
-          << page->findChild<QPushButton*>(QStringLiteral("Button7"));
+    order << t.DateTimePicker3 << editorPage.save << editorPage.reload;
     keepTabOrder(page, order);
 
     connect(t.NenMae, &QPushButton::clicked, this, &Tmain::NenMaeClick);

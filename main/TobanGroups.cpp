@@ -67,6 +67,7 @@ struct Tmain::GroupsTab {
     QString acceptedTitle;    // TobTitle's last text that the group file can hold
 
     QWidget* page = nullptr;
+    std::array<QPushButton*, 2> saveBar{};  // Button4, Button3
     QComboBox* TobanList = nullptr;
     QLabel* Panel23 = nullptr;
     QLineEdit* TobTitle = nullptr;
@@ -104,10 +105,12 @@ void Tmain::TabDeleter::operator()(GroupsTab* t) const { delete t; }
 
 // ---- building the tab -------------------------------------------------------------------
 
-void Tmain::buildGroupsTab(QWidget* page) {
+void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     groups_.reset(new GroupsTab(*store_));
     GroupsTab& t = *groups_;
+    QWidget* page = editorPage.page;
     t.page = page;
+    t.saveBar = {editorPage.save, editorPage.reload};
 
     t.TobanList = new QComboBox(page);
     t.TobanList->setObjectName(QStringLiteral("TobanList"));
@@ -274,8 +277,7 @@ void Tmain::orderGroupsTabChain() {
     }
     chain.insert(chain.end(), {t.MemberList2, t.Cycle1, t.RadioButton1, t.RadioButton2, t.CheckBox1, t.DateTimePicker4,
                                t.HanNext, t.HanPrev, t.Button25, t.Button9});
-    for (const char* name : {"Button4", "Button3"})
-        if (auto* b = t.page->findChild<QPushButton*>(QLatin1String(name))) chain.push_back(b);
+    chain.insert(chain.end(), t.saveBar.begin(), t.saveBar.end());
     for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 

@@ -59,7 +59,8 @@ const ButtonSpec kButtons[8] = {
 
 }  // namespace
 
-void Tmain::buildMembersTab(QWidget* page) {
+void Tmain::buildMembersTab(const EditorPage& editorPage) {
+    QWidget* page = editorPage.page;
     members_.reset(new MembersTab);
     MembersTab& t = *members_;
 
@@ -100,8 +101,7 @@ void Tmain::buildMembersTab(QWidget* page) {
     // Tab order: the list, the name, the buttons as they stand, then the save bar.
     QList<QWidget*> order{t.MemberList, t.MemEdit};
     for (QPushButton* b : t.MemButton) order << b;
-    order << page->findChild<QPushButton*>(QStringLiteral("Button13"))
-          << page->findChild<QPushButton*>(QStringLiteral("Button12"));
+    order << editorPage.save << editorPage.reload;
     keepTabOrder(page, order);
 
     // A click, and a move of the selection with the keys, show the member in the fields.

@@ -112,6 +112,4 @@ QTabBar* tabBarOf(Tmain& w) { return child<QTabWidget>(&w, "PageControl1")->tabB
 
 QLabel* marker(Tmain& w, const char* name) { return child<QLabel>(&w, name); }
 
-void setMarker(Tmain& w, const char* name) { marker(w, name)->setText(QStringLiteral("変更あり")); }
-
 }  // namespace rotamint::test

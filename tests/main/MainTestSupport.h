@@ -64,6 +64,5 @@ T* child(QObject* parent, const char* name) {
 
 QTabBar* tabBarOf(Tmain& w);
 QLabel* marker(Tmain& w, const char* name);
-void setMarker(Tmain& w, const char* name);
 
 }  // namespace rotamint::test
