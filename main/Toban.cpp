@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringListModel>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -144,6 +145,9 @@ void Tmain::buildWindow() {
     setFont(ui::japaneseFont(15));
     resize(kDesignSize);
     setMinimumSize(kDesignSize);
+
+    memberNames_ = new QStringListModel(this);
+    groupTitles_ = new QStringListModel(this);
 
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -358,18 +362,18 @@ void Tmain::reloadButtonClick(StoreId store) {
 
 // ---- loads, saves and reverts -----------------------------------------------------------
 
-QStringList Tmain::memberNames() const {
+void Tmain::refillMemberNames() {
     QStringList names;
     names.reserve(store_->MemCount);
     for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
-    return names;
+    memberNames_->setStringList(names);
 }
 
-QStringList Tmain::groupTitles() const {
+void Tmain::refillGroupTitles() {
     QStringList titles;
     titles.reserve(store_->TobCount);
     for (int g = 0; g < store_->TobCount; ++g) titles << ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title);
-    return titles;
+    groupTitles_->setStringList(titles);
 }
 
 void Tmain::showError(const std::string& cp932Text, const std::string& cp932Detail) {

@@ -27,6 +27,7 @@ class QLabel;
 class QPushButton;
 
 class QPlainTextEdit;
+class QStringListModel;
 
 namespace rotamint {
 
@@ -109,9 +110,10 @@ private:
     void requestClose();
     ui::BoxAnswer askSave(StoreId store, bool withCancel);
     void showError(const std::string& cp932Text, const std::string& cp932Detail = {});
-    // The tables' names as the lists show them, converted once for every list that shows them.
-    QStringList memberNames() const;
-    QStringList groupTitles() const;
+    // The tables' names as the lists show them: one model each, shared by every list that shows
+    // them (members: MemberList, MemberList2, ComboBox2; groups: TobanList, TobanList2).
+    void refillMemberNames();
+    void refillGroupTitles();
     using Writer = std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)>;
     enum class WriteOutcome { Written, ReadAgain, NotWritten };
     WriteOutcome writeStore(StoreId store, const Writer& write);
@@ -129,15 +131,15 @@ private:
     void Button29Click();
     void Button1Click();
     void copyThroughMemo(const std::string& cp932Text);
-    void fillPersonList(const QStringList& names);                    // ComboBox2
-    void fillDutyViewGroups(const QStringList& titles, int selected);  // TobanList2
+    void selectFirstPerson();              // ComboBox2, after the member names changed
+    void selectDutyViewGroup(int group);   // TobanList2, after the group titles changed
 
     // ---- TobanGroups.cpp: the group editor ----------------------------------------------
     void buildGroupsTab(const EditorPage& page);
     void TobView();  // both group lists from the group table, the first group selected
     void TobShow(int g);
     void TobanListChange();
-    void fillGroupEditorMembers(const QStringList& names);  // MemberList2 and the rows' member names
+    void groupEditorMembersChanged();  // the rows show members by name
     void groupsPageShown();
     void showRowFrames();
     void fillRowFrame(QWidget* frame, int row);
@@ -218,6 +220,8 @@ private:
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    QStringListModel* memberNames_ = nullptr;
+    QStringListModel* groupTitles_ = nullptr;
 
     TabPtr<DutyViewTab> view1_;
     TabPtr<PersonViewTab> view2_;
