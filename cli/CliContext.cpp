@@ -69,6 +69,20 @@ void Context::printText(std::ostream& os, std::string_view text, bool crToLf) co
     }
 }
 
+std::string Context::outputText(std::string_view cp932Text) const {
+    return cp932 ? std::string(cp932Text) : toUtf8(cp932Text);
+}
+
+bool Context::calendarInOrder() const {
+    const auto fault = calendarOrderFault(*store);
+    if (!fault) return true;
+    *err << "rotamint-cli: " << (data / "calender.txt").string() << ":" << fault->line << ": " << ymdText(fault->ymd)
+         << (fault->ymd == fault->previousYmd ? " repeats the date of the line before"
+                                              : " comes before " + ymdText(fault->previousYmd) + " of the line before")
+         << "; a calendar runs forwards, one line a day (rotamint-cli check lists it; calendar-init makes a new one)\n";
+    return false;
+}
+
 void Context::printUtf8(std::ostream& os, std::string_view utf8) const {
     if (!cp932) {
         os << utf8;

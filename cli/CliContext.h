@@ -37,6 +37,12 @@ struct Context {
     std::vector<std::string> notKeptWarnings() const;
     // Writes Shift_JIS text in the chosen encoding, CR as well as CR LF turned into LF.
     void printText(std::ostream& os, std::string_view cp932, bool crToLf = true) const;
+    // Shift_JIS text (a core message, a stored name) in the chosen encoding, to put into a
+    // message of the command line's own.
+    std::string outputText(std::string_view cp932) const;
+    // Whether the loaded calendar runs forwards; if not, says where it does not on standard
+    // error (the commands over a range of days would count and print a range backwards).
+    bool calendarInOrder() const;
     // Writes UTF-8 text (JSON) in the chosen encoding.
     void printUtf8(std::ostream& os, std::string_view utf8) const;
 };

@@ -1,4 +1,5 @@
-// rotamint-cli ics: a member's duties as an iCalendar file (RFC 5545), built with libical.
+#include "IcsCommand.h"
+
 #include <dlfcn.h>
 #include <libical/ical.h>
 
@@ -10,13 +11,11 @@
 #include <ostream>
 #include <unordered_map>
 
-#include "calendar/Clock.h"
+#include "Arguments.h"
+#include "Commands.h"
+#include "rotation/TeamMembers.h"
 #include "text/Codec.h"
 #include "text/ContentLines.h"
-#include "rotation/DutyRange.h"
-#include "RangeCommands.h"
-#include "rotation/TeamMembers.h"
-#include "text/TextFile.h"
 #include "text/UserError.h"
 
 namespace rotamint::cli {
@@ -41,12 +40,12 @@ struct Ical {
     void* handle = nullptr;
 
     // Empty error when every function was found.
-    std::string load() {
-        handle = ::dlopen(ROTAMINT_LIBICAL_SONAME, RTLD_LAZY | RTLD_LOCAL);
+    std::string load(const char* soname) {
+        handle = ::dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
         if (!handle) return ::dlerror();
 #define ROTAMINT_ICAL_LOOKUP(name)                                               \
     name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));          \
-    if (!name) return std::string(#name) + " is missing from " ROTAMINT_LIBICAL_SONAME;
+    if (!name) return std::string(#name) + " is missing from " + soname;
         ROTAMINT_ICAL_FUNCTIONS(ROTAMINT_ICAL_LOOKUP)
 #undef ROTAMINT_ICAL_LOOKUP
         return {};
@@ -147,6 +146,11 @@ std::string teamDescription(const Store& s, const DutyStretch& st) {
     return toUtf8(team + g.HanNames[at(st.team)] + "\n" + members + names);
 }
 
+std::string summaryText(const Store& s, const DutyStretch& st) {
+    const TobData& g = s.TobTable[at(st.group)];
+    return toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
+}
+
 // A property's content lines as libical writes them, folded again here so that the 75-octet
 // limit and the UTF-8 boundaries hold whatever the library version does. Frees the property.
 std::string propertyLines(icalproperty* p) {
@@ -178,14 +182,17 @@ LineFrame lineFrame(const std::string& line, const std::string& value) {
 class EventWriter {
 public:
     // The events' days lie in first..last.
-    EventWriter(const Store& s, int member, const DateTime& stamp, Date first, Date last)
+    EventWriter(const Store& s, int member, const DateTime& stamp, Date first, Date last, IcsFrames frames)
         : s_(s), member_(member), firstDay_(first),
           starts_(static_cast<size_t>(std::max(0, last.serial() - first.serial() + 1))),
           ends_(starts_.size()), dtstamp_(propertyLines(ical.icalproperty_new_dtstamp(stampValue(stamp)))),
           transp_(propertyLines(ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT))),
-          uidLine_(lineFrame(propertyLines(ical.icalproperty_new_uid(kSampleUid)), kSampleUid)),
-          summaryLine_(lineFrame(unfoldContentLines(propertyLines(ical.icalproperty_new_summary(kSampleText))),
-                                 escapedText(kSampleText))) {}
+          uidLine_(frames.uid ? lineFrame(propertyLines(ical.icalproperty_new_uid(kSampleUid)), kSampleUid)
+                              : LineFrame{}),
+          summaryLine_(frames.summary
+                           ? lineFrame(unfoldContentLines(propertyLines(ical.icalproperty_new_summary(kSampleText))),
+                                       escapedText(kSampleText))
+                           : LineFrame{}) {}
 
     void append(std::string& text, const DutyStretch& st) {
         text += "BEGIN:VEVENT\r\n";
@@ -241,8 +248,7 @@ private:
             unfolded.append(summaryLine_.before).append(*title).append(duty).append(summaryLine_.after);
             line = foldContentLines(unfolded);
         } else {
-            const std::string utf8 = toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
-            line = propertyLines(ical.icalproperty_new_summary(utf8.c_str()));
+            line = propertyLines(ical.icalproperty_new_summary(summaryText(s_, st).c_str()));
         }
         return line;
     }
@@ -290,19 +296,33 @@ private:
     std::unordered_map<int, HashDigits> hashes_;  // by (group * kRowSlots + row) * kRowSlots + team
 };
 
-}  // namespace
+// The calendar's own lines (VERSION, PRODID, CALSCALE) as libical writes them, without its END
+// line: the events go in between.
+std::string calendarHead() {
+    Component head{ical.icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, ical.icalproperty_new_version("2.0"),
+                                            ical.icalproperty_new_prodid("-//Rotamint//rotamint-cli//JA"),
+                                            ical.icalproperty_new_calscale("GREGORIAN"), nullptr)};
+    char* raw = ical.icalcomponent_as_ical_string_r(head.get());
+    std::string calendar = raw ? raw : "";
+    std::free(raw);
+    const size_t end = calendar.rfind("END:VCALENDAR");
+    return foldContentLines(unfoldContentLines(calendar.substr(0, end)));
+}
 
-int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, const std::string& nowText,
-           const std::string& output) {
-    DateTime stamp = utcNow();
-    if (!nowText.empty()) {
-        const auto t = parseDateTime(nowText);
-        if (!t) throw UsageError{"--now " + nowText + " is not a time stamp: write \"YYYY/MM/DD HH:NN:SS\""};
-        stamp = *t;
-    }
+struct IcsArgs {
+    std::string member, from, to, now, output;
+    bool outputGiven = false;
+};
+
+int runIcs(Context& ctx, const IcsArgs& a) {
+    const Date from = dateArgument("--from", a.from), to = dateArgument("--to", a.to);
+    const DateTime stamp = nowArgument(a.now).value_or(utcNow());
+    if (a.outputGiven && a.output.empty())
+        throw UsageError{"-o needs a file name: give one, - for standard output, or leave the option out"};
     if (!ctx.loadAll()) return kFailure;
+    if (!ctx.calendarInOrder()) return kFailure;
     const Store& s = *ctx.store;
-    const int member = memberArgument(ctx, memberText);
+    const int member = memberArgument(ctx, a.member);
     checkRangeInCalendar(s, from, to);
 
     std::vector<DutyStretch> stretches;
@@ -316,49 +336,82 @@ int runIcs(Context& ctx, const std::string& memberText, Date from, Date to, cons
         return kFailure;
     }
 
-    if (const std::string error = ical.load(); !error.empty()) {
+    if (const std::string error = loadIcal(); !error.empty()) {
         *ctx.err << "rotamint-cli: cannot load libical (" << error << "): install the package libical3\n";
         return kFailure;
     }
+    const IcsRequest request{s, member, stretches, from, to, stamp};
     std::string text;
     // To standard output the text goes in pieces as it is made; a file is written whole, so that
     // it is replaced all at once.
-    const bool streamed = output.empty();
-    text.reserve(streamed ? kOutputPiece + 4096 : 512 + stretches.size() * 480);
-    auto flushPiece = [&] {
-        ctx.out->write(text.data(), static_cast<std::streamsize>(text.size()));
-        text.clear();
-    };
-    {
-        Component head{ical.icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, ical.icalproperty_new_version("2.0"),
-                                                ical.icalproperty_new_prodid("-//Rotamint//rotamint-cli//JA"),
-                                                ical.icalproperty_new_calscale("GREGORIAN"), nullptr)};
-        char* raw = ical.icalcomponent_as_ical_string_r(head.get());
-        std::string calendar = raw ? raw : "";
-        std::free(raw);
-        // The calendar's own lines, without its END line: the events go in between.
-        const size_t end = calendar.rfind("END:VCALENDAR");
-        text += foldContentLines(unfoldContentLines(calendar.substr(0, end)));
-    }
-    Date first = from, last = to;
-    for (const DutyStretch& st : stretches) first = std::min(first, st.first), last = std::max(last, st.last);
-    EventWriter events(s, member, stamp, first, last);
-    for (const DutyStretch& st : stretches) {
-        events.append(text, st);
-        if (streamed && text.size() >= kOutputPiece) flushPiece();
-    }
-    text += "END:VCALENDAR\r\n";
-
+    const bool streamed = a.output.empty() || a.output == "-";
     if (streamed) {
-        flushPiece();
+        text.reserve(kOutputPiece + 4096);
+        auto write = [&](std::string& piece) {
+            ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            piece.clear();
+        };
+        appendIcs(text, request, write);
+        write(text);
         return kOk;
     }
-    std::string error;
-    if (!writeFileAtomically(output, text, error)) {
-        *ctx.err << "rotamint-cli: cannot write " << output << " (" << error << "): check the folder exists\n";
-        return kFailure;
+    text.reserve(512 + stretches.size() * 480);
+    appendIcs(text, request);
+    return writeOutputOption(ctx, "-o", a.output, text) ? kOk : kFailure;
+}
+
+constexpr const char* kIcsFooter =
+    "One all-day event per stretch of days on which the member's team holds a duty; the calendar's\n"
+    "holidays are not duty days. A stretch that runs past --from or --to is exported whole, and the\n"
+    "same data give the same UIDs, so importing again updates the events. Always UTF-8.\n"
+    "-o writes a new file or replaces a file whole; a device, a FIFO or - (standard output) is written\n"
+    "straight through; the data folder's own files are never replaced.\n"
+    "Example:\n"
+    "  rotamint-cli ics 3 --from 2026-04-01 --to 2027-03-31 -o duties.ics";
+
+}  // namespace
+
+std::string loadIcal(const char* soname) {
+    // Loaded into a copy, so that a failed try leaves a library loaded before in place.
+    Ical loaded;
+    std::string error = loaded.load(soname ? soname : ROTAMINT_LIBICAL_SONAME);
+    if (error.empty()) ical = loaded;
+    else if (loaded.handle) ::dlclose(loaded.handle);
+    return error;
+}
+
+IcsEvent icsEvent(const Store& s, int member, const DutyStretch& st) {
+    std::string uid;
+    appendUid(uid, st.first, hexDigits(uidHash(s, member, st)));
+    return {std::move(uid), summaryText(s, st), teamDescription(s, st), st.first, st.last.addDays(1)};
+}
+
+void appendIcs(std::string& text, const IcsRequest& r, const std::function<void(std::string&)>& piece,
+               IcsFrames frames) {
+    text += calendarHead();
+    Date first = r.from, last = r.to;
+    for (const DutyStretch& st : r.stretches) first = std::min(first, st.first), last = std::max(last, st.last);
+    EventWriter events(r.store, r.member, r.stamp, first, last, frames);
+    for (const DutyStretch& st : r.stretches) {
+        events.append(text, st);
+        if (piece && text.size() >= kOutputPiece) piece(text);
     }
-    return kOk;
+    text += "END:VCALENDAR\r\n";
+}
+
+void addIcsCommand(CLI::App& app, CommandSlot& command) {
+    auto a = std::make_shared<IcsArgs>();
+    auto* i = app.add_subcommand("ics", "one member's duties as an iCalendar file, to import into a calendar program");
+    i->add_option("MEMBER", a->member, "1-based member number, or the exact name")->required();
+    i->add_option("--from", a->from, "first day, YYYY-MM-DD")->required();
+    i->add_option("--to", a->to, "last day, YYYY-MM-DD")->required();
+    i->add_option("-o,--output", a->output, "write the file here instead of standard output");
+    i->add_option("--now", a->now, "DTSTAMP, \"YYYY/MM/DD HH:NN:SS\" in UTC (default: now)");
+    i->footer(kIcsFooter);
+    i->callback([&command, a, i] {
+        a->outputGiven = i->count("--output") > 0;
+        command = [a](Context& ctx) { return runIcs(ctx, *a); };
+    });
 }
 
 }  // namespace rotamint::cli

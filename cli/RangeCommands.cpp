@@ -1,12 +1,14 @@
-#include "RangeCommands.h"
-
+// calendar-init and tally: a new calendar, and the duty-days of every member over a range of days.
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <system_error>
 #include <vector>
 
+#include "Arguments.h"
+#include "Commands.h"
 #include "files/CalendarFile.h"
 #include "calendar/CalendarInit.h"
 #include "calendar/CalendarLookup.h"
@@ -25,6 +27,7 @@ std::string isoText(Date d) { return d.text('-'); }
 
 struct CalendarInitArgs {
     std::string from, to, csv;
+    bool csvGiven = false;  // an empty --holidays-csv "" names no file, which is not the same as none
     bool weekends = false, jpHolidays = false, force = false;
 };
 
@@ -44,16 +47,20 @@ int runCalendarInit(Context& ctx, const CalendarInitArgs& a) {
                          ": choose --from and --to inside them, or mark the holidays from a list with "
                          "--holidays-csv FILE"};
     CalendarPlan plan{from, to, a.weekends, a.jpHolidays, {}};
+    if (a.csvGiven && a.csv.empty())
+        throw UsageError{"--holidays-csv needs a file name: give the holiday list's path, or leave the option out"};
     if (!a.csv.empty()) {
         std::string error;
         const auto bytes = readWholeFile(a.csv, error);
-        if (!bytes) throw UsageError{"cannot read the holiday list " + a.csv + " (" + error + "): check the file name"};
+        if (!bytes)
+            throw UsageError{"cannot read the holiday list " + a.csv + " (" + ctx.outputText(error) +
+                             "): check the file name"};
         HolidayCsv csv = parseHolidayCsv(*bytes);
         if (csv.errorLine) {
             *ctx.err << "rotamint-cli: " << a.csv << ":" << csv.errorLine << ": not a holiday line: \""
-                     << toUtf8(csv.errorText)
-                     << "\"\n  each line after the header must be YYYY/M/D,name, for example 2026/1/1,元日; "
-                        "nothing was written\n";
+                     << ctx.outputText(csv.errorText)
+                     << "\"\n  each line after the header must be YYYY/M/D,name, for example 2026/1/1,"
+                     << ctx.outputText(sj("元日")) << "; nothing was written\n";
             return kFailure;
         }
         plan.holidays = std::move(csv.days);
@@ -76,8 +83,8 @@ int runCalendarInit(Context& ctx, const CalendarInitArgs& a) {
     const int holidays = fillCalendar(s, plan);
     StoreResult r = CalSave(s, ctx.data);
     if (!r.ok()) {
-        ctx.printText(*ctx.err, r.message);
-        *ctx.err << '\n';
+        // The message, then the detail with the file's path and the system's reason.
+        ctx.printResult(r);
         return kFailure;
     }
     *ctx.out << "wrote " << target.string() << ": " << days << " days from " << isoText(from) << " to " << isoText(to)
@@ -105,6 +112,7 @@ std::string field(std::string_view bytes) {
 int runTally(Context& ctx, const std::string& fromText, const std::string& toText) {
     const Date from = dateArgument("--from", fromText), to = dateArgument("--to", toText);
     if (!ctx.loadAll()) return kFailure;
+    if (!ctx.calendarInOrder()) return kFailure;
     const Store& s = *ctx.store;
     checkRangeInCalendar(s, from, to);
     DutyTally tally;
@@ -152,88 +160,44 @@ int runTally(Context& ctx, const std::string& fromText, const std::string& toTex
     return kOk;
 }
 
+constexpr const char* kCalendarInitFooter =
+    "Creates the --data folder when it is missing, and an empty member.txt and toban.txt when they are.\n"
+    "Example:\n"
+    "  rotamint-cli --data TobanData calendar-init --from 2026-01-01 --to 2035-12-31 --weekends --jp-holidays";
+
+constexpr const char* kTallyFooter =
+    "One line per member: number, name, duty-days on working days, on holidays and in all, then the\n"
+    "working and holiday duty-days of each group. A duty-day is one duty held for one day.\n"
+    "Example:\n"
+    "  rotamint-cli tally --from 2026-04-01 --to 2027-03-31 > tally.tsv";
+
 }  // namespace
 
-Date dateArgument(const std::string& option, const std::string& text) {
-    if (auto d = parseIsoDate(text)) return *d;
-    throw UsageError{option + " " + text + " is not a date: write YYYY-MM-DD, for example " + option + " 2026-04-01"};
-}
-
-int memberArgument(const Context& ctx, const std::string& text) {
-    const Store& s = *ctx.store;
-    const bool digits = !text.empty() && text.size() < 7 &&
-                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (digits) {
-        const int n = std::stoi(text);
-        if (n >= 1 && n <= s.MemCount) return n - 1;
-    } else {
-        const std::string name = ctx.cp932 ? text : toCp932(text).value_or(std::string());
-        for (int i = 0; i < s.MemCount; ++i)
-            if (s.MemTable[at(i)] == name) return i;
-    }
-    if (s.MemCount == 0)
-        throw UsageError{"member.txt has no members yet: add them in Rotamint's member tab, or one name a line"};
-    throw UsageError{"no member " + text + ": give a number from 1 to " + std::to_string(s.MemCount) +
-                     " or the exact name (rotamint-cli dump lists the members in order)"};
-}
-
-void checkRangeInCalendar(const Store& s, Date from, Date to) {
-    if (to < from)
-        throw UsageError{"--to " + isoText(to) + " is before --from " + isoText(from) + "; swap them: --from " +
-                         isoText(to) + " --to " + isoText(from)};
-    if (s.CalMax < 0) throw UsageError{"the calendar has no days: make one with rotamint-cli calendar-init"};
-    if (!DayCheck(s, from) || !DayCheck(s, to))
-        throw UsageError{"the calendar runs from " + ymdText(s.CalFirstYmd) + " to " + ymdText(s.CalLastYmd) +
-                         ": choose --from and --to inside it, or extend it with calendar-init"};
-}
-
-void addRangeCommands(CLI::App& app, std::function<int(Context&)>& command) {
-    static CalendarInitArgs init;
+void addCalendarInitCommand(CLI::App& app, CommandSlot& command) {
+    auto a = std::make_shared<CalendarInitArgs>();
     auto* c = app.add_subcommand("calendar-init", "write a new calender.txt for a range of days");
-    c->add_option("--from", init.from, "first day, YYYY-MM-DD")->required();
-    c->add_option("--to", init.to, "last day, YYYY-MM-DD (at most 15000 days in all)")->required();
-    c->add_flag("--weekends", init.weekends, "mark Saturdays and Sundays as holidays");
-    c->add_flag("--jp-holidays", init.jpHolidays, "mark Japan's national holidays (years 1973 to 2150)");
-    c->add_option("--holidays-csv", init.csv,
+    c->add_option("--from", a->from, "first day, YYYY-MM-DD")->required();
+    c->add_option("--to", a->to, "last day, YYYY-MM-DD (at most 15000 days in all)")->required();
+    c->add_flag("--weekends", a->weekends, "mark Saturdays and Sundays as holidays");
+    c->add_flag("--jp-holidays", a->jpHolidays, "mark Japan's national holidays (years 1973 to 2150)");
+    c->add_option("--holidays-csv", a->csv,
                   "also mark the days of a holiday list: Shift_JIS CSV, a header line, then YYYY/M/D,name lines "
                   "(the Cabinet Office's national holiday CSV)");
-    c->add_flag("--force", init.force, "replace an existing calender.txt");
-    c->footer(
-        "Creates the --data folder when it is missing, and an empty member.txt and toban.txt when they are.\n"
-        "Example:\n"
-        "  rotamint-cli --data TobanData calendar-init --from 2026-01-01 --to 2035-12-31 --weekends --jp-holidays");
-    c->callback([&] { command = [](Context& ctx) { return runCalendarInit(ctx, init); }; });
-
-    static std::string tallyFrom, tallyTo;
-    auto* t = app.add_subcommand("tally", "duty-days of every member from --from to --to, tab-separated");
-    t->add_option("--from", tallyFrom, "first day, YYYY-MM-DD")->required();
-    t->add_option("--to", tallyTo, "last day, YYYY-MM-DD")->required();
-    t->footer(
-        "One line per member: number, name, duty-days on working days, on holidays and in all, then the\n"
-        "working and holiday duty-days of each group. A duty-day is one duty held for one day.\n"
-        "Example:\n"
-        "  rotamint-cli tally --from 2026-04-01 --to 2027-03-31 > tally.tsv");
-    t->callback([&] { command = [](Context& ctx) { return runTally(ctx, tallyFrom, tallyTo); }; });
-
-    static std::string icsMember, icsFrom, icsTo, icsNow, icsOutput;
-    auto* i = app.add_subcommand("ics", "one member's duties as an iCalendar file, to import into a calendar program");
-    i->add_option("MEMBER", icsMember, "1-based member number, or the exact name")->required();
-    i->add_option("--from", icsFrom, "first day, YYYY-MM-DD")->required();
-    i->add_option("--to", icsTo, "last day, YYYY-MM-DD")->required();
-    i->add_option("-o,--output", icsOutput, "write the file here instead of standard output");
-    i->add_option("--now", icsNow, "DTSTAMP, \"YYYY/MM/DD HH:NN:SS\" in UTC (default: now)");
-    i->footer(
-        "One all-day event per stretch of days on which the member's team holds a duty; the calendar's\n"
-        "holidays are not duty days. A stretch that runs past --from or --to is exported whole, and the\n"
-        "same data give the same UIDs, so importing again updates the events. Always UTF-8.\n"
-        "Example:\n"
-        "  rotamint-cli ics 3 --from 2026-04-01 --to 2027-03-31 -o duties.ics");
-    i->callback([&] {
-        command = [](Context& ctx) {
-            return runIcs(ctx, icsMember, dateArgument("--from", icsFrom), dateArgument("--to", icsTo), icsNow,
-                          icsOutput);
-        };
+    c->add_flag("--force", a->force, "replace an existing calender.txt");
+    c->footer(kCalendarInitFooter);
+    c->callback([&command, a, c] {
+        a->csvGiven = c->count("--holidays-csv") > 0;
+        command = [a](Context& ctx) { return runCalendarInit(ctx, *a); };
     });
+}
+
+void addTallyCommand(CLI::App& app, CommandSlot& command) {
+    auto a = std::make_shared<std::pair<std::string, std::string>>();
+    auto* t = app.add_subcommand("tally", "duty-days of every member from --from to --to, tab-separated");
+    t->add_option("--from", a->first, "first day, YYYY-MM-DD")->required();
+    t->add_option("--to", a->second, "last day, YYYY-MM-DD")->required();
+    t->footer(kTallyFooter);
+    t->callback([&command, a] { command = [a](Context& ctx) { return runTally(ctx, a->first, a->second); }; });
 }
 
 }  // namespace rotamint::cli

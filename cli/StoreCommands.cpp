@@ -1,6 +1,7 @@
-#include "StoreCommands.h"
-
+// dump, check and resave: the stores as they load, their checks, and writing them back.
 #include <ostream>
+
+#include "Commands.h"
 
 #include "files/CalendarFile.h"
 #include "text/Codec.h"
@@ -11,6 +12,7 @@
 #include "files/Validation.h"
 
 namespace rotamint::cli {
+namespace {
 
 int runDump(Context& ctx) {
     if (!ctx.loadAll()) return kFailure;
@@ -32,6 +34,12 @@ int runCheck(Context& ctx) {
     if (!ctx.loadAll(false)) return kFailure;
     const auto errors = TobCheck(*ctx.store);
     if (errors) ctx.printText(*ctx.out, *errors);
+    // A calendar that runs backwards loads, but every count over a range of it is wrong.
+    const auto disorder = calendarOrderFault(*ctx.store);
+    if (disorder) {
+        ctx.printText(*ctx.out, sj("エラー: ") + calendarOrderMessage(*disorder));
+        *ctx.out << '\n';
+    }
     // What the load did not keep, and what a save passes but the views refuse: warnings, which
     // leave the exit status to the save's own checks.
     auto warnings = ctx.notKeptWarnings();
@@ -40,7 +48,7 @@ int runCheck(Context& ctx) {
         ctx.printText(*ctx.out, w);
         *ctx.out << '\n';
     }
-    return errors ? kFailure : kOk;
+    return errors || disorder ? kFailure : kOk;
 }
 
 int runResave(Context& ctx, bool force) {
@@ -71,6 +79,23 @@ int runResave(Context& ctx, bool force) {
     if (r.ok()) return kOk;
     ctx.printResult(r);
     return kFailure;
+}
+
+}  // namespace
+
+void addDumpCommand(CLI::App& app, CommandSlot& command) {
+    app.add_subcommand("dump", "print the loaded data as JSON")->callback([&command] { command = runDump; });
+}
+
+void addCheckCommand(CLI::App& app, CommandSlot& command) {
+    app.add_subcommand("check", "validate the duty groups as a save would")->callback([&command] { command = runCheck; });
+}
+
+void addResaveCommand(CLI::App& app, CommandSlot& command) {
+    auto force = std::make_shared<bool>(false);
+    auto* resave = app.add_subcommand("resave", "write the three files back, renumbered and validated");
+    resave->add_flag("--force", *force, "write also when a load did not keep the whole file (what was not kept is lost)");
+    resave->callback([&command, force] { command = [force](Context& c) { return runResave(c, *force); }; });
 }
 
 }  // namespace rotamint::cli

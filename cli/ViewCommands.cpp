@@ -1,48 +1,24 @@
-#include "ViewCommands.h"
-
-#include <algorithm>
+// on-duty, duty-table and personal-table: the rotation from a terminal, and the two export texts.
+#include <memory>
 #include <ostream>
 
+#include "Arguments.h"
+#include "Commands.h"
 #include "calendar/Clock.h"
 #include "text/Codec.h"
-#include "views/Exports.h"
 #include "text/UserError.h"
+#include "views/Exports.h"
 #include "views/ViewRows.h"
-#include "views/ViewTexts.h"
 
 namespace rotamint::cli {
 namespace {
 
-bool allDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-Date parseDate(const std::string& text) {
-    if (auto d = parseIsoDate(text)) return *d;
-    throw UsageError{"not a date (YYYY-MM-DD or YYYY/MM/DD): " + text};
-}
-
-DateTime parseNow(const std::string& text) {
-    if (text.empty()) return Clock::now();
-    if (auto t = parseDateTime(text)) return *t;
-    throw UsageError{"--now is not \"YYYY/MM/DD HH:NN:SS\": " + text};
-}
-
-// An argument as the stored bytes: typed text is UTF-8 unless the output is CP932. Text that
-// Shift_JIS cannot hold names nothing stored (and must not match an empty title).
-std::string storedBytes(const Context& ctx, const std::string& arg, const char* what) {
-    if (ctx.cp932) return arg;
-    if (auto bytes = toCp932(arg)) return *bytes;
-    throw UsageError{std::string(what) + " has no Shift_JIS form, so nothing stored can match it: " + arg};
-}
-
-// A number of digits beyond int range names nothing; leading zeros count for nothing.
-int smallNumber(const std::string& digits) {
-    const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
-    const std::string significant = digits.substr(first);
-    if (significant.empty()) return 0;
-    return significant.size() > 6 ? -1 : std::stoi(significant);
-}
+struct ViewArgs {
+    std::string date;
+    std::string group;   // duty-table: 0-based index (all digits) or exact title
+    std::string member;  // personal-table: 1-based number (all digits) or exact name
+    std::string now;     // "YYYY/MM/DD HH:NN:SS"; empty for the clock's now
+};
 
 int reportError(Context& ctx, const std::string& cp932Text) {
     ctx.printText(*ctx.err, cp932Text);
@@ -50,10 +26,8 @@ int reportError(Context& ctx, const std::string& cp932Text) {
     return kFailure;
 }
 
-}  // namespace
-
 int runOnDuty(Context& ctx, const ViewArgs& args) {
-    const Date date = parseDate(args.date);
+    const Date date = dateOperand(args.date);
     if (!ctx.loadAll()) return kFailure;
     // All or nothing: half a list would read as the whole duty roster. The walk is checked
     // first, without the text; then the lines are printed as they are made, which costs less than
@@ -65,49 +39,69 @@ int runOnDuty(Context& ctx, const ViewArgs& args) {
 }
 
 int runDutyTable(Context& ctx, const ViewArgs& args) {
-    const Date date = parseDate(args.date);
-    const DateTime now = parseNow(args.now);
+    const Date date = dateOperand(args.date);
+    const DateTime now = nowArgument(args.now).value_or(Clock::now());
     if (!ctx.loadAll()) return kFailure;
     const Store& s = *ctx.store;
-    int group = -1;
-    if (allDigits(args.group)) {
-        group = smallNumber(args.group);
-        if (group >= s.TobCount) group = -1;
-    } else {
-        const std::string title = storedBytes(ctx, args.group, "the group title");
-        for (int g = 0; g < s.TobCount && group < 0; ++g)
-            if (s.TobTable[static_cast<size_t>(g)].Title == title) group = g;
-    }
-    if (group < 0) throw UsageError{"no such duty group: " + args.group};
+    const int group = groupArgument(ctx, args.group);
     try {
         ctx.printText(*ctx.out, dutyTableText(s, group, date, now), false);
+    } catch (const UserError& e) {
+        reportError(ctx, e.text());
+        // The window's warning names neither, as its group and date are in view; here they are not.
+        const TobData& g = s.TobTable[static_cast<size_t>(group)];
+        if (date < g.StartDate) {
+            *ctx.err << "rotamint-cli: the group ";
+            ctx.printText(*ctx.err, g.Title);
+            *ctx.err << " (" << group << ") starts on " << g.StartDate.text('-') << ", after "
+                     << date.text('-') << ": give a date from " << g.StartDate.text('-') << " on\n";
+        }
+        return kFailure;
+    }
+    return kOk;
+}
+
+int runPersonalTable(Context& ctx, const ViewArgs& args) {
+    const Date date = dateOperand(args.date);
+    const DateTime now = nowArgument(args.now).value_or(Clock::now());
+    if (!ctx.loadAll()) return kFailure;
+    const int member = memberArgument(ctx, args.member);
+    try {
+        ctx.printText(*ctx.out, personalTableText(*ctx.store, member, date, now), false);
     } catch (const UserError& e) {
         return reportError(ctx, e.text());
     }
     return kOk;
 }
 
-int runPersonalTable(Context& ctx, const ViewArgs& args) {
-    const Date date = parseDate(args.date);
-    const DateTime now = parseNow(args.now);
-    if (!ctx.loadAll()) return kFailure;
-    const Store& s = *ctx.store;
-    int member = -1;
-    if (allDigits(args.member)) {
-        const int n = smallNumber(args.member);
-        if (n >= 1 && n <= s.MemCount) member = n - 1;
-    } else {
-        const std::string name = storedBytes(ctx, args.member, "the member name");
-        for (int i = 0; i < s.MemCount && member < 0; ++i)
-            if (s.MemTable[static_cast<size_t>(i)] == name) member = i;
-    }
-    if (member < 0) throw UsageError{"no such member: " + args.member};
-    try {
-        ctx.printText(*ctx.out, personalTableText(s, member, date, now), false);
-    } catch (const UserError& e) {
-        return reportError(ctx, e.text());
-    }
-    return kOk;
+constexpr const char* kDateHelp = "YYYY-MM-DD or YYYY/MM/DD";
+constexpr const char* kNowHelp = "time stamp of the first line, \"YYYY/MM/DD HH:NN:SS\" (default: now)";
+
+}  // namespace
+
+void addOnDutyCommand(CLI::App& app, CommandSlot& command) {
+    auto args = std::make_shared<ViewArgs>();
+    auto* c = app.add_subcommand("on-duty", "who holds each duty on DATE, one tab-separated line per duty");
+    c->add_option("DATE", args->date, kDateHelp)->required();
+    c->callback([&command, args] { command = [args](Context& ctx) { return runOnDuty(ctx, *args); }; });
+}
+
+void addDutyTableCommand(CLI::App& app, CommandSlot& command) {
+    auto args = std::make_shared<ViewArgs>();
+    auto* c = app.add_subcommand("duty-table", "the duty table of one group from DATE, as the clipboard gets it");
+    c->add_option("GROUP", args->group, "0-based group index, or the exact title")->required();
+    c->add_option("DATE", args->date, kDateHelp)->required();
+    c->add_option("--now", args->now, kNowHelp);
+    c->callback([&command, args] { command = [args](Context& ctx) { return runDutyTable(ctx, *args); }; });
+}
+
+void addPersonalTableCommand(CLI::App& app, CommandSlot& command) {
+    auto args = std::make_shared<ViewArgs>();
+    auto* c = app.add_subcommand("personal-table", "the personal table of one member for two months from DATE");
+    c->add_option("MEMBER", args->member, "1-based member number, or the exact name")->required();
+    c->add_option("DATE", args->date, kDateHelp)->required();
+    c->add_option("--now", args->now, kNowHelp);
+    c->callback([&command, args] { command = [args](Context& ctx) { return runPersonalTable(ctx, *args); }; });
 }
 
 }  // namespace rotamint::cli

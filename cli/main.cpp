@@ -3,13 +3,11 @@
 #include <sys/mman.h>
 
 #include <CLI/CLI.hpp>
-#include <functional>
 #include <iostream>
 
 #include "CliContext.h"
-#include "RangeCommands.h"
-#include "StoreCommands.h"
-#include "ViewCommands.h"
+#include "Commands.h"
+#include "text/Codec.h"
 
 using namespace rotamint::cli;
 
@@ -51,30 +49,8 @@ int main(int argc, char** argv) {
     app.add_option("--data", data, "the data folder (holding calender.txt, member.txt, toban.txt)");
     app.add_option("--encoding", encoding, "encoding of what is printed")->check(CLI::IsMember({"utf-8", "cp932"}));
 
-    std::function<int(Context&)> command;
-    app.add_subcommand("dump", "print the loaded data as JSON")->callback([&] { command = runDump; });
-    app.add_subcommand("check", "validate the duty groups as a save would")->callback([&] { command = runCheck; });
-    bool force = false;
-    auto* resave = app.add_subcommand("resave", "write the three files back, renumbered and validated");
-    resave->add_flag("--force", force, "write also when a load did not keep the whole file (what was not kept is lost)");
-    resave->callback([&] { command = [&](Context& c) { return runResave(c, force); }; });
-
-    ViewArgs view;
-    auto* onDuty = app.add_subcommand("on-duty", "who holds each duty on DATE, one tab-separated line per duty");
-    onDuty->add_option("DATE", view.date, "YYYY-MM-DD or YYYY/MM/DD")->required();
-    onDuty->callback([&] { command = [&](Context& c) { return runOnDuty(c, view); }; });
-    auto* dutyTable = app.add_subcommand("duty-table", "the duty table of one group from DATE, as the clipboard gets it");
-    dutyTable->add_option("GROUP", view.group, "0-based group index, or the exact title")->required();
-    dutyTable->add_option("DATE", view.date, "YYYY-MM-DD or YYYY/MM/DD")->required();
-    dutyTable->add_option("--now", view.now, "time stamp of the first line, \"YYYY/MM/DD HH:NN:SS\" (default: now)");
-    dutyTable->callback([&] { command = [&](Context& c) { return runDutyTable(c, view); }; });
-    auto* personal = app.add_subcommand("personal-table", "the personal table of one member for two months from DATE");
-    personal->add_option("MEMBER", view.member, "1-based member number, or the exact name")->required();
-    personal->add_option("DATE", view.date, "YYYY-MM-DD or YYYY/MM/DD")->required();
-    personal->add_option("--now", view.now, "time stamp of the first line, \"YYYY/MM/DD HH:NN:SS\" (default: now)");
-    personal->callback([&] { command = [&](Context& c) { return runPersonalTable(c, view); }; });
-
-    addRangeCommands(app, command);
+    CommandSlot command;
+    addAllCommands(app, command);
 
     // A word where the command belongs that names no command: say so, and list the commands
     // (the parser's own message speaks of unexpected arguments).
@@ -103,6 +79,10 @@ int main(int argc, char** argv) {
     }
     ctx.data = data;
     ctx.cp932 = encoding == "cp932";
+    if (std::string reason; !rotamint::cp932Available(reason)) {
+        std::cerr << rotamint::cp932MissingText(reason);
+        return 1;
+    }
     try {
         const int result = command(ctx);
         // The process ends here: the store's thousands of strings are left to the system instead

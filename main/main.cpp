@@ -11,6 +11,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("rotamint"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/rotamint-48.png")));
     rotamint::ui::setupApplication(app);
+    if (!rotamint::ui::cp932Ready()) return 1;
     rotamint::Tmain window;
     window.show();
     return QApplication::exec();

@@ -3,9 +3,22 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
+#include <cstdio>
+
+#include "text/Codec.h"
 
 namespace rotamint::ui {
+
+bool cp932Ready() {
+    std::string reason;
+    if (cp932Available(reason)) return true;
+    const std::string text = cp932MissingText(reason);
+    std::fputs(text.c_str(), stderr);
+    QMessageBox::critical(nullptr, QStringLiteral("エラー"), QString::fromUtf8(text).trimmed());
+    return false;
+}
 
 void setupApplication(QApplication& app) {
     // Every window and box carries exactly the title it sets. With a display name, the window

@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/rotamint-viewer.png")));
     rotamint::ui::setupApplication(app);
 
+    if (!rotamint::ui::cp932Ready()) return 1;
+
     rotamint::ui::QtMessageBoxes boxes;
     rotamint::TLumo_main Lumo_main(boxes);
     boxes.setParent(&Lumo_main);

@@ -72,19 +72,18 @@ HolidayCsv parseHolidayCsv(std::string_view bytes) {
     int lineNo = 0;
     size_t p = 0;
     while (p < bytes.size()) {
-        size_t end = bytes.find('\n', p);
-        if (end == std::string_view::npos) end = bytes.size();
+        // CR LF, LF or CR alone: spreadsheets still export the old CR-only line ends.
+        const size_t end = std::min(bytes.find_first_of("\r\n", p), bytes.size());
         std::string_view line = bytes.substr(p, end - p);
-        p = end + 1;
+        p = end + (bytes.substr(end, 2) == "\r\n" ? 2 : 1);
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (lineNo == 1 && line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
         if (isBlank(line)) continue;
         const auto d = parseCsvLine(line);
         if (lineNo == 1 && !d) continue;  // the header
         if (!d) {
             out.errorLine = lineNo;
-            out.errorText = std::string(line);
+            out.errorText = sjShortened(line, kCsvQuoteChars);
             out.days.clear();
             return out;
         }

@@ -29,13 +29,16 @@ int calendarDayCount(Date first, Date last);
 // returns the number of holidays marked.
 int fillCalendar(Store& store, const CalendarPlan& plan);
 
+// How much of a malformed line a message quotes.
+inline constexpr size_t kCsvQuoteChars = 80;
+
 struct HolidayCsv {
     std::vector<Date> days;
     int errorLine = 0;      // 1-based line of the first malformed line, 0 when none
-    std::string errorText;  // that line's bytes
+    std::string errorText;  // that line's bytes, at most kCsvQuoteChars characters (sjShortened)
 };
 
-// Reads "YYYY/M/D,name" lines after a header line (CR LF or LF line ends, blank lines skipped).
+// Reads "YYYY/M/D,name" lines after a header line (CR LF, LF or CR line ends, blank lines skipped).
 // The first line is taken as data when it already reads as a holiday line, so a list without a
 // header loses nothing. Stops at the first malformed line.
 HolidayCsv parseHolidayCsv(std::string_view bytes);

@@ -60,6 +60,22 @@ StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir) {
     return loadResult(store.CalFile, file);
 }
 
+std::optional<CalendarOrderFault> calendarOrderFault(const Store& store) {
+    for (int i = 1; i <= store.CalMax; ++i) {
+        const int32_t ymd = store.CalTable[static_cast<size_t>(i)].Ymd;
+        const int32_t previous = store.CalTable[static_cast<size_t>(i - 1)].Ymd;
+        if (ymd <= previous) return CalendarOrderFault{i + 1, ymd, previous};
+    }
+    return std::nullopt;
+}
+
+std::string calendarOrderMessage(const CalendarOrderFault& f) {
+    const std::string where = sj("カレンダーの ") + std::to_string(f.line) + sj("行目: ");
+    if (f.ymd == f.previousYmd) return where + ymdText(f.ymd) + sj(" が前の行と同じ日付です（1日は1行だけにしてください）");
+    return where + ymdText(f.ymd) + sj(" が前の行の ") + ymdText(f.previousYmd) +
+           sj(" より前の日付です（日付は古い順に並べてください）");
+}
+
 std::string calendarBytes(const Store& store) {
     std::string out;
     out.reserve(static_cast<size_t>(store.CalMax + 1) * 12);

@@ -2,6 +2,7 @@
 // "calender.txt": one line per day, "YYYYMMDD,H" (H 1 = holiday, 0 = working day). The lookups
 // of a date in the loaded days (DayCheck, KhnLink) are CalendarLookup.h.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "files/Store.h"
@@ -22,6 +23,17 @@ StoreResult CalSaveConsented(Store& store, const std::filesystem::path& dataDir,
 inline StoreResult CalSave(Store& store, const std::filesystem::path& dataDir) {
     return CalSaveConsented(store, dataDir, SaveConsent{});
 }
+// A calendar runs forwards, one entry a day at most: the lookups and the counts of the engine
+// take the first and last entries for the range. The first entry whose date is not after the
+// one before it, as the file's line (entry i is line i + 1), or nullopt when the order holds.
+struct CalendarOrderFault {
+    int line = 0;
+    int32_t ymd = 0, previousYmd = 0;
+};
+std::optional<CalendarOrderFault> calendarOrderFault(const Store& store);
+// "カレンダーの <line>行目: ..." for the check's list (Shift_JIS).
+std::string calendarOrderMessage(const CalendarOrderFault& fault);
+
 // The file's bytes for entries 0..CalMax.
 std::string calendarBytes(const Store& store);
 

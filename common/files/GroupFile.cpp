@@ -142,6 +142,7 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
         TobData g = store.TobBlank();
         g.Title = untitled();
         int rows = 0;
+        bool hasStart = false;
         const char* failed = nullptr;
         while (i < lines.size() && !failed) {
             const std::string_view line = lines[i++];
@@ -165,6 +166,7 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
                                                    std::to_string(g.Title.size()) + sj("バイトまでしか読み込まれていません"));
             } else if (startsWith(line, key::start())) {
                 if (!readStartDate(line, g.StartDate)) failed = "開始日が日付として読めません";
+                hasStart = true;
             } else if (startsWith(line, key::interval())) {
                 if (!readInterval(line, g)) failed = "間隔が整数として読めません";
             } else if (startsWith(line, key::holiday())) {
@@ -173,9 +175,16 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
                 else failed = "休日の指定が数字ではありません";
             } else if (startsWith(line, kSeparatorTest)) {
                 break;
+            } else if (!isBlank(line)) {
+                // A line of no known key (a key typed with a full-width colon, a note): read past,
+                // but a save would drop it, so it counts as not kept.
+                noteNotKept(store.TobFile, lineDetail(i, line) + sj(" は読み取れない行です（保存すると失われます）"));
             }
         }
         if (failed) return lineFailure(i - 1, failed);
+        if (!hasStart)
+            noteNotKept(store.TobFile, sj("「") + std::string(sjHead(g.Title, 60)) + sj("」に開始日の行がありません（保存すると開始日が ") +
+                                           g.StartDate.text('/') + sj(" になります）"));
         g.RowCount = rows;
         store.TobTable[static_cast<size_t>(store.TobCount++)] = std::move(g);
     }

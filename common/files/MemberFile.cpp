@@ -6,6 +6,7 @@
 
 #include "text/Codec.h"
 #include "files/GroupFile.h"
+#include "files/SaveCommit.h"
 #include "text/Messages.h"
 #include "text/SjisText.h"
 #include "files/StoreIo.h"
@@ -129,43 +130,30 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
     if (auto refused = checkBeforeSave(store.MemFile, memFile, consent); !refused.ok()) return refused;
     if (auto refused = checkBeforeSave(store.TobFile, tobFile, consent); !refused.ok()) return refused;
 
-    std::string error;
-    AtomicWrite memberWrite, groupWrite;
-    if (!memberWrite.prepare(memFile, memberBytes(store), error)) return writeFailed(msg::memberSave(), memFile, error);
-    if (!groupWrite.prepare(tobFile, groupBytes(groups, store.TobCount), error))
-        return writeFailed(msg::groupSave(), tobFile, error);
-    // Both files are on disk beside their targets; now swap them in. Should the second rename
-    // fail, the first file is put back so that the two never disagree.
-    std::string readError;
-    const auto previous = readWholeFile(memFile, readError);
-    if (!memberWrite.commit(error)) return writeFailed(msg::memberSave(), memFile, error);
-    if (!groupWrite.commit(error)) {
-        std::string undoError;
-        bool undone = false;
-        if (previous) {
-            undone = writeFileAtomically(memFile, *previous, undoError);
-        } else {
-            std::error_code ec;
-            undone = !std::filesystem::exists(memFile, ec) || std::filesystem::remove(memFile, ec);
-            if (!undone) undoError = ec.message();
-        }
-        StoreResult r = writeFailed(msg::groupSave(), tobFile, error);
-        if (undone) {
-            r.detail += "\r" + sj("member.txt と toban.txt はどちらも前の内容のままです");
-        } else {
-            // The two files now disagree: say so plainly, so that nobody trusts either alone.
-            const std::string state = sj("member.txt は新しい内容に、toban.txt は前の内容のままです（元に戻せませんでした: ") +
-                                      undoError + sj("）。班のメンバー番号が合っていません");
-            r.message += "\r" + state;
-            r.detail += "\r" + state;
-            store.MemFile.stamp = memberWrite.stamp();
-        }
+    // One commit: after a crash at any instant every load sees both old files or both new ones.
+    const std::string members = memberBytes(store), groupText = groupBytes(groups, store.TobCount);
+    const CommitFile files[] = {{memFile, members}, {tobFile, groupText}};
+    const CommitOutcome outcome = commitFiles(dataDir, files);
+    if (outcome.kind == CommitOutcome::Kind::NotWritten) {
+        StoreResult r = outcome.failedFile == 1
+                            ? writeFailed(msg::groupSave(), tobFile, outcome.error)
+                            : writeFailed(msg::memberSave(), outcome.failedFile == 0 ? memFile : commitRecordFile(dataDir),
+                                          outcome.error);
+        r.detail += "\r" + sj("member.txt と toban.txt はどちらも前の内容のままです");
         return r;
     }
     if (renumbered) store.TobTable = std::move(*renumbered);
     for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
-    store.MemFile = StoreFile{memberWrite.stamp(), {}};
-    store.TobFile = StoreFile{groupWrite.stamp(), {}};
+    store.MemFile = StoreFile{outcome.stamps[0], {}};
+    store.TobFile = StoreFile{outcome.stamps[1], {}};
+    if (outcome.kind == CommitOutcome::Kind::Pending) {
+        // The save is recorded and every load completes it, so memory already holds what the
+        // files will hold; only the renames wait.
+        StoreResult r = writeFailed(outcome.failedFile == 0 ? msg::memberSave() : msg::groupSave(),
+                                    outcome.failedFile == 0 ? memFile : tobFile, outcome.error);
+        r.detail += "\r" + sj("保存の内容は記録されています。ファイルの置き換えは次に読み込むとき（または保存するとき）に完了します");
+        return r;
+    }
     return StoreResult::success();
 }
 

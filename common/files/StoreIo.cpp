@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "files/SaveCommit.h"
 #include "text/Codec.h"
 #include "text/Messages.h"
 #include "text/SjisText.h"
@@ -22,9 +23,15 @@ std::string pathText(const std::filesystem::path& p) {
 
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
                                          const std::string& loadMessage, StoreResult& failure) {
-    sweepStaleTemporaries(file);
     state.notKept.clear();
     std::string error;
+    // A member save that a crash interrupted is completed before any file of the folder is read.
+    if (!completeInterruptedSave(file.parent_path(), error)) {
+        failure = StoreResult::failed(loadMessage, fileDetail(commitRecordFile(file.parent_path()), error));
+        return std::nullopt;
+    }
+    sweepStaleTemporaries(file);
+    sweepStaleTemporaries(commitRecordFile(file.parent_path()));
     auto bytes = readWholeFile(file, error, &state.stamp);
     if (!bytes) {
         failure = StoreResult::failed(loadMessage, fileDetail(file, error));
@@ -76,6 +83,10 @@ StoreResult malformedLine(const std::string& loadMessage, const std::filesystem:
 }
 
 StoreResult checkBeforeSave(const StoreFile& state, const std::filesystem::path& file, SaveConsent consent) {
+    // A member save interrupted since the load is completed first, or a later rename of its
+    // temporary file would undo this save; what it changed is then someone else's change.
+    if (std::string error; !completeInterruptedSave(file.parent_path(), error))
+        return StoreResult::failed(msg::interruptedSave(), fileDetail(commitRecordFile(file.parent_path()), error));
     if (state.lostAtLoad() && !consent.writeDespiteLoss) {
         StoreResult r{StoreResult::Kind::LostAtLoad, msg::lostAtLoad(), fileDetail(file, {}), state.notKept};
         for (const auto& n : state.notKept) r.detail += "\r" + n;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace rotamint {
 namespace {
@@ -49,6 +50,27 @@ public:
 private:
     iconv_t cd_;
 };
+
+}  // namespace
+
+bool cp932Available(std::string& reason) {
+    for (const auto& [to, from] : {std::pair{"CP932", "UTF-8"}, std::pair{"UTF-8", "CP932"}}) {
+        const iconv_t cd = iconv_open(to, from);
+        if (cd == reinterpret_cast<iconv_t>(-1)) {
+            reason = std::string("iconv_open ") + from + " -> " + to + ": " + std::strerror(errno);
+            return false;
+        }
+        iconv_close(cd);
+    }
+    return true;
+}
+
+std::string cp932MissingText(const std::string& reason) {
+    return "カレンダーデータが正しく読み取れませんでした\n"
+           "理由: この環境では Shift_JIS（CP932）の文字コード変換が使えません（" + reason + "）\n";
+}
+
+namespace {
 
 Converter& toCp932Converter() {
     thread_local Converter c("CP932", "UTF-8");

@@ -13,6 +13,14 @@ namespace rotamint {
 // write costs little, small enough that no text needs a buffer of its own size.
 inline constexpr size_t kOutputPiece = 64 * 1024;
 
+// Whether this system converts between UTF-8 and CP932 (a minimal installation may lack glibc's
+// converter module, or fail to load it). Every program asks first: without it no data file can be
+// read, and no text shown. false with the system's reason.
+bool cp932Available(std::string& reason);
+// What a program says then: the first load's message and the reason, in UTF-8 (nothing else
+// can be shown), lines ended by LF.
+std::string cp932MissingText(const std::string& reason);
+
 // UTF-8 -> CP932. nullopt when the text holds a character CP932 cannot hold (or bad UTF-8):
 // such text is refused, never silently replaced.
 std::optional<std::string> toCp932(std::string_view utf8);

@@ -1,5 +1,7 @@
 #include "text/SjisText.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstring>
 
@@ -16,6 +18,13 @@ std::string_view sjHead(std::string_view s, size_t n) {
     return s.substr(0, i);
 }
 
+std::string sjShortened(std::string_view s, size_t maxChars) {
+    size_t i = 0;
+    for (size_t chars = 0; i < s.size() && chars < maxChars; ++chars)
+        i += isLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    if (i >= s.size()) return std::string(s);
+    return std::string(s.substr(0, i)) + "\x81\x63";  // "…"
+}
 
 size_t sjFind(std::string_view text, std::string_view key, size_t from) {
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
@@ -47,7 +56,23 @@ std::string joinCommaText(const std::vector<std::string>& items) {
     std::string out;
     for (size_t i = 0; i < items.size(); ++i) {
         if (i) out += ',';
-        out += items[i];
+        const std::string& item = items[i];
+        // An item that would not read back as itself (a blank or control byte, a comma, a
+        // leading quote: a quoted item met an unclosed quote) is written quoted, so that a save
+        // of what a load read is read back the same.
+        const bool plain = std::none_of(item.begin(), item.end(), [](char c) {
+            return static_cast<unsigned char>(c) <= 0x20 || c == ',';
+        }) && (item.empty() || item.front() != '"');
+        if (plain) {
+            out += item;
+            continue;
+        }
+        out += '"';
+        for (const char c : item) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+        out += '"';
     }
     return out;
 }

@@ -26,6 +26,12 @@ inline bool sjContains(std::string_view text, std::string_view key) {
 //   sjHead("あい", 3) == "あ"
 std::string_view sjHead(std::string_view s, size_t n);
 
+// A text to quote in a message: at most maxChars characters (a two-byte character counts one),
+// cut on a character boundary and ended by "…" when it was longer. A line of a broken file can
+// be megabytes long.
+//   sjShortened("abcdef", 3) == "abc…" (in Shift_JIS)
+std::string sjShortened(std::string_view s, size_t maxChars);
+
 // Without the bytes 0x00..0x20 at both ends.
 std::string_view trimBlank(std::string_view text);
 // Only bytes 0x00..0x20 (or empty).

@@ -1,6 +1,7 @@
 #include "text/TextFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "text/Codec.h"
 
@@ -44,14 +46,42 @@ std::string readFailure(int err, const std::filesystem::path& path) {
     return why + " (" + std::strerror(err) + ")";
 }
 
-bool isTempName(const std::string& name, const std::string& base) {
-    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
-        return false;
-    for (size_t i = base.size() + 1; i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+constexpr std::string_view kBase62 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr size_t kPidDigits = 4;  // 62^4 > 2^22, the largest process id Linux gives
+static_assert(62ull * 62 * 62 * 62 > (1ull << 22));
+
+int base62Digit(char c) {
+    const size_t k = kBase62.find(c);
+    return k == std::string_view::npos ? -1 : static_cast<int>(k);
+}
+
+// The writer's process id from a temporary file's suffix, or 0 when it names none that can be
+// running (another build's random suffix decodes to some number as well: the minute's grace of
+// the sweep covers that).
+pid_t writerOf(std::string_view suffix) {
+    long pid = 0;
+    for (size_t k = 0; k < kPidDigits; ++k) pid = pid * 62 + base62Digit(suffix[k]);
+    return pid > 1 && pid < (1L << 22) ? static_cast<pid_t>(pid) : 0;
+}
+
+bool writerGone(pid_t pid) { return pid != 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+SaveStepHook gSaveStepHook = nullptr;
+
+// Creates "target.PPPPRR" exclusively; the descriptor, or -1 with errno set.
+int createTemporary(const std::string& target, std::string& name) {
+    thread_local std::minstd_rand random{std::random_device{}()};
+    auto pid = static_cast<unsigned long>(::getpid());
+    std::string pidText(kPidDigits, '0');
+    for (size_t k = kPidDigits; k-- > 0; pid /= 62) pidText[k] = kBase62[pid % 62];
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + "." + pidText;
+        for (int k = 0; k < 2; ++k) name += kBase62[random() % 62];
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
     }
-    return true;
+    errno = EEXIST;
+    return -1;
 }
 
 bool validUtf8WithMultibyte(std::string_view s) {
@@ -83,28 +113,12 @@ bool validUtf8WithMultibyte(std::string_view s) {
     return multibyte;
 }
 
-// How many times b occurs in s, eight bytes at a time.
-size_t countByte(std::string_view s, char b) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(b);
-    size_t count = 0, i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        const std::uint64_t x = w ^ pattern;  // a zero byte where b was
-        const std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;  // 1 in each such byte
-        count += static_cast<size_t>((found * 0x0101010101010101ull) >> 56);
-    }
-    for (; i < s.size(); ++i) count += s[i] == b;
-    return count;
-}
-
 }  // namespace
 
 std::vector<std::string_view> splitLines(std::string_view bytes) {
     const size_t eof = std::min(bytes.find('\x1A'), bytes.size());
     std::vector<std::string_view> lines;
-    lines.reserve(countByte(bytes.substr(0, eof), '\r') + 1);
+    lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(eof), '\r')) + 1);
     size_t p = 0;
     while (p < eof) {
         const size_t cr = bytes.find('\r', p);
@@ -226,33 +240,58 @@ std::filesystem::path writeTarget(const std::filesystem::path& path) {
     return p;
 }
 
+bool isTemporaryOf(const std::string& name, const std::string& base) {
+    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+        return false;
+    for (size_t i = base.size() + 1; i < name.size(); ++i)
+        if (base62Digit(name[i]) < 0) return false;
+    return true;
+}
+
 void sweepStaleTemporaries(const std::filesystem::path& path, std::chrono::seconds minAge) {
     const auto target = writeTarget(path);
     const std::string base = target.filename().string();
     std::error_code ec;
-    const auto limit = std::filesystem::file_time_type::clock::now() - minAge;
+    const auto now = std::filesystem::file_time_type::clock::now();
     for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         const auto& entry = *it;
         std::error_code e2;
-        if (!isTempName(entry.path().filename().string(), base) || !entry.is_regular_file(e2)) continue;
+        const std::string name = entry.path().filename().string();
+        if (!isTemporaryOf(name, base) || !entry.is_regular_file(e2)) continue;
         const auto t = entry.last_write_time(e2);
-        if (!e2 && t < limit) std::filesystem::remove(entry.path(), e2);
+        if (e2) continue;
+        const bool stale = t < now - minAge ||
+                           (t < now - std::chrono::minutes(1) && writerGone(writerOf(std::string_view(name).substr(base.size() + 1))));
+        if (stale) std::filesystem::remove(entry.path(), e2);
     }
 }
 
+void setSaveStepHook(SaveStepHook hook) { gSaveStepHook = hook; }
+
+void saveStep(const char* step) {
+    if (gSaveStepHook) gSaveStepHook(step);
+}
+
 AtomicWrite::~AtomicWrite() {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty() && !keep_) ::unlink(temp_.c_str());
 }
 
 bool AtomicWrite::prepare(const std::filesystem::path& target, std::string_view bytes, std::string& error) {
     target_ = writeTarget(target);
-    std::string pattern = target_.string() + ".XXXXXX";
-    Fd f{::mkstemp(pattern.data())};
+    // A folder where the file should be makes the rename fail: found now, before anything of a
+    // save that writes several files is replaced.
+    if (struct stat st {}; ::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = std::strerror(EISDIR);
+        return false;
+    }
+    std::string name;
+    Fd f{createTemporary(target_.string(), name)};
     if (f.fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    temp_ = pattern;
+    temp_ = name;
+    saveStep("create temporary");
     // The new file takes the mode of the one it replaces (others on a shared folder must keep
     // reading it) and, as far as the system lets this user, its owner and group. A new file
     // gets the usual 0666 under the umask.
@@ -288,17 +327,20 @@ bool AtomicWrite::prepare(const std::filesystem::path& target, std::string_view 
         }
         p += w;
         left -= static_cast<size_t>(w);
+        saveStep("write temporary");
     }
     if (::fsync(f.fd) != 0) {
         error = std::strerror(errno);
         return false;
     }
+    saveStep("flush temporary");
     const int fd = f.fd;
     f.fd = -1;
     if (::close(fd) != 0) {
         error = std::strerror(errno);
         return false;
     }
+    saveStep("close temporary");
     stamp_ = FileStamp{.taken = true, .path = target, .exists = true, .size = bytes.size(), .hash = contentHash(bytes)};
     return true;
 }
@@ -309,12 +351,14 @@ bool AtomicWrite::commit(std::string& error) {
         return false;
     }
     temp_.clear();
+    saveStep("rename");
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) stamp_.mtimeNs = mtimeNs(st);
     // The rename is done; flushing the folder makes it survive a power loss. Some file systems
     // cannot flush a folder at all, which must not turn a finished save into a failure.
     std::string ignored;
     syncFolder(target_.parent_path(), ignored);
+    saveStep("flush folder");
     return true;
 }
 

@@ -54,11 +54,24 @@ std::vector<std::string> formatNotes(std::string_view bytes);
 // linked into the folder is updated, not replaced by a private copy).
 std::filesystem::path writeTarget(const std::filesystem::path& path);
 
-// Removes temporary files that a save of path left behind when it was killed ("name.XXXXXX"
-// beside the write target, older than minAge, so that a save running right now elsewhere is not
-// disturbed).
+// A temporary file of a save is "name.XXXXXX" beside its target (the name older builds make and
+// sweep too): here the first four characters are the writing process's id in base 62, the last
+// two random.
+bool isTemporaryOf(const std::string& fileName, const std::string& targetName);
+
+// Removes temporary files that a save of path left behind when it was killed: those whose writer
+// is no longer running (older than a minute, so a writer on another machine of a shared folder
+// is given time), and any older than minAge (a name another build made, a writer whose id is not
+// known here).
 void sweepStaleTemporaries(const std::filesystem::path& path,
                            std::chrono::seconds minAge = std::chrono::hours(1));
+
+// Called after each system call of a save with the name of the step just done. Tests stop a
+// save there, as a crash or a kill -9 would, to show what every instant leaves on disk. Null
+// (no call) in the programs.
+using SaveStepHook = void (*)(const char* step);
+void setSaveStepHook(SaveStepHook hook);
+void saveStep(const char* step);
 
 // Writes a file so that the target is never left half-written: the bytes go to a temporary
 // file beside the target, are flushed to disk, and only then replace the target by a rename.
@@ -78,10 +91,17 @@ public:
     bool commit(std::string& error);
     // The stamp of the file as written (valid after commit).
     const FileStamp& stamp() const { return stamp_; }
+    // Leaves the temporary file in place when this write is destroyed uncommitted: a commit
+    // record names it, and the next load completes the rename.
+    void keepTemporary() { keep_ = true; }
+    // Where the bytes wait (valid after prepare, until commit) and where they go.
+    const std::filesystem::path& temporary() const { return temp_; }
+    const std::filesystem::path& target() const { return target_; }
 
 private:
     std::filesystem::path target_, temp_;
     FileStamp stamp_;
+    bool keep_ = false;
 };
 
 // prepare + commit.

@@ -56,6 +56,31 @@ printf '%s\r\n' '国民の祝日・休日月日,国民の祝日・休日名称' 
 grep -q 'bad.csv:3: not a holiday line: "2026/2/30,二月三十日"' "$work/err.txt" || fail "bad csv message: $(cat "$work/err.txt")"
 [ ! -e "$work/csv" ] || fail "bad csv wrote"
 
+# The holiday list's messages: in the output encoding (UTF-8 here, not the reason's Shift_JIS
+# bytes); a malformed line quoted up to 80 characters, however long it is.
+[ "$(code "$cli" --data "$work/csv" calendar-init --from 2026-01-01 --to 2026-01-31 --holidays-csv "$work/none.csv")" = 2 ] \
+  || fail "missing csv rc"
+iconv -f UTF-8 -t UTF-8 "$work/err.txt" > /dev/null && grep -q 'ファイルがありません' "$work/err.txt" \
+  || fail "missing csv message not UTF-8: $(od -c "$work/err.txt" | head -5)"
+printf '%s\r\n' header 2026/1/2,ok "2026/1/3 $(printf '休%.0s' $(seq 30000))" | sj > "$work/long.csv"
+[ "$(code "$cli" --data "$work/csv" calendar-init --from 2026-01-01 --to 2026-01-31 --holidays-csv "$work/long.csv")" = 1 ] \
+  || fail "long line rc"
+[ "$(wc -c < "$work/err.txt")" -lt 500 ] && grep -qF "\"2026/1/3 $(printf '休%.0s' $(seq 71))…\"" "$work/err.txt" \
+  || fail "long line quoted: $(cat "$work/err.txt")"
+# A list whose lines end in CR alone is read line by line.
+printf 'header,name\r2026/1/5,office closed\r2026/1/6,office closed\r' > "$work/cr.csv"
+[ "$(code "$cli" --data "$work/cr" calendar-init --from 2026-01-05 --to 2026-01-07 --holidays-csv "$work/cr.csv")" = 0 ] \
+  || fail "CR-only csv: $(cat "$work/err.txt")"
+printf '%s\r\n' 20260105,1 20260106,1 20260107,0 | cmp -s - "$work/cr/calender.txt" || fail "CR-only csv marks"
+# An empty file name is a usage error, not "no list".
+[ "$(code "$cli" --data "$work/empty" calendar-init --from 2026-01-01 --to 2026-01-31 --holidays-csv "")" = 2 ] \
+  && grep -q -- '--holidays-csv needs a file name' "$work/err.txt" || fail "empty --holidays-csv: $(cat "$work/err.txt")"
+[ ! -e "$work/empty" ] || fail "empty --holidays-csv wrote"
+# A failed save names the file it could not write.
+mkdir -p "$work/blocked/calender.txt"
+[ "$(code "$cli" --data "$work/blocked" calendar-init --from 2026-01-01 --to 2026-01-31 --force)" = 1 ] \
+  && grep -qF "$work/blocked/calender.txt" "$work/err.txt" || fail "failed save: $(cat "$work/err.txt")"
+
 ## A fixture for tally and ics: weekends are holidays from 2005-03-01 to 2005-05-31. Member 1 is in
 ## team H0 of G and in team K0 of 月番, which starts on 2005-05-01; member 3's name is long.
 data=$work/TobanData
@@ -79,6 +104,16 @@ diff "$work/want.txt" "$work/tally.txt" || fail "tally"
 run tally --from 2005-05-01 --to 2005-05-31 | awk -F'\t' '$1 == 1 && $8 == 22 && $9 == 9 { ok = 1 } END { exit !ok }' \
   || fail "tally of a group starting in the range: $(run tally --from 2005-05-01 --to 2005-05-31)"
 [ "$(code run tally --from 2005-02-01 --to 2005-04-01)" = 2 ] && grep -q '2005/03/01' "$work/err.txt" || fail "tally outside"
+
+## A calendar whose dates run backwards: check reports the line, tally and ics refuse.
+cp -r "$data" "$work/backwards"
+sed -i '3s/^20050303/20050228/' "$work/backwards/calender.txt"
+[ "$(code "$cli" --data "$work/backwards" check)" = 1 ] && grep -q 'カレンダーの 3行目: 2005/02/28 が前の行の 2005/03/02 より前' \
+  "$work/out.txt" || fail "check of a backwards calendar: $(cat "$work/out.txt")"
+for cmd in "tally --from 2005-04-04 --to 2005-04-17" "ics 1 --from 2005-04-04 --to 2005-04-17"; do
+  [ "$(code "$cli" --data "$work/backwards" $cmd)" = 1 ] && grep -q 'calender.txt:3: 2005/02/28 comes before' "$work/err.txt" \
+    && [ ! -s "$work/out.txt" ] || fail "$cmd on a backwards calendar: $(cat "$work/out.txt" "$work/err.txt")"
+done
 
 ## ics
 check_ics() {  # file: a real parser reads it; our own rules of the lines hold

@@ -31,6 +31,15 @@ out=$("$cli" --data "$work/bad" resave 2> "$work/err.txt"); rc=$?
 [ -z "$out" ] && grep -q '1行目の班にメンバーが一人も居ません' "$work/err.txt" || fail "resave errors not on stderr"
 [ "$before" = "$(md5sum "$work/bad/"*)" ] || fail "resave wrote on bad data"
 
+# A hand-written line of no known key: check warns with its line, resave refuses without --force.
+cp -r "$examples" "$work/memo"
+printf '# メモ: 4月から交代\r\n' | iconv -f UTF-8 -t CP932 >> "$work/memo/toban.txt"
+out=$("$cli" --data "$work/memo" check 2>&1) || fail "check exit on a memo line"
+printf '%s\n' "$out" | grep -q '行目: 「# メモ: 4月から交代」' || fail "check memo warning: $out"
+cp "$work/memo/toban.txt" "$work/memo.before"
+"$cli" --data "$work/memo" resave >/dev/null 2>&1; [ $? -eq 1 ] || fail "resave wrote over a memo line"
+cmp -s "$work/memo.before" "$work/memo/toban.txt" || fail "resave changed toban.txt with a memo line"
+
 # Load failures: the store's message on standard error, exit 1; usage errors exit 2.
 mkdir "$work/nocal"; cp "$examples/member.txt" "$examples/toban.txt" "$work/nocal/"
 err=$("$cli" --data "$work/nocal" dump 2>&1 >/dev/null); rc=$?

@@ -51,6 +51,8 @@ out=$(run duty-table 0 2005-04-01 2> "$work/err.txt"); rc=$?
 set -e
 [ $rc -eq 1 ] && [ -z "$out" ] || fail "before start: rc=$rc out=$out"
 grep -qx '当番運用の開始日以降を指定してください。' "$work/err.txt" || fail "before start message"
+# ... and, as no group is in view here, which group and from when.
+grep -qF 'the group G (0) starts on 2005-04-04, after 2005-04-01' "$work/err.txt" || fail "before start: $(cat "$work/err.txt")"
 
 # A date outside the loaded calendar is refused, not listed from the wrong day.
 set +e

@@ -176,3 +176,33 @@ TEST(CalendarFile, Lookups) {
     EXPECT_EQ(KhnLink(*s, Date::fromCivil(2005, 4, 3)), 2);  // the last day
     EXPECT_FALSE(KhnLink(*s, Date::fromCivil(2005, 4, 4)));  // after it
 }
+
+// A calendar that runs backwards loads (the window shows it for repair), but every count over a
+// range of it is wrong: the check names the first line out of order.
+TEST(CalendarFile, OrderFaultNamesTheFirstLineThatDoesNotRunForwards) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        int line;  // 0: in order
+        const char* message;
+    } cases[] = {
+        {"forwards, with a gap", "20050401,0\r\n20050402,0\r\n20050405,1\r\n", 0, ""},
+        {"one day", "20050401,0\r\n", 0, ""},
+        {"backwards at line 3", "20050401,0\r\n20050402,0\r\n20050331,0\r\n20050301,0\r\n", 3,
+         "カレンダーの 3行目: 2005/03/31 が前の行の 2005/04/02 より前の日付です（日付は古い順に並べてください）"},
+        {"a day twice", "20050401,0\r\n20050401,1\r\n", 2,
+         "カレンダーの 2行目: 2005/04/01 が前の行と同じ日付です（1日は1行だけにしてください）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("calender.txt", c.bytes);
+        auto s = newStore();
+        ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+        const auto fault = calendarOrderFault(*s);
+        EXPECT_EQ(fault ? fault->line : 0, c.line);
+        if (fault) {
+            EXPECT_EQ(toUtf8(calendarOrderMessage(*fault)), c.message);
+        }
+    }
+}

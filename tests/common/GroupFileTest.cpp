@@ -198,7 +198,8 @@ TEST(GroupFile, LongTitlesAndListsAreCutOnAWholeCharacterOrItemAndReported) {
     list += "123";  // bytes 9996.. lie beyond 9999 once the list is long enough
     while (list.size() <= 9999) list += ",45";
     TempDir dir;
-    dir.write("toban.txt", S("[タイトル]:") + title + "\r\n" + S("[当番]:d[班]:t[メンバー]:") + list + "\r\n");
+    dir.write("toban.txt", S("[タイトル]:") + title + "\r\n" + S("[当番]:d[班]:t[メンバー]:") + list + "\r\n" +
+                              S("[開始日]:2026/01/05\r\n"));
     auto s = newStore();
     const auto r = TobLoad(*s, dir.path());
     ASSERT_TRUE(r.ok());
@@ -212,4 +213,40 @@ TEST(GroupFile, LongTitlesAndListsAreCutOnAWholeCharacterOrItemAndReported) {
     EXPECT_NE(r.notKept[0].find(S("1行目: タイトル")), std::string::npos);
     EXPECT_NE(r.notKept[1].find(S("2行目: メンバー")), std::string::npos);
     EXPECT_EQ(TobSave(*s, dir.path()).kind, StoreResult::Kind::LostAtLoad);
+}
+
+TEST(GroupFile, LinesTheReaderDoesNotUnderstandAreReportedAsNotKept) {
+    // Hand edits that a save would drop or replace: each reported with its line and text, so
+    // that check warns, resave refuses and the window asks before writing.
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<const char*> noted;  // texts the notes hold, in order
+    } cases[] = {
+        {"start date typed with a full-width colon",
+         lines({"[タイトル]:A", "[開始日]：2026/01/05", "[間隔]:1[単位]:日", "[休日]:0"}),
+         {"2行目: 「[開始日]：2026/01/05」", "「A」に開始日の行がありません"}},
+        {"interval typed with a full-width colon",
+         lines({"[タイトル]:A", "[開始日]:2026/01/05", "[間隔]：5[単位]:日", "[休日]:0"}),
+         {"3行目: 「[間隔]：5[単位]:日」"}},
+        {"a comment between rows",
+         lines({"[タイトル]:A", "[開始日]:2026/01/05", "[間隔]:1[単位]:日", "[当番]:d[班]:t[メンバー]:1",
+                "# メモ: 4月から交代", "[当番]:e[班]:u[メンバー]:2"}),
+         {"5行目: 「# メモ: 4月から交代」"}},
+        {"second group without a start date",
+         lines({"[タイトル]:A", "[開始日]:2026/01/05", kSep.c_str(), "[タイトル]:B", "[間隔]:1[単位]:日"}),
+         {"「B」に開始日の行がありません"}},
+    };
+    for (const auto& c : cases) {
+        const auto l = load(c.bytes);
+        ASSERT_TRUE(l.result.ok()) << c.what;  // reading stays as it was
+        ASSERT_EQ(l.result.notKept.size(), c.noted.size()) << c.what;
+        for (size_t k = 0; k < c.noted.size(); ++k)
+            EXPECT_NE(l.result.notKept[k].find(S(c.noted[k])), std::string::npos) << c.what << ": " << l.result.notKept[k];
+        EXPECT_TRUE(l.store->TobFile.lostAtLoad()) << c.what;
+    }
+    // Blank lines and what the writer itself writes are not findings.
+    const auto clean = load(lines({"[タイトル]:A", "[開始日]:2026/01/05", "[間隔]:1[単位]:日", "[休日]:0", "",
+                                   "[当番]:d[班]:t[メンバー]:1"}));
+    EXPECT_TRUE(clean.result.notKept.empty());
 }

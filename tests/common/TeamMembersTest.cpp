@@ -98,3 +98,14 @@ TEST(TeamMembers, NamesInsideTheTableOnly) {
 
 }  // namespace
 }  // namespace rotamint
+
+TEST(CommaText, JoiningWhatWasSplitReadsBackTheSameItems) {
+    // A save writes the join of what a load split; the next load must find the same items, or
+    // every save changes the list again ("\"3\n" once became "3\n", then "3").
+    for (const std::string text : {"\"3\n", "\"3", "\"a b\",c", "\"1,2\"", "\"\"\"x\"", "\"\t\",1", "1,\"\"", "1, 3 ,"}) {
+        const auto items = rotamint::splitCommaText(text);
+        const std::string saved = rotamint::joinCommaText(items);
+        EXPECT_EQ(rotamint::splitCommaText(saved), items) << text << " -> " << saved;
+        EXPECT_EQ(rotamint::joinCommaText(rotamint::splitCommaText(saved)), saved) << text;
+    }
+}

@@ -1,0 +1,98 @@
+#include "Arguments.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "calendar/CalendarLookup.h"
+#include "files/OutputFile.h"
+#include "text/Codec.h"
+
+namespace rotamint::cli {
+namespace {
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A number of digits beyond int range names nothing; leading zeros count for nothing.
+int smallNumber(const std::string& digits) {
+    const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+    const std::string significant = digits.substr(first);
+    if (significant.empty()) return 0;
+    return significant.size() > 6 ? -1 : std::stoi(significant);
+}
+
+std::string isoText(Date d) { return d.text('-'); }
+
+}  // namespace
+
+Date dateArgument(const std::string& option, const std::string& text) {
+    if (auto d = parseIsoDate(text)) return *d;
+    throw UsageError{option + " " + text + " is not a date: write YYYY-MM-DD, for example " + option + " 2026-04-01"};
+}
+
+Date dateOperand(const std::string& text) {
+    if (auto d = parseIsoDate(text)) return *d;
+    throw UsageError{"not a date (YYYY-MM-DD or YYYY/MM/DD): " + text};
+}
+
+std::optional<DateTime> nowArgument(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    if (auto t = parseDateTime(text)) return t;
+    throw UsageError{"--now " + text + " is not a time stamp: write \"YYYY/MM/DD HH:NN:SS\""};
+}
+
+std::string storedBytes(const Context& ctx, const std::string& text, const char* what) {
+    if (ctx.cp932) return text;
+    if (auto bytes = toCp932(text)) return *bytes;
+    throw UsageError{std::string(what) + " has no Shift_JIS form, so nothing stored can match it: " + text};
+}
+
+int memberArgument(const Context& ctx, const std::string& text) {
+    const Store& s = *ctx.store;
+    if (allDigits(text)) {
+        const int n = smallNumber(text);
+        if (n >= 1 && n <= s.MemCount) return n - 1;
+    } else {
+        const std::string name = storedBytes(ctx, text, "the member name");
+        for (int i = 0; i < s.MemCount; ++i)
+            if (s.MemTable[static_cast<size_t>(i)] == name) return i;
+    }
+    if (s.MemCount == 0)
+        throw UsageError{"member.txt has no members yet: add them in Rotamint's member tab, or one name a line"};
+    throw UsageError{"no member " + text + ": give a number from 1 to " + std::to_string(s.MemCount) +
+                     " or the exact name (rotamint-cli dump lists the members in order)"};
+}
+
+int groupArgument(const Context& ctx, const std::string& text) {
+    const Store& s = *ctx.store;
+    if (allDigits(text)) {
+        const int g = smallNumber(text);
+        if (g >= 0 && g < s.TobCount) return g;
+    } else {
+        const std::string title = storedBytes(ctx, text, "the group title");
+        for (int g = 0; g < s.TobCount; ++g)
+            if (s.TobTable[static_cast<size_t>(g)].Title == title) return g;
+    }
+    throw UsageError{"no such duty group: " + text};
+}
+
+void checkRangeInCalendar(const Store& s, Date from, Date to) {
+    if (to < from)
+        throw UsageError{"--to " + isoText(to) + " is before --from " + isoText(from) + "; swap them: --from " +
+                         isoText(to) + " --to " + isoText(from)};
+    if (s.CalMax < 0) throw UsageError{"the calendar has no days: make one with rotamint-cli calendar-init"};
+    if (!DayCheck(s, from) || !DayCheck(s, to))
+        throw UsageError{"the calendar runs from " + ymdText(s.CalFirstYmd) + " to " + ymdText(s.CalLastYmd) +
+                         ": choose --from and --to inside it, or extend it with calendar-init"};
+}
+
+bool writeOutputOption(Context& ctx, const std::string& option, const std::string& path, std::string_view bytes) {
+    ctx.out->flush();
+    std::string error;
+    if (writeOutputFile(path, bytes, ctx.data, error)) return true;
+    *ctx.err << "rotamint-cli: " << option << " " << path << ": " << error << '\n';
+    return false;
+}
+
+}  // namespace rotamint::cli

@@ -1,0 +1,38 @@
+#pragma once
+// The readers of the commands' arguments: each returns the value or throws a UsageError whose
+// text says what to type instead (exit 2).
+#include <optional>
+#include <string>
+
+#include "CliContext.h"
+#include "calendar/Clock.h"
+#include "calendar/Date.h"
+
+namespace rotamint::cli {
+
+// A date option's value (--from): YYYY-MM-DD or YYYY/MM/DD.
+Date dateArgument(const std::string& option, const std::string& text);
+// A date operand (DATE).
+Date dateOperand(const std::string& text);
+// --now: "YYYY/MM/DD HH:NN:SS"; nullopt for an empty text (the caller's clock then).
+std::optional<DateTime> nowArgument(const std::string& text);
+
+// An argument as the stored bytes: typed text is UTF-8 unless the output is CP932. Text that
+// Shift_JIS cannot hold names nothing stored (and must not match an empty title): a UsageError.
+std::string storedBytes(const Context& ctx, const std::string& text, const char* what);
+
+// The 0-based member named by a 1-based number (digits; leading zeros count for nothing) or the
+// exact name.
+int memberArgument(const Context& ctx, const std::string& text);
+// The 0-based group named by a 0-based index (digits) or the exact title.
+int groupArgument(const Context& ctx, const std::string& text);
+
+// Unless from..to is a non-empty range inside the loaded calendar: a UsageError.
+void checkRangeInCalendar(const Store& store, Date from, Date to);
+
+// The output option's value written by the rules of files/OutputFile.h (never a data file, a
+// device written through, a file replaced whole). On failure prints why on standard error
+// and returns false: nothing was written.
+bool writeOutputOption(Context& ctx, const std::string& option, const std::string& path, std::string_view bytes);
+
+}  // namespace rotamint::cli

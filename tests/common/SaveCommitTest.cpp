@@ -1,0 +1,189 @@
+// The member save as one commit: a crash at any instant leaves the old pair of files or the new
+// pair, a rename that fails after the commit is completed by the next load, and the temporary
+// files of a killed save are swept once their writer is gone.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "files/SaveCommit.h"
+#include "TestSupport.h"
+
+using namespace rotamint;
+using namespace rotamint::test;
+
+namespace {
+
+const std::string kOldMembers = "A\r\nB\r\nC\r\nD\r\n";
+std::string oldGroups() {
+    return S("[タイトル]:G\r\n[開始日]:2026/01/05\r\n[間隔]:1[単位]:日\r\n[休日]:0\r\n"
+             "[当番]:d[班]:t[メンバー]:1\r\n[当番]:e[班]:u[メンバー]:4,3\r\n");
+}
+
+struct Pair {
+    std::string members, groups;
+    bool operator==(const Pair&) const = default;
+};
+
+Pair loadPair(const std::filesystem::path& dir) {
+    auto s = newStore();
+    const auto m = MemLoad(*s, dir), g = TobLoad(*s, dir);
+    EXPECT_TRUE(m.ok()) << m.message << m.detail;
+    EXPECT_TRUE(g.ok()) << g.message << g.detail;
+    return {memberBytes(*s), groupBytes(s->TobTable, s->TobCount)};
+}
+
+// Member A to the end, as 末尾へ and メンバー保存 do: every team list is renumbered.
+void saveWithAToTheEnd(const std::filesystem::path& dir) {
+    auto s = newStore();
+    if (!MemLoad(*s, dir).ok() || !TobLoad(*s, dir).ok()) _exit(3);
+    std::string name = s->MemTable[0], key = s->MemKeys[0];
+    for (int i = 0; i + 1 < s->MemCount; ++i) {
+        s->MemTable[static_cast<size_t>(i)] = s->MemTable[static_cast<size_t>(i + 1)];
+        s->MemKeys[static_cast<size_t>(i)] = s->MemKeys[static_cast<size_t>(i + 1)];
+    }
+    s->MemTable[static_cast<size_t>(s->MemCount - 1)] = name;
+    s->MemKeys[static_cast<size_t>(s->MemCount - 1)] = key;
+    if (!MemSave(*s, dir).ok()) _exit(4);
+}
+
+int gStopAt = 0, gSteps = 0;
+void stopHere(const char*) {
+    if (++gSteps == gStopAt) _exit(77);  // as abrupt as kill -9: no destructor, no flush of ours
+}
+
+}  // namespace
+
+TEST(SaveCommit, ACrashAtEveryStepLeavesTheOldPairOrTheNewPair) {
+    Pair oldPair{kOldMembers, oldGroups()}, newPair;
+    {
+        TempDir dir;
+        dir.write("member.txt", kOldMembers);
+        dir.write("toban.txt", oldGroups());
+        saveWithAToTheEnd(dir.path());
+        newPair = loadPair(dir.path());
+        ASSERT_EQ(newPair.members, "B\r\nC\r\nD\r\nA\r\n");
+        ASSERT_NE(newPair.groups.find(S("[メンバー]:3,2")), std::string::npos);  // D and C, renumbered
+    }
+    int olds = 0, news = 0, completedByLoad = 0;
+    for (gStopAt = 1;; ++gStopAt) {
+        TempDir dir;
+        dir.write("member.txt", kOldMembers);
+        dir.write("toban.txt", oldGroups());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setSaveStepHook(stopHere);
+            saveWithAToTheEnd(dir.path());
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int rc = WEXITSTATUS(status);
+        ASSERT_TRUE(rc == 0 || rc == 77) << "step " << gStopAt << " rc " << rc;
+        completedByLoad += std::filesystem::exists(commitRecordFile(dir.path()));
+        const Pair seen = loadPair(dir.path());
+        EXPECT_TRUE(seen == oldPair || seen == newPair) << "stopped after step " << gStopAt << ":\n"
+                                                        << seen.members << "\n" << seen.groups;
+        olds += seen == oldPair;
+        news += seen == newPair;
+        EXPECT_FALSE(std::filesystem::exists(commitRecordFile(dir.path())));
+        if (rc == 0) break;  // the save ran to its end without reaching the step
+    }
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 1);
+    EXPECT_GT(completedByLoad, 0);  // some stops fell between the commit and the last rename
+}
+
+TEST(SaveCommit, ARenameThatFailsAfterTheCommitIsCompletedByTheNextLoadAndNothingIsDeleted) {
+    TempDir dir;
+    dir.write("member.txt", kOldMembers);
+    dir.write("toban.txt", oldGroups());
+    // Right after member.txt is replaced, toban.txt becomes a folder: its rename fails.
+    static std::filesystem::path blocked;
+    blocked = dir.path() / "toban.txt";
+    setSaveStepHook([](const char* step) {
+        static bool done = false;
+        if (!done && std::string_view(step) == "rename") {
+            done = true;
+            std::filesystem::remove(blocked);
+            std::filesystem::create_directory(blocked);
+        }
+    });
+    auto s = newStore();
+    ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
+    ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
+    std::swap(s->MemTable[0], s->MemTable[3]);
+    std::swap(s->MemKeys[0], s->MemKeys[3]);
+    const auto r = MemSave(*s, dir.path());
+    setSaveStepHook(nullptr);
+    EXPECT_EQ(r.kind, StoreResult::Kind::Failed);
+    EXPECT_NE(r.detail.find(S("次に読み込むとき")), std::string::npos) << r.detail;
+    EXPECT_EQ(dir.read("member.txt"), "D\r\nB\r\nC\r\nA\r\n");  // never deleted
+    EXPECT_TRUE(std::filesystem::exists(commitRecordFile(dir.path())));
+    // While the folder is in the way, loads refuse and say why instead of mixing the pair.
+    auto fresh = newStore();
+    const auto blockedLoad = TobLoad(*fresh, dir.path());
+    EXPECT_EQ(blockedLoad.kind, StoreResult::Kind::Failed);
+    EXPECT_NE(blockedLoad.detail.find("save.commit"), std::string::npos) << blockedLoad.detail;
+    std::filesystem::remove(blocked);
+    const Pair seen = loadPair(dir.path());
+    EXPECT_EQ(seen.members, "D\r\nB\r\nC\r\nA\r\n");
+    EXPECT_NE(seen.groups.find(S("[メンバー]:4\r\n")), std::string::npos) << seen.groups;
+    EXPECT_NE(seen.groups.find(S("[メンバー]:1,3\r\n")), std::string::npos) << seen.groups;
+    EXPECT_FALSE(std::filesystem::exists(commitRecordFile(dir.path())));
+}
+
+TEST(SaveCommit, ADamagedRecordStopsTheLoadAndIsKept) {
+    for (const std::string record : {"rotamint save commit 1\nfile\nx\n", "garbage", "rotamint save commit 1\nfile\n"
+                                     "member.txt.gone00\nmember.txt\n4\n0000000000000001\nend\n"}) {
+        TempDir dir;
+        dir.write("member.txt", kOldMembers);
+        dir.write("save.commit", record);
+        auto s = newStore();
+        const auto r = MemLoad(*s, dir.path());
+        EXPECT_EQ(r.kind, StoreResult::Kind::Failed) << record;
+        EXPECT_NE(r.detail.find("save.commit"), std::string::npos) << r.detail;
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "save.commit"));
+        EXPECT_EQ(dir.read("member.txt"), kOldMembers);
+    }
+}
+
+TEST(SaveCommit, TemporaryFilesOfAWriterThatIsGoneAreSweptAfterAMinute) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    auto suffix = [](pid_t pid, const char* tail) {
+        static const std::string digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        std::string s(4, '0');
+        auto p = static_cast<unsigned long>(pid);
+        for (size_t k = 4; k-- > 0; p /= 62) s[k] = digits[p % 62];
+        return s + tail;
+    };
+    TempDir dir;
+    dir.write("member.txt", "A\r\n");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    struct Case {
+        std::string name;
+        std::chrono::seconds age;
+        bool swept;
+    } cases[] = {
+        {"member.txt." + suffix(child, "aa"), std::chrono::seconds(120), true},     // writer gone
+        {"member.txt." + suffix(child, "bb"), std::chrono::seconds(5), false},      // maybe another host's, just now
+        {"member.txt." + suffix(getpid(), "cc"), std::chrono::seconds(120), false},  // writer running
+        {"member.txt." + suffix(getpid(), "dd"), std::chrono::hours(2), true},      // older than an hour
+        {"save.commit." + suffix(child, "ee"), std::chrono::seconds(120), true},    // a record never placed
+    };
+    for (const auto& c : cases) {
+        dir.write(c.name, "x");
+        std::filesystem::last_write_time(dir.path() / c.name, now - c.age);
+    }
+    auto s = newStore();
+    ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
+    for (const auto& c : cases) EXPECT_EQ(!std::filesystem::exists(dir.path() / c.name), c.swept) << c.name;
+}
