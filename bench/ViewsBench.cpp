@@ -6,49 +6,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
-#include <memory>
 
 #include "AppSetup.h"
-#include "BenchData.h"
-#include "files/CalendarFile.h"
-#include "calendar/Clock.h"
 #include "DatePicker.h"
-#include "files/GroupFile.h"
-#include "files/MemberFile.h"
-#include "MessageBoxes.h"
-#include "text/TextFile.h"
-#include "Toban.h"
+#include "FullWindow.h"
 #include "views/ViewRows.h"
 
 using namespace rotamint;
 
 namespace {
 
-struct Window {
-    QTemporaryDir dir;
-    ui::ScriptedMessageBoxes boxes;
-    std::unique_ptr<Tmain> w;
-
-    Window() {
-        QDir(dir.path()).mkdir(QStringLiteral("TobanData"));
-        const auto store = bench::generatedStore();
-        const std::filesystem::path data = dir.path().toStdString() + "/TobanData";
-        std::string error;
-        writeFileAtomically(calendarFile(data), calendarBytes(*store), error);
-        writeFileAtomically(memberFile(data), memberBytes(*store), error);
-        writeFileAtomically(groupFile(data), groupBytes(store->TobTable, store->TobCount), error);
-        QDir::setCurrent(dir.path());
-        Clock::fix(DateTime{Date::fromCivil(2030, 6, 3), 9, 0, 0});
-        w = std::make_unique<Tmain>(&boxes);
-        w->show();
-        QCoreApplication::processEvents();
-    }
-    ui::DatePicker* picker() { return w->findChild<ui::DatePicker*>(QStringLiteral("DateTimePicker1")); }
-    QScrollArea* box() { return w->findChild<QScrollArea*>(QStringLiteral("ScrollBox2")); }
+struct Window : bench::FullWindow {
+    ui::DatePicker* picker() { return find<ui::DatePicker>("DateTimePicker1"); }
+    QScrollArea* box() { return find<QScrollArea>("ScrollBox2"); }
 };
 
 Window& window() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "calendar/CalendarMonth.h"
+#include "calendar/CalendarLookup.h"
 #include "files/OutputFile.h"
 #include "text/Codec.h"
 #include "text/TypedText.h"

@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "files/CalendarFile.h"
 #include "calendar/CalendarInit.h"
+#include "calendar/CalendarLookup.h"
 #include "text/Codec.h"
 #include "rotation/DutyRange.h"
 #include "calendar/JapaneseHolidays.h"

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "TabOrder.h"
+
 namespace rotamint {
 
 FrameStack::FrameStack(QScrollArea* box, Layout layout, Make make, Fill fill)
@@ -37,6 +39,7 @@ void FrameStack::rebuild(int rows) {
     count_ = std::max(0, rows);
     resizeContent();
     place();
+    orderTabChain();  // also when no frame is left: Tab then goes from `before` to `after`
 }
 
 void FrameStack::append() {
@@ -119,17 +122,21 @@ void FrameStack::place() {
     if (changed) orderTabChain();
 }
 
-// Tab walks the rows in their order, whichever frame shows which row. Qt orders only widgets
-// that take the focus, so the frames' focusable controls are chained one by one.
+// Tab walks the rows in their order, whichever frame shows which row.
 void FrameStack::orderTabChain() {
-    QWidget* previous = nullptr;
+    std::vector<QWidget*> chain = tabBefore_;
     for (auto& [row, f] : built_) {
-        for (QWidget* w : f->findChildren<QWidget*>()) {
-            if (!(w->focusPolicy() & Qt::TabFocus)) continue;
-            if (previous != nullptr) QWidget::setTabOrder(previous, w);
-            previous = w;
-        }
+        const std::vector<QWidget*> stops = tabStops(f);
+        chain.insert(chain.end(), stops.begin(), stops.end());
     }
+    chain.insert(chain.end(), tabAfter_.begin(), tabAfter_.end());
+    setTabChain(chain);
+}
+
+void FrameStack::setTabNeighbours(std::vector<QWidget*> before, std::vector<QWidget*> after) {
+    tabBefore_ = std::move(before);
+    tabAfter_ = std::move(after);
+    orderTabChain();
 }
 
 }  // namespace rotamint

@@ -32,6 +32,10 @@ public:
         QString namePrefix;
         int margin = 2;  // rows built beyond each edge of the view, so Tab and the wheel find one
     };
+    // The page's Tab chain around the frames: the controls before them and after them, in
+    // order. The whole chain is set again whenever frames are placed, as moving a frame's
+    // controls in the chain moves the controls around them too.
+    void setTabNeighbours(std::vector<QWidget*> before, std::vector<QWidget*> after);
     using Make = std::function<QWidget*(QWidget* content)>;
     using Fill = std::function<void(QWidget* frame, int row)>;
 
@@ -77,6 +81,8 @@ private:
     Layout layout_;
     Make make_;
     Fill fill_;
+    std::vector<QWidget*> tabBefore_;
+    std::vector<QWidget*> tabAfter_;
     int count_ = 0;
     std::map<int, QWidget*> built_;  // row -> frame
     std::vector<QWidget*> spare_;     // frames without a row, hidden

@@ -5,13 +5,29 @@
 
 namespace rotamint {
 
+void setTabChain(const std::vector<QWidget*>& order) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : order) {
+        if (w == nullptr) continue;
+        if (previous != nullptr) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+std::vector<QWidget*> tabStops(const QWidget* w) {
+    std::vector<QWidget*> stops;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->focusPolicy() & Qt::TabFocus) stops.push_back(c);
+    return stops;
+}
+
 namespace {
 
 class TabOrderKeeper : public QObject {
 public:
-    TabOrderKeeper(QWidget* page, const QList<QWidget*>& order) : QObject(page) {
+    TabOrderKeeper(QWidget* page, const std::vector<QWidget*>& order) : QObject(page) {
         for (QWidget* w : order)
-            if (w != nullptr) order_ << w;
+            if (w != nullptr) order_.emplace_back(w);
         apply();
         page->installEventFilter(this);
     }
@@ -22,16 +38,15 @@ public:
 
 private:
     void apply() {
-        for (qsizetype i = 1; i < order_.size(); ++i)
-            if (order_[i - 1] && order_[i]) QWidget::setTabOrder(order_[i - 1], order_[i]);
+        std::vector<QWidget*> alive;
+        for (const QPointer<QWidget>& w : order_) alive.push_back(w.data());
+        setTabChain(alive);
     }
-    QList<QPointer<QWidget>> order_;
+    std::vector<QPointer<QWidget>> order_;
 };
 
 }  // namespace
 
-void keepTabOrder(QWidget* page, const QList<QWidget*>& order) { new TabOrderKeeper(page, order); }
-
-void keepTabOrder(QWidget* page, std::initializer_list<QWidget*> order) { keepTabOrder(page, QList<QWidget*>(order)); }
+void keepTabOrder(QWidget* page, const std::vector<QWidget*>& order) { new TabOrderKeeper(page, order); }
 
 }  // namespace rotamint

@@ -1,15 +1,19 @@
 #pragma once
-// The Tab order of an editor page's controls. A page is built before it is placed in the tab
-// control, and placing it re-threads its focus chain into the window's; so the order is set
-// when the page has been placed (and again at every later placing).
+// The Tab order of the window's controls, in one place: a chain of widgets that Tab walks in
+// the given order, the controls of a frame that Tab stops at, and the order of an editor page,
+// which has to be set again once the page has been placed in the tab control (placing a page
+// re-threads its focus chain into the window's).
 #include <QWidget>
 #include <initializer_list>
+#include <vector>
 
 namespace rotamint {
 
-// Tab goes from each widget of `order` to the next, once the page sits in its window. Null
-// entries are skipped.
-void keepTabOrder(QWidget* page, std::initializer_list<QWidget*> order);
-void keepTabOrder(QWidget* page, const QList<QWidget*>& order);
+// Tab goes from each widget of `order` to the next. Null entries are skipped.
+void setTabChain(const std::vector<QWidget*>& order);
+// The controls inside a widget that Tab stops at, in the order they were made.
+std::vector<QWidget*> tabStops(const QWidget* w);
+// setTabChain now and again whenever the page is placed in a new parent.
+void keepTabOrder(QWidget* page, const std::vector<QWidget*>& order);
 
 }  // namespace rotamint

@@ -7,9 +7,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringListModel>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "AppSetup.h"
 #include "files/CalendarFile.h"
@@ -31,12 +34,19 @@ constexpr QSize kDesignSize{632, 453};
 // Lets pending repaints run, as the reverting steps do before they go on.
 void letWindowRepaint() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-constexpr std::array<StoreId, 3> kGuardOrder{StoreId::Calendar, StoreId::Members, StoreId::Groups};
+constexpr size_t kStoreCount = 3;
+constexpr std::array<StoreId, kStoreCount> kGuardOrder{StoreId::Calendar, StoreId::Members, StoreId::Groups};
+// The editor tabs after the two views, in the order the window shows them.
+constexpr std::array<StoreId, kStoreCount> kTabOrder{StoreId::Groups, StoreId::Members, StoreId::Calendar};
 }  // namespace
 
-// One store as the window sees it: its editor tab's marker and buttons, its questions, how it is
-// read and written, and what the window refills after a load.
+// One store as the window sees it: its editor tab, the tab's marker and buttons, its questions,
+// how it is read, checked and written, and what the window does after a load, a save and a
+// revert. Everything that differs between the stores is here; the code around the table asks
+// no question about which store it holds. Steps that a store does not need are empty.
 struct Tmain::StoreEntry {
+    using Step = std::function<void(Tmain&)>;
+
     StoreId id;
     const char* tab;
     const char* tabCaption;
@@ -48,10 +58,26 @@ struct Tmain::StoreEntry {
     QRect markerPlace;
     QString unsavedLine;   // the guard's question, before "保存しますか？"
     QString saveQuestion;  // the save button's question
+    void (Tmain::*build)(const EditorPage&);  // the tab's own controls
     std::function<StoreResult(Store&, const std::filesystem::path&)> read;
-    std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)> write;
-    void (Tmain::*refill)();  // lists that show the store, after every load; may be null
+    Writer write;  // checks and writes; the core refuses what its checks refuse
+    // Checked before the save button asks, so the user is not asked about a save that cannot
+    // happen.
+    std::function<std::optional<std::string>(const Store&)> checkFirst;
+    // Stores whose files this store's save writes as well (the member save rewrites the groups
+    // renumbered): saved with it.
+    std::vector<StoreId> alsoWrites;
+    // The save when one of alsoWrites failed to load: that table holds only part of its file,
+    // which must not be written.
+    Writer writeBesidePartial;
+    Step refill;       // the lists that show the store, after every load
+    Step afterSave;    // after the file was written
+    Step afterRevert;  // after the file was read again to drop the changes (guard and button)
+    Step afterReload;  // the reload button's own step, after the revert
+
+    QWidget* page = nullptr;
     QLabel* marker = nullptr;
+    bool changed = false;  // what the marker shows
 };
 
 Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
@@ -60,16 +86,34 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
       store_(std::make_unique_for_overwrite<Store>()) {
     if (boxes == nullptr) ownBoxes_ = std::make_unique<ui::QtMessageBoxes>(this);
     boxes_ = boxes != nullptr ? boxes : ownBoxes_.get();
-    stores_.reset(new StoreEntry[3]{
-        {StoreId::Calendar, "TabSheet4", "カレンダー設定", "Button10", "カレンダー保存", "Button7", "カレンダー再読込",
-         "Info5", {16, 276, 308, 25}, QStringLiteral("カレンダーの変更が保存されていません、"),
-         QStringLiteral("カレンダーデータを保存しますか？"), CalLoad, CalSaveConsented, nullptr},
-        {StoreId::Members, "TabSheet5", "メンバー設定", "Button13", "メンバー保存", "Button12", "メンバー再読込", "Info4",
-         {352, 228, 173, 25}, QStringLiteral("メンバーの変更が保存されていません、"),
-         QStringLiteral("メンバーデータを保存しますか？"), MemLoad, MemSaveConsented, &Tmain::MemView},
-        {StoreId::Groups, "TabSheet3", "当番グループ設定", "Button4", "当番グループ保存", "Button3",
-         "当番グループ再読込", "Info3", {440, 348, 177, 21}, QStringLiteral("当番グループの変更が保存されていません、"),
-         QStringLiteral("当番グループデータを保存しますか？"), TobLoad, TobSaveConsented, &Tmain::TobView},
+    // Indexed by StoreId.
+    stores_.reset(new StoreEntry[kStoreCount]{
+        {.id = StoreId::Calendar, .tab = "TabSheet4", .tabCaption = "カレンダー設定", .saveButton = "Button10",
+         .saveCaption = "カレンダー保存", .reloadButton = "Button7", .reloadCaption = "カレンダー再読込",
+         .markerName = "Info5", .markerPlace = {16, 276, 308, 25},
+         .unsavedLine = QStringLiteral("カレンダーの変更が保存されていません、"),
+         .saveQuestion = QStringLiteral("カレンダーデータを保存しますか？"), .build = &Tmain::buildCalendarTab,
+         .read = CalLoad, .write = CalSaveConsented, .checkFirst = {}, .alsoWrites = {}, .writeBesidePartial = {},
+         .refill = {}, .afterSave = {}, .afterRevert = [](Tmain& w) { w.calendarReloaded(); }, .afterReload = {}},
+        {.id = StoreId::Members, .tab = "TabSheet5", .tabCaption = "メンバー設定", .saveButton = "Button13",
+         .saveCaption = "メンバー保存", .reloadButton = "Button12", .reloadCaption = "メンバー再読込",
+         .markerName = "Info4", .markerPlace = {352, 228, 173, 25},
+         .unsavedLine = QStringLiteral("メンバーの変更が保存されていません、"),
+         .saveQuestion = QStringLiteral("メンバーデータを保存しますか？"), .build = &Tmain::buildMembersTab,
+         .read = MemLoad, .write = MemSaveConsented, .checkFirst = {}, .alsoWrites = {StoreId::Groups},
+         .writeBesidePartial = MemSaveBesidePartialGroupsConsented, .refill = [](Tmain& w) { w.MemView(); },
+         // The renumbered groups show their members by the new numbers.
+         .afterSave = [](Tmain& w) { w.MemView(); }, .afterRevert = {},
+         .afterReload = [](Tmain& w) { w.MemShow(0); }},
+        {.id = StoreId::Groups, .tab = "TabSheet3", .tabCaption = "当番グループ設定", .saveButton = "Button4",
+         .saveCaption = "当番グループ保存", .reloadButton = "Button3", .reloadCaption = "当番グループ再読込",
+         .markerName = "Info3", .markerPlace = {440, 348, 177, 21},
+         .unsavedLine = QStringLiteral("当番グループの変更が保存されていません、"),
+         .saveQuestion = QStringLiteral("当番グループデータを保存しますか？"), .build = &Tmain::buildGroupsTab,
+         .read = TobLoad, .write = TobSaveConsented,
+         .checkFirst = [](const Store& s) { return TobCheck(s); }, .alsoWrites = {}, .writeBesidePartial = {},
+         .refill = [](Tmain& w) { w.TobView(); }, .afterSave = {},
+         .afterRevert = [](Tmain& w) { w.TobanListChange(); }, .afterReload = {}},
     });
     buildWindow();
     FormCreate();
@@ -83,9 +127,15 @@ Tmain::~Tmain() {
 
 Tmain::StoreEntry& Tmain::entry(StoreId store) const { return stores_[static_cast<size_t>(store)]; }
 
-void Tmain::markChanged(StoreId store) { entry(store).marker->setText(QStringLiteral("変更あり")); }
+void Tmain::setChanged(StoreId store, bool changed) {
+    StoreEntry& e = entry(store);
+    e.changed = changed;
+    e.marker->setText(changed ? QStringLiteral("変更あり") : QString());
+}
 
-bool Tmain::changed(StoreId store) const { return !entry(store).marker->text().isEmpty(); }
+void Tmain::markChanged(StoreId store) { setChanged(store, true); }
+
+bool Tmain::changed(StoreId store) const { return entry(store).changed; }
 
 // ---- the window ---------------------------------------------------------------------------
 
@@ -96,6 +146,9 @@ void Tmain::buildWindow() {
     resize(kDesignSize);
     setMinimumSize(kDesignSize);
 
+    memberNames_ = new QStringListModel(this);
+    groupTitles_ = new QStringListModel(this);
+
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(0, 0, 629, 437);
@@ -105,18 +158,12 @@ void Tmain::buildWindow() {
 
     TabSheet1 = buildDutyViewTab();
     TabSheet2 = buildPersonViewTab();
-    TabSheet3 = buildEditorPage(StoreId::Groups);
-    TabSheet5 = buildEditorPage(StoreId::Members);
-    TabSheet4 = buildEditorPage(StoreId::Calendar);
-    buildGroupsTab(TabSheet3);
-    buildMembersTab(TabSheet5);
-    buildCalendarTab(TabSheet4);
     PageControl1->addTab(TabSheet1, QStringLiteral("　【 当番別で見る 】　"));
     PageControl1->addTab(TabSheet2, QStringLiteral("　【 個人別で見る 】　"));
-    for (StoreId id : {StoreId::Groups, StoreId::Members, StoreId::Calendar}) {
+    for (StoreId id : kTabOrder) {
         const StoreEntry& e = entry(id);
-        PageControl1->addTab(e.id == StoreId::Groups ? TabSheet3 : e.id == StoreId::Members ? TabSheet5 : TabSheet4,
-                             QString::fromUtf8(e.tabCaption));
+        (this->*e.build)(buildEditorPage(id));
+        PageControl1->addTab(e.page, QString::fromUtf8(e.tabCaption));
     }
 
     PageControl1->setChanging([this] { return PageControl1Changing(); });
@@ -125,10 +172,11 @@ void Tmain::buildWindow() {
 
 // An editor tab's page: the save bar at its foot with the save and reload buttons and two
 // disabled ones without caption, and the store's change marker. The tab's file fills the rest.
-QWidget* Tmain::buildEditorPage(StoreId store) {
+Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     StoreEntry& e = entry(store);
     auto* tab = new QWidget;
     tab->setObjectName(QLatin1String(e.tab));
+    e.page = tab;
     auto* bar = new QFrame(tab);
     bar->setObjectName(QStringLiteral("SaveBar"));
     bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -140,9 +188,10 @@ QWidget* Tmain::buildEditorPage(StoreId store) {
         b->setEnabled(text != nullptr);
         return b;
     };
-    connect(button(e.saveButton, e.saveCaption, 16), &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
-    connect(button(e.reloadButton, e.reloadCaption, 160), &QPushButton::clicked, this,
-            [this, store] { reloadButtonClick(store); });
+    QPushButton* save = button(e.saveButton, e.saveCaption, 16);
+    QPushButton* reload = button(e.reloadButton, e.reloadCaption, 160);
+    connect(save, &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
+    connect(reload, &QPushButton::clicked, this, [this, store] { reloadButtonClick(store); });
     button(nullptr, nullptr, 304);
     button(nullptr, nullptr, 448);
     e.marker = new QLabel(tab);
@@ -153,7 +202,7 @@ QWidget* Tmain::buildEditorPage(StoreId store) {
     QPalette pal = e.marker->palette();
     pal.setColor(QPalette::WindowText, Qt::red);
     e.marker->setPalette(pal);
-    return tab;
+    return {tab, save, reload};
 }
 
 // The page control fills the window; each tab lays out its own page when the page resizes.
@@ -246,14 +295,11 @@ void Tmain::askOthersAfterLoadFailure() {
     for (StoreId id : kGuardOrder) {
         if (id == FailedStore || !changed(id)) continue;
         if (askSave(id, false) == ui::BoxAnswer::Yes) {
-            if (id == StoreId::Members && FailedStore == StoreId::Groups) {
-                // The member save rewrites "toban.txt" too, which would drop the unread groups.
-                writeStore(id, MemSaveBesidePartialGroupsConsented);
-            } else {
-                saveStore(id, true);
-            }
+            const StoreEntry& e = entry(id);
+            if (std::ranges::find(e.alsoWrites, *FailedStore) != e.alsoWrites.end()) writeStore(id, e.writeBesidePartial);
+            else saveStore(id);
         }
-        entry(id).marker->clear();
+        setChanged(id, false);
     }
 }
 
@@ -282,7 +328,7 @@ bool Tmain::HozonCheck() {
     for (StoreId id : kGuardOrder) {
         if (!changed(id)) continue;
         switch (askSave(id, true)) {
-            case ui::BoxAnswer::Yes: result = saveStore(id, true) && result; break;
+            case ui::BoxAnswer::Yes: result = saveStore(id) && result; break;
             case ui::BoxAnswer::No: revertStore(id); break;
             default: result = false; break;
         }
@@ -293,44 +339,41 @@ bool Tmain::HozonCheck() {
 
 // ---- save and reload buttons ------------------------------------------------------------
 
-// A save button does nothing while its store is unchanged; the duty groups are checked before
+// A save button does nothing while its store is unchanged; a store with a check runs it before
 // the question, so the user is not asked about a save that cannot happen.
 void Tmain::saveButtonClick(StoreId store) {
+    const StoreEntry& e = entry(store);
     if (!changed(store)) return;
-    if (store == StoreId::Groups) {
-        if (const auto errors = TobCheck(*store_)) {
+    if (e.checkFirst) {
+        if (const auto errors = e.checkFirst(*store_)) {
             showError(*errors);
             return;
         }
     }
-    if (boxes_->show(ui::BoxKind::Information, entry(store).saveQuestion, ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes)
-        saveStore(store, false);
+    if (boxes_->show(ui::BoxKind::Information, e.saveQuestion, ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes)
+        saveStore(store);
 }
 
 // A reload button discards the store's unsaved changes without asking.
 void Tmain::reloadButtonClick(StoreId store) {
-    if (store == StoreId::Members) {
-        if (!loadStore(store)) return;
-        MemShow(0);
-        return;
-    }
-    revertStore(store);
+    if (!revertStore(store)) return;
+    if (const auto& step = entry(store).afterReload) step(*this);
 }
 
 // ---- loads, saves and reverts -----------------------------------------------------------
 
-QStringList Tmain::memberNames() const {
+void Tmain::refillMemberNames() {
     QStringList names;
     names.reserve(store_->MemCount);
     for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
-    return names;
+    memberNames_->setStringList(names);
 }
 
-QStringList Tmain::groupTitles() const {
+void Tmain::refillGroupTitles() {
     QStringList titles;
     titles.reserve(store_->TobCount);
     for (int g = 0; g < store_->TobCount; ++g) titles << ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title);
-    return titles;
+    groupTitles_->setStringList(titles);
 }
 
 void Tmain::showError(const std::string& cp932Text, const std::string& cp932Detail) {
@@ -389,7 +432,7 @@ bool Tmain::loadStore(StoreId store) {
     const StoreResult r = [&] {
         ui::WaitCursor wait;
         StoreResult loaded = e.read(*store_, DataFolder());
-        if (e.refill != nullptr) (this->*e.refill)();
+        if (e.refill) e.refill(*this);
         return loaded;
     }();
     if (!r.ok()) {
@@ -399,37 +442,32 @@ bool Tmain::loadStore(StoreId store) {
     // Read, but not whole (a cut title, days past the table's end, a file with LF line ends): the
     // user is told now, and a save will ask before it writes the loss back.
     if (!r.notKept.empty()) boxes_->showDetailed(ui::BoxKind::Warning, ui::fromSj(r.message), ui::fromSj(r.detail), ui::BoxButtons::Ok);
-    e.marker->clear();
+    setChanged(store, false);
     return true;
 }
 
-// Every failed save is reported, whatever its cause, and leaves its marker set.
-bool Tmain::saveStore(StoreId store, bool validate) {
-    if (validate && store == StoreId::Groups) {
-        if (const auto errors = TobCheck(*store_)) {
-            showError(*errors);
-            return false;
-        }
-    }
-    switch (writeStore(store, entry(store).write)) {
+// Every failed save is reported, whatever its cause (the core's checks included), and leaves
+// its marker set.
+bool Tmain::saveStore(StoreId store) {
+    const StoreEntry& e = entry(store);
+    switch (writeStore(store, e.write)) {
         case WriteOutcome::NotWritten: return false;
         case WriteOutcome::ReadAgain: return !LoadFailed;
         case WriteOutcome::Written: break;
     }
-    entry(store).marker->clear();
-    if (store == StoreId::Members) {
-        entry(StoreId::Groups).marker->clear();  // the member save also wrote the renumbered groups
-        MemView();
-    }
+    setChanged(store, false);
+    for (StoreId other : e.alsoWrites) setChanged(other, false);
+    if (e.afterSave) e.afterSave(*this);
     return true;
 }
 
-// Reading the file again drops the unsaved changes; the store's tab shows what was read.
-void Tmain::revertStore(StoreId store) {
-    if (!loadStore(store)) return;
-    if (store == StoreId::Calendar) calendarReloaded();
+// Reading the file again drops the unsaved changes; the store's tab shows what was read, once
+// pending repaints have run. False when the load failed.
+bool Tmain::revertStore(StoreId store) {
+    if (!loadStore(store)) return false;
     letWindowRepaint();
-    if (store == StoreId::Groups) TobanListChange();
+    if (const auto& step = entry(store).afterRevert) step(*this);
+    return true;
 }
 
 }  // namespace rotamint

@@ -9,7 +9,8 @@
 //   TobanMembers.cpp   MembersTab: the member editor
 //   TobanCalendar.cpp  CalendarTab: the calendar editor
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
-// Editors mark their store through markChanged(); they never touch a marker panel.
+// Editors mark their store through markChanged(); they never touch a marker panel, which only
+// shows the store's state.
 #include <QStringList>
 #include <QWidget>
 #include <filesystem>
@@ -23,8 +24,10 @@
 #include "files/StoreResult.h"
 
 class QLabel;
+class QPushButton;
 
 class QPlainTextEdit;
+class QStringListModel;
 
 namespace rotamint {
 
@@ -46,7 +49,7 @@ public:
     // The unsaved-changes guard: asks about each changed store (calendar, members, duty groups);
     // true when the caller may leave the tab or close the window.
     bool HozonCheck();
-    // A store's change marker ("変更あり" in its editor tab).
+    // Whether a store has unsaved changes; its editor tab's marker shows "変更あり" while it has.
     void markChanged(StoreId store);
     bool changed(StoreId store) const;
 
@@ -77,10 +80,18 @@ private:
     template <class T>
     using TabPtr = std::unique_ptr<T, TabDeleter>;
 
+    // An editor tab's page as Toban.cpp builds it, for the tab's file to fill.
+    struct EditorPage {
+        QWidget* page;
+        QPushButton* save;
+        QPushButton* reload;
+    };
+
     // ---- Toban.cpp: start-up, tabs, guard, the stores -----------------------------------
     void buildWindow();
     void keepOnScreen();
-    QWidget* buildEditorPage(StoreId store);
+    EditorPage buildEditorPage(StoreId store);
+    void setChanged(StoreId store, bool changed);
     void FormCreate();
     void FormShow();
     void FormPaint();
@@ -92,16 +103,17 @@ private:
 
     StoreEntry& entry(StoreId store) const;
     bool loadStore(StoreId store);
-    bool saveStore(StoreId store, bool validate);
-    void revertStore(StoreId store);
+    bool saveStore(StoreId store);
+    bool revertStore(StoreId store);
     void loadFailedIn(StoreId store, const StoreResult& result);
     void askOthersAfterLoadFailure();
     void requestClose();
     ui::BoxAnswer askSave(StoreId store, bool withCancel);
     void showError(const std::string& cp932Text, const std::string& cp932Detail = {});
-    // The tables' names as the lists show them, converted once for every list that shows them.
-    QStringList memberNames() const;
-    QStringList groupTitles() const;
+    // The tables' names as the lists show them: one model each, shared by every list that shows
+    // them (members: MemberList, MemberList2, ComboBox2; groups: TobanList, TobanList2).
+    void refillMemberNames();
+    void refillGroupTitles();
     using Writer = std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)>;
     enum class WriteOutcome { Written, ReadAgain, NotWritten };
     WriteOutcome writeStore(StoreId store, const Writer& write);
@@ -119,15 +131,15 @@ private:
     void Button29Click();
     void Button1Click();
     void copyThroughMemo(const std::string& cp932Text);
-    void fillPersonList(const QStringList& names);                    // ComboBox2
-    void fillDutyViewGroups(const QStringList& titles, int selected);  // TobanList2
+    void selectFirstPerson();              // ComboBox2, after the member names changed
+    void selectDutyViewGroup(int group);   // TobanList2, after the group titles changed
 
     // ---- TobanGroups.cpp: the group editor ----------------------------------------------
-    void buildGroupsTab(QWidget* page);
+    void buildGroupsTab(const EditorPage& page);
     void TobView();  // both group lists from the group table, the first group selected
     void TobShow(int g);
     void TobanListChange();
-    void fillGroupEditorMembers(const QStringList& names);  // MemberList2 and the rows' member names
+    void groupEditorMembersChanged();  // the rows show members by name
     void groupsPageShown();
     void showRowFrames();
     void fillRowFrame(QWidget* frame, int row);
@@ -161,7 +173,7 @@ private:
     void DateTimePicker4KeyUp();
 
     // ---- TobanMembers.cpp: the member editor --------------------------------------------
-    void buildMembersTab(QWidget* page);
+    void buildMembersTab(const EditorPage& page);
     void MemView();  // every member list of the window from the member table
     void MemShow(int index);
     void MemberListClick();  // also the click handler of the group editor's MemberList2
@@ -179,7 +191,7 @@ private:
     void applyMemberChange(const struct MemberChange& change);
 
     // ---- TobanCalendar.cpp: the calendar editor -----------------------------------------
-    void buildCalendarTab(QWidget* page);
+    void buildCalendarTab(const EditorPage& page);
     void Deco(Date date);    // the month of the date, or the loaded month nearest to it
     void CalRead();          // the grid, the title and the six counts from the shown month
     void SiteiNen();         // CalD5 and CalD6
@@ -207,10 +219,9 @@ private:
     PageControl* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QWidget* TabSheet4 = nullptr;
-    QWidget* TabSheet5 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    QStringListModel* memberNames_ = nullptr;
+    QStringListModel* groupTitles_ = nullptr;
 
     TabPtr<DutyViewTab> view1_;
     TabPtr<PersonViewTab> view2_;

@@ -84,33 +84,23 @@ QLabel* countCaption(QWidget* box, const char* text, QRect place) {
     return l;
 }
 
-// Where the keyboard goes from a cell: the neighbouring day, a week away, the month's first or
-// last day, passing over days that cannot be toggled in the direction of the move; at the edge
-// of the month it stays. nullopt for a key that does not move.
-std::optional<int> cellAfterKey(const CalendarMonth& month, int cell, int key) {
-    const CalendarMonth::Cells& cells = month.cells();
-    int lastDay = 0;
-    for (const MonthCell& c : cells) lastDay = std::max(lastDay, c.day);
-    const int day = cells[static_cast<size_t>(cell)].day;
-    int to = 0, step = 0;
+// The keys that move between the days; nullopt for any other.
+std::optional<CellKey> cellKey(int key) {
     switch (key) {
-        case Qt::Key_Left: to = day - 1; step = -1; break;
-        case Qt::Key_Right: to = day + 1; step = 1; break;
-        case Qt::Key_Up: to = day - 7; step = -7; break;
-        case Qt::Key_Down: to = day + 7; step = 7; break;
-        case Qt::Key_Home: to = 1; step = 1; break;
-        case Qt::Key_End: to = lastDay; step = -1; break;
+        case Qt::Key_Left: return CellKey::Left;
+        case Qt::Key_Right: return CellKey::Right;
+        case Qt::Key_Up: return CellKey::Up;
+        case Qt::Key_Down: return CellKey::Down;
+        case Qt::Key_Home: return CellKey::Home;
+        case Qt::Key_End: return CellKey::End;
         default: return std::nullopt;
     }
-    for (; to >= 1 && to <= lastDay; to += step)
-        for (int c = 0; c < kMonthCells; ++c)
-            if (cells[static_cast<size_t>(c)].day == to && cells[static_cast<size_t>(c)].togglable()) return c;
-    return cell;
 }
 
 }  // namespace
 
-void Tmain::buildCalendarTab(QWidget* page) {
+void Tmain::buildCalendarTab(const EditorPage& editorPage) {
+    QWidget* page = editorPage.page;
     calendar_.reset(new CalendarTab(*store_));
     CalendarTab& t = *calendar_;
 
@@ -152,9 +142,9 @@ void Tmain::buildCalendarTab(QWidget* page) {
                 case Qt::Key_PageDown: stepMonth(static_cast<int>(MonthStep::MonthForward)); return true;
                 default: break;
             }
-            const std::optional<int> to = cellAfterKey(calendar_->month, i, key);
-            if (!to) return false;
-            calendar_->Cal[static_cast<size_t>(*to)]->setFocus(Qt::TabFocusReason);
+            const std::optional<CellKey> k = cellKey(key);
+            if (!k) return false;
+            calendar_->Cal[static_cast<size_t>(calendar_->month.cellAfter(i, *k))]->setFocus(Qt::TabFocusReason);
             return true;
         };
     }
@@ -188,10 +178,9 @@ void Tmain::buildCalendarTab(QWidget* page) {
     chosenCaption->setBuddy(t.DateTimePicker3);
 
     // Tab order: the steps, the grid (its one current cell), the chosen date, the save bar.
-    QList<QWidget*> order{t.NenMae, t.TukiMae, t.TukiTugi, t.NenTugi};
-    for (DayCell* cell : t.Cal) order << cell;
-    order << t.DateTimePicker3 << page->findChild<QPushButton*>(QStringLiteral("Button10"))
-          << page->findChild<QPushButton*>(QStringLiteral("Button7"));
+    std::vector<QWidget*> order{t.NenMae, t.TukiMae, t.TukiTugi, t.NenTugi};
+    order.insert(order.end(), t.Cal.begin(), t.Cal.end());
+    order.insert(order.end(), {t.DateTimePicker3, editorPage.save, editorPage.reload});
     keepTabOrder(page, order);
 
     connect(t.NenMae, &QPushButton::clicked, this, &Tmain::NenMaeClick);
@@ -217,23 +206,7 @@ void Tmain::Deco(Date date) {
 void Tmain::CalRead() {
     CalendarTab& t = *calendar_;
     const CalendarMonth& m = t.month;
-    const Date today = Clock::today();
-    const bool todayShown = m.shownMonth() && today.year() == static_cast<int>(m.shownMonth()->year()) &&
-                            today.month() == static_cast<int>(static_cast<unsigned>(m.shownMonth()->month()));
-    // The keyboard's cell: kept while it is a day that can be toggled, else today, else the
-    // first such day of the month.
-    auto usable = [&m](int c) { return c >= 0 && c < kMonthCells && m.cells()[static_cast<size_t>(c)].togglable(); };
-    if (!usable(t.current)) {
-        t.current = -1;
-        for (int c = 0; c < kMonthCells; ++c) {
-            if (!usable(c)) continue;
-            if (t.current < 0) t.current = c;
-            if (todayShown && m.cells()[static_cast<size_t>(c)].day == today.day()) {
-                t.current = c;
-                break;
-            }
-        }
-    }
+    t.current = m.keyboardCell(t.current, Clock::today());
     for (int c = 0; c < kMonthCells; ++c) {
         const MonthCell& mc = m.cells()[static_cast<size_t>(c)];
         DayCell* cell = t.Cal[static_cast<size_t>(c)];
@@ -304,15 +277,7 @@ void Tmain::stepMonth(int step) {
     const bool hadFocus = t.current >= 0 && t.Cal[static_cast<size_t>(t.current)]->hasFocus();
     const int day = t.current >= 0 ? t.month.cells()[static_cast<size_t>(t.current)].day : 0;
     if (!t.month.step(static_cast<MonthStep>(step))) return;
-    t.current = -1;
-    if (day > 0) {
-        int best = -1;
-        for (int c = 0; c < kMonthCells; ++c) {
-            const MonthCell& mc = t.month.cells()[static_cast<size_t>(c)];
-            if (mc.togglable() && mc.day <= day) best = c;
-        }
-        t.current = best;
-    }
+    t.current = day > 0 ? t.month.cellOfDayOrBefore(day) : -1;
     CalRead();
     if (hadFocus && t.current >= 0) t.Cal[static_cast<size_t>(t.current)]->setFocus(Qt::TabFocusReason);
 }

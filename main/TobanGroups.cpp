@@ -6,15 +6,17 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStringListModel>
 
 #include "DatePicker.h"
 #include "FrameStack.h"
 #include "editing/GroupEditing.h"
 #include "NValEdit.h"
+#include "TabOrder.h"
 #include "Toban.h"
 #include "TobanEditFrame.h"
 #include "UiText.h"
@@ -67,6 +69,7 @@ struct Tmain::GroupsTab {
     QString acceptedTitle;    // TobTitle's last text that the group file can hold
 
     QWidget* page = nullptr;
+    std::array<QPushButton*, 2> saveBar{};  // Button4, Button3
     QComboBox* TobanList = nullptr;
     QLabel* Panel23 = nullptr;
     QLineEdit* TobTitle = nullptr;
@@ -80,7 +83,7 @@ struct Tmain::GroupsTab {
     FrameStack* frames = nullptr;
     QFrame* Panel16 = nullptr;
     QLabel* Panel25 = nullptr;
-    QListWidget* MemberList2 = nullptr;
+    QListView* MemberList2 = nullptr;
     QLabel* Panel31 = nullptr;
     TNValEdit* Cycle1 = nullptr;
     QFrame* Panel32 = nullptr;
@@ -104,12 +107,15 @@ void Tmain::TabDeleter::operator()(GroupsTab* t) const { delete t; }
 
 // ---- building the tab -------------------------------------------------------------------
 
-void Tmain::buildGroupsTab(QWidget* page) {
+void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     groups_.reset(new GroupsTab(*store_));
     GroupsTab& t = *groups_;
+    QWidget* page = editorPage.page;
     t.page = page;
+    t.saveBar = {editorPage.save, editorPage.reload};
 
     t.TobanList = new QComboBox(page);
+    t.TobanList->setModel(groupTitles_);
     t.TobanList->setObjectName(QStringLiteral("TobanList"));
     t.TobanList->setAccessibleName(QStringLiteral("当番グループ"));
     t.TobanList->setGeometry(8, 8, 169, 23);
@@ -153,8 +159,9 @@ void Tmain::buildGroupsTab(QWidget* page) {
     t.TFrameX->setObjectName(QStringLiteral("TFrameX"));
     t.TFrameX->move(kFrameLeft, kFrameTop);
     t.TFrameX->hide();
-    // A group has at most 101 rows, so every row gets its frame: Tab then walks all of them.
-    t.frames = new FrameStack(t.ScrollBox3, {kFrameLeft, kFrameTop, t.TFrameX->height() + 3, QStringLiteral("Frame1_"), kRowSlots},
+    // Like the views, frames only for the rows in view: a group of 99 rows would cost its first
+    // showing 99 frames.
+    t.frames = new FrameStack(t.ScrollBox3, {kFrameLeft, kFrameTop, t.TFrameX->height() + 3, QStringLiteral("Frame1_")},
                               [this](QWidget* parent) {
                                   auto* f = new TFrame1(parent);
                                   wireRowFrame(f);
@@ -168,7 +175,10 @@ void Tmain::buildGroupsTab(QWidget* page) {
     t.Panel16->setGeometry(432, 36, 185, 308);
     QWidget* col = t.Panel16;
     t.Panel25 = captionPanel(col, "Panel25", "メンバー選択", {0, 0, 185, 21});
-    t.MemberList2 = new QListWidget(col);
+    t.MemberList2 = new QListView(col);
+    t.MemberList2->setModel(memberNames_);
+    t.MemberList2->setUniformItemSizes(true);
+    t.MemberList2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t.MemberList2->setObjectName(QStringLiteral("MemberList2"));
     t.MemberList2->setAccessibleName(QStringLiteral("メンバー選択"));
     t.MemberList2->setGeometry(0, 22, 185, 118);
@@ -243,6 +253,7 @@ void Tmain::buildGroupsTab(QWidget* page) {
     // The wheel, typed digits and a paste change the date without closing a calendar: kept all
     // the same.
     connect(t.DateTimePicker4, &ui::DatePicker::dateEdited, this, &Tmain::DateTimePicker4Change);
+    orderGroupsTabChain();
     new OnShow(page, [this] { groupsPageShown(); });
 }
 
@@ -262,21 +273,17 @@ void Tmain::wireRowFrame(QWidget* frame) {
     connect(f, &TFrame1::memberRemove, this, &Tmain::MemDelClick);
 }
 
-// Tab walks the page top to bottom: the group line, every row, the right-hand column, the
-// save bar.
+// Tab walks the page top to bottom: the group line, the rows (the frame stack keeps their part
+// of the chain as frames come and go), the right-hand column, the save bar.
 void Tmain::orderGroupsTabChain() {
     GroupsTab& t = *groups_;
-    std::vector<QWidget*> chain{t.TobanList, t.TobTitle, t.Button17, t.Button18, t.Button26};
-    for (const auto& [row, frame] : t.frames->frames()) {
-        auto* f = static_cast<TFrame1*>(frame);
-        chain.insert(chain.end(), {f->TobanName, f->TobanUp, f->TobanDown, f->HanName, f->HanUp, f->HanDown, f->MemAdd,
-                                   f->MemDel, f->HanMemList});
-    }
-    chain.insert(chain.end(), {t.MemberList2, t.Cycle1, t.RadioButton1, t.RadioButton2, t.CheckBox1, t.DateTimePicker4,
-                               t.HanNext, t.HanPrev, t.Button25, t.Button9});
-    for (const char* name : {"Button4", "Button3"})
-        if (auto* b = t.page->findChild<QPushButton*>(QLatin1String(name))) chain.push_back(b);
-    for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+    std::vector<QWidget*> before{t.TobanList, t.TobTitle, t.Button17, t.Button18, t.Button26};
+    std::vector<QWidget*> after{t.MemberList2, t.Cycle1,  t.RadioButton1, t.RadioButton2, t.CheckBox1, t.DateTimePicker4,
+                                t.HanNext,     t.HanPrev, t.Button25,     t.Button9,      t.saveBar[0], t.saveBar[1]};
+    std::vector<QWidget*> all = before;
+    all.insert(all.end(), after.begin(), after.end());
+    keepTabOrder(t.page, all);  // the rows have no frame until the tab is first shown
+    t.frames->setTabNeighbours(std::move(before), std::move(after));
 }
 
 void Tmain::groupsPageShown() {
@@ -299,14 +306,12 @@ void Tmain::TobView() {
 // Both group lists from the table, the shown group selected in both.
 void Tmain::refillGroupLists() {
     GroupsTab& t = *groups_;
-    const QStringList titles = groupTitles();
+    refillGroupTitles();
     {
         const QSignalBlocker quiet(t.TobanList);
-        t.TobanList->clear();
-        t.TobanList->addItems(titles);
         t.TobanList->setCurrentIndex(t.ed.shown());
     }
-    fillDutyViewGroups(titles, t.ed.shown());
+    selectDutyViewGroup(t.ed.shown());
 }
 
 // Shows the selected group. The editor tracks the selection (every caller passes it), so the
@@ -350,7 +355,6 @@ void Tmain::showRowFrames() {
     const int n = std::min(group->RowCount, kRowSlots);
     if (t.frames->count() != n) {
         t.frames->rebuild(n);
-        orderGroupsTabChain();
     } else {
         t.frames->refill();
     }
@@ -367,15 +371,7 @@ void Tmain::fillRowFrame(QWidget* frame, int row) {
     f->showTexts(ui::fromSj(group->TobanNames[r]), ui::fromSj(group->HanNames[r]), members);
 }
 
-void Tmain::fillGroupEditorMembers(const QStringList& names) {
-    GroupsTab& t = *groups_;
-    {
-        const QSignalBlocker quiet(t.MemberList2);
-        t.MemberList2->clear();
-        t.MemberList2->addItems(names);
-    }
-    t.frames->refill();  // the rows show members by name
-}
+void Tmain::groupEditorMembersChanged() { groups_->frames->refill(); }
 
 void Tmain::Wakuset() {
     GroupsTab& t = *groups_;
@@ -409,7 +405,6 @@ void Tmain::applyEdit(const EditResult& r) {
         if (t.pageShown) {
             t.frames->append();
             t.frames->refill(n - 2);  // the former last row gets its ▼ buttons back
-            orderGroupsTabChain();
             t.frames->scrollTo(n - 1);  // the user sees the row just added
         }
     }

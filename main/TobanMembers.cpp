@@ -3,7 +3,10 @@
 // the change it returns.
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QScopedValueRollback>
+#include <QStringListModel>
 #include <QPushButton>
 #include <array>
 
@@ -16,8 +19,10 @@
 namespace rotamint {
 
 struct Tmain::MembersTab {
+    // While the program moves the list's selection, the list's signals are not a user's click.
+    bool moving = false;
     QLabel* Panel19 = nullptr;
-    QListWidget* MemberList = nullptr;
+    QListView* MemberList = nullptr;
     QLabel* MemGyoCaption = nullptr;
     QLabel* MemGyo = nullptr;
     QLabel* MemEditCaption = nullptr;
@@ -59,13 +64,17 @@ const ButtonSpec kButtons[8] = {
 
 }  // namespace
 
-void Tmain::buildMembersTab(QWidget* page) {
+void Tmain::buildMembersTab(const EditorPage& editorPage) {
+    QWidget* page = editorPage.page;
     members_.reset(new MembersTab);
     MembersTab& t = *members_;
 
     t.Panel19 = caption(page, "Panel19", "メンバー", {16, 8, 240, 21});
-    t.MemberList = new QListWidget(page);
+    t.MemberList = new QListView(page);
     t.MemberList->setObjectName(QStringLiteral("MemberList"));
+    t.MemberList->setModel(memberNames_);
+    t.MemberList->setUniformItemSizes(true);
+    t.MemberList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t.MemberList->setGeometry(16, 32, 244, 330);
     t.MemberList->setSelectionMode(QAbstractItemView::SingleSelection);
     t.MemberList->setAccessibleName(QStringLiteral("メンバー"));
@@ -98,15 +107,14 @@ void Tmain::buildMembersTab(QWidget* page) {
     }
 
     // Tab order: the list, the name, the buttons as they stand, then the save bar.
-    QList<QWidget*> order{t.MemberList, t.MemEdit};
-    for (QPushButton* b : t.MemButton) order << b;
-    order << page->findChild<QPushButton*>(QStringLiteral("Button13"))
-          << page->findChild<QPushButton*>(QStringLiteral("Button12"));
+    std::vector<QWidget*> order{t.MemberList, t.MemEdit};
+    order.insert(order.end(), t.MemButton.begin(), t.MemButton.end());
+    order.insert(order.end(), {editorPage.save, editorPage.reload});
     keepTabOrder(page, order);
 
     // A click, and a move of the selection with the keys, show the member in the fields.
-    connect(t.MemberList, &QListWidget::currentRowChanged, this, [this] { MemberListClick(); });
-    connect(t.MemberList, &QListWidget::itemClicked, this, [this] { MemberListClick(); });
+    connect(t.MemberList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { MemberListClick(); });
+    connect(t.MemberList, &QListView::clicked, this, [this] { MemberListClick(); });
     connect(t.MemButton[0], &QPushButton::clicked, this, &Tmain::MemButton1Click);
     connect(t.MemButton[1], &QPushButton::clicked, this, &Tmain::MemButton2Click);
     connect(t.MemButton[2], &QPushButton::clicked, this, &Tmain::MemButton3Click);
@@ -122,52 +130,54 @@ void Tmain::buildMembersTab(QWidget* page) {
 // no member is selected.
 void Tmain::MemView() {
     MembersTab& t = *members_;
-    const int selected = t.MemberList->currentRow();
-    const QStringList names = memberNames();
+    const int selected = t.MemberList->currentIndex().row();
     {
-        const QSignalBlocker quiet(t.MemberList);
-        t.MemberList->clear();
-        t.MemberList->addItems(names);
+        const QScopedValueRollback quiet(t.moving, true);
+        refillMemberNames();
     }
-    fillPersonList(names);
-    fillGroupEditorMembers(names);
-    MemShow(selected >= 0 && selected < t.MemberList->count() ? selected : -1);
+    selectFirstPerson();
+    groupEditorMembersChanged();
+    MemShow(selected >= 0 && selected < memberNames_->rowCount() ? selected : -1);
 }
 
 // Shows member p: selects its line, its position and its name. A negative p selects nothing;
 // a p past the last line changes nothing.
 void Tmain::MemShow(int index) {
     MembersTab& t = *members_;
-    const QSignalBlocker quiet(t.MemberList);
-    if (t.MemberList->count() == 0) {
+    QItemSelectionModel* selection = t.MemberList->selectionModel();
+    const QScopedValueRollback quiet(t.moving, true);
+    const int count = memberNames_->rowCount();
+    if (count == 0) {
         t.MemGyo->clear();
         t.MemEdit->clear();
         return;
     }
-    if (index >= t.MemberList->count()) return;
+    if (index >= count) return;
     if (index < 0) {
-        t.MemberList->setCurrentRow(-1);
-        t.MemberList->clearSelection();
+        selection->clear();
         t.MemGyo->setText(QStringLiteral("0"));
         t.MemEdit->clear();
         return;
     }
-    t.MemberList->setCurrentRow(index);
+    const QModelIndex line = memberNames_->index(index);
+    selection->setCurrentIndex(line, QItemSelectionModel::ClearAndSelect);
     // Scrolling lays out every line of the list first; a hidden list (at start-up) scrolls when
     // it is next changed in view.
-    if (t.MemberList->isVisible()) t.MemberList->scrollToItem(t.MemberList->item(index));
+    if (t.MemberList->isVisible()) t.MemberList->scrollTo(line);
     t.MemGyo->setText(QString::number(index + 1));
     t.MemGyo->setAccessibleName(QStringLiteral("位置 %1").arg(index + 1));
-    t.MemEdit->setText(t.MemberList->item(index)->text());
+    t.MemEdit->setText(line.data().toString());
 }
 
-void Tmain::MemberListClick() { MemShow(members_->MemberList->currentRow()); }
+void Tmain::MemberListClick() {
+    if (!members_->moving) MemShow(members_->MemberList->currentIndex().row());
+}
 
 // The selected member, or -1: a line is selected only when it is both current and selected.
 int Tmain::selectedMember() const {
-    const QListWidget* list = members_->MemberList;
-    const int row = list->currentRow();
-    return row >= 0 && list->item(row)->isSelected() ? row : -1;
+    const QItemSelectionModel* selection = members_->MemberList->selectionModel();
+    const int row = selection->currentIndex().row();
+    return row >= 0 && selection->isRowSelected(row) ? row : -1;
 }
 
 void Tmain::applyMemberChange(const MemberChange& c) {

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStringListModel>
 
 #include "AppSetup.h"
 #include "calendar/Clock.h"
@@ -170,6 +171,7 @@ QWidget* Tmain::buildDutyViewTab() {
     tab->setObjectName(QStringLiteral("TabSheet1"));
     t.picker = viewDatePicker(tab, "DateTimePicker1");
     t.TobanList2 = dropDown(tab, "TobanList2", "当番グループ", {336, 4, 169, 23});
+    t.TobanList2->setModel(groupTitles_);
     t.clip = clipButton(tab, "Button29");
     buildStack<TFrame2>(t, tab, scrollBox(tab, "ScrollBox2"), "TFrame2X", 78, "Frame2_", [this](TFrame2* f, int row) {
         const DutyViewRow r = withStoreTexts(*store_, view1_->rows[static_cast<size_t>(row)]);
@@ -190,6 +192,7 @@ QWidget* Tmain::buildPersonViewTab() {
     tab->setObjectName(QStringLiteral("TabSheet2"));
     t.picker = viewDatePicker(tab, "DateTimePicker2");
     t.ComboBox2 = dropDown(tab, "ComboBox2", "メンバー", {128, 4, 165, 23});
+    t.ComboBox2->setModel(memberNames_);
     t.clip = clipButton(tab, "Button1");
     buildStack<TFrame3>(t, tab, scrollBox(tab, "ScrollBox1"), "TFrame3X", 52, "Frame3_", [this](TFrame3* f, int row) {
         const PersonViewRow& r = view2_->rows[static_cast<size_t>(row)];
@@ -211,20 +214,16 @@ void Tmain::TabSheet2Show() {
     if (!LoadFailed) TobanView2();
 }
 
-void Tmain::fillPersonList(const QStringList& names) {
+void Tmain::selectFirstPerson() {
     QComboBox* combo = view2_->ComboBox2;
     const QSignalBlocker quiet(combo);
-    combo->clear();
-    combo->addItems(names);
-    combo->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    combo->setCurrentIndex(combo->count() == 0 ? -1 : 0);
 }
 
-void Tmain::fillDutyViewGroups(const QStringList& titles, int selected) {
+void Tmain::selectDutyViewGroup(int group) {
     QComboBox* combo = view1_->TobanList2;
     const QSignalBlocker quiet(combo);
-    combo->clear();
-    combo->addItems(titles);
-    combo->setCurrentIndex(titles.isEmpty() ? -1 : std::clamp(selected, 0, static_cast<int>(titles.size()) - 1));
+    combo->setCurrentIndex(combo->count() == 0 ? -1 : std::clamp(group, 0, combo->count() - 1));
 }
 
 // ---- view by duty -----------------------------------------------------------------------

@@ -29,64 +29,7 @@ bool hasLoadedDays(const Store& store, ch::year_month ym) {
 
 }  // namespace
 
-bool DayCheck(const Store& store, Date date) {
-    const int32_t d = date.ymd();
-    return store.CalFirstYmd <= d && d <= store.CalLastYmd;
-}
-
-std::optional<int> KhnLink(const Store& store, Date date) {
-    const int32_t d = date.ymd();
-    for (int i = 0; i <= store.CalMax; ++i)
-        if (store.CalTable[at(i)].Ymd >= d) return i;
-    return std::nullopt;
-}
-
 std::string countText(int n) { return n == 0 ? std::string() : std::to_string(n); }
-
-// ---- CalendarIndex ----------------------------------------------------------------------------
-
-CalendarIndex::CalendarIndex(const Store& store) : store_(&store), days_(store) {
-    const int n = store.CalMax + 1;
-    if (n <= 0) return;
-    if (days_.consecutive()) {
-        firstSerial_ = Date::fromYmd(store.CalTable[0].Ymd)->serial();
-        return;
-    }
-    std::vector<std::pair<int32_t, bool>> entries;
-    entries.reserve(at(n));
-    for (int i = 0; i < n; ++i) entries.emplace_back(store.CalTable[at(i)].Ymd, store.CalTable[at(i)].Holiday != 0);
-    std::sort(entries.begin(), entries.end());
-    sortedYmd_.reserve(at(n));
-    holidayPrefix_.assign(at(n) + 1, 0);
-    for (int i = 0; i < n; ++i) {
-        sortedYmd_.push_back(entries[at(i)].first);
-        holidayPrefix_[at(i) + 1] = holidayPrefix_[at(i)] + (entries[at(i)].second ? 1 : 0);
-    }
-}
-
-std::optional<int> CalendarIndex::entryOf(Date date) const {
-    if (!days_.isLoaded(date)) return std::nullopt;
-    return days_.position(date);
-}
-
-DayCounts CalendarIndex::countBetween(Date from, Date until) const {
-    if (until <= from || store_->CalMax < 0) return {};
-    if (days_.consecutive()) {
-        const int64_t n = store_->CalMax + 1;
-        auto position = [&](Date d) { return static_cast<int>(std::clamp<int64_t>(int64_t{d.serial()} - firstSerial_, 0, n)); };
-        const int s = position(from), e = position(until);
-        if (e <= s) return {};
-        const auto working = static_cast<int>(days_.countedDays(s, e - 1, true));
-        return {e - s - working, working};
-    }
-    // Dates and Ymd values share their order, so the range is one run of the sorted values.
-    auto rank = [&](Date d) {
-        return static_cast<size_t>(std::lower_bound(sortedYmd_.begin(), sortedYmd_.end(), d.ymd()) - sortedYmd_.begin());
-    };
-    const size_t s = rank(from), e = rank(until);
-    const int holidays = holidayPrefix_[e] - holidayPrefix_[s];
-    return {holidays, static_cast<int>(e - s) - holidays};
-}
 
 // ---- CalendarMonth ----------------------------------------------------------------------------
 
@@ -173,6 +116,47 @@ DayCounts CalendarMonth::SiteiNen(Date chosen) const {
     // 29 February has no anniversary: the window then ends with 28 February.
     if (!until.ok()) until = ch::year_month_day{until.year(), ch::March, ch::day{1}};
     return index_.countBetween(chosen, dateOf(until));
+}
+
+int CalendarMonth::cellAfter(int cell, CellKey key) const {
+    if (cell < 0 || cell >= kMonthCells) return cell;
+    int lastDay = 0;
+    for (const MonthCell& c : cells_) lastDay = std::max(lastDay, c.day);
+    const int day = cells_[at(cell)].day;
+    int to = 0, step = 0;
+    switch (key) {
+        case CellKey::Left: to = day - 1; step = -1; break;
+        case CellKey::Right: to = day + 1; step = 1; break;
+        case CellKey::Up: to = day - 7; step = -7; break;
+        case CellKey::Down: to = day + 7; step = 7; break;
+        case CellKey::Home: to = 1; step = 1; break;
+        case CellKey::End: to = lastDay; step = -1; break;
+    }
+    for (; to >= 1 && to <= lastDay; to += step)
+        for (int c = 0; c < kMonthCells; ++c)
+            if (cells_[at(c)].day == to && cells_[at(c)].togglable()) return c;
+    return cell;
+}
+
+int CalendarMonth::keyboardCell(int current, Date today) const {
+    auto usable = [this](int c) { return c >= 0 && c < kMonthCells && cells_[at(c)].togglable(); };
+    if (usable(current)) return current;
+    const ch::year_month_day t = today.civil();
+    const bool todayShown = shown_ && *shown_ == ch::year_month{t.year(), t.month()};
+    int first = -1;
+    for (int c = 0; c < kMonthCells; ++c) {
+        if (!usable(c)) continue;
+        if (first < 0) first = c;
+        if (todayShown && cells_[at(c)].day == static_cast<int>(static_cast<unsigned>(t.day()))) return c;
+    }
+    return first;
+}
+
+int CalendarMonth::cellOfDayOrBefore(int day) const {
+    int best = -1;
+    for (int c = 0; c < kMonthCells; ++c)
+        if (cells_[at(c)].togglable() && cells_[at(c)].day <= day) best = c;
+    return best;
 }
 
 bool CalendarMonth::toggle(int cell) {

@@ -1,6 +1,7 @@
 #pragma once
 // The calendar editor's month: the 42 day cells of one month, the steps by month and year, the
-// day counts, and the holiday toggle; plus the two lookups of a date in the loaded days.
+// day counts, the holiday toggle, and where the keyboard goes in the grid. The lookups of a date
+// in the loaded days are CalendarLookup.h.
 //
 //   CalendarMonth month(store);              // no month shown yet
 //   month.Deco(today);                       // shows today's month if the calendar has it
@@ -18,47 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "rotation/Rotation.h"
+#include "calendar/CalendarLookup.h"
 #include "files/Store.h"
 
 namespace rotamint {
 
-// Whether the date lies inside the loaded days: CalFirstYmd <= its Ymd <= CalLastYmd. With no
-// day loaded both bounds are 0 and every date is outside.
-bool DayCheck(const Store& store, Date date);
-// Index of the first loaded day that is not before the date; nullopt when there is none (the
-// date lies after the last loaded day, or no day is loaded).
-std::optional<int> KhnLink(const Store& store, Date date);
-
-struct DayCounts {
-    int holidays = 0;
-    int workingDays = 0;
-};
-
 // A count as its panel shows it: decimal, and nothing at all for 0.
 std::string countText(int n);
-
-// The loaded calendar entries (0..CalMax) indexed by date, with prefix sums of the holidays, so
-// that looking up a date and counting a date range cost O(1) on a calendar of consecutive days
-// (the files the program writes), O(log n) otherwise. Valid while the calendar is unchanged.
-class CalendarIndex {
-public:
-    explicit CalendarIndex(const Store& store);
-    // The entry that holds the date (the first one, should the file repeat it); nullopt when
-    // the date is not loaded.
-    std::optional<int> entryOf(Date date) const;
-    // Holidays (flag not 0) and working days among the loaded entries dated from..until-1.
-    DayCounts countBetween(Date from, Date until) const;
-
-private:
-    const Store* store_;
-    RotationIndex days_;
-    int32_t firstSerial_ = 0;
-    // Only for a calendar whose days are not consecutive: the Ymd values in ascending order and
-    // the holidays among the first i of them.
-    std::vector<int32_t> sortedYmd_;
-    std::vector<int32_t> holidayPrefix_;
-};
 
 inline constexpr int kMonthCells = 42;  // six rows of seven days, Sunday first
 
@@ -73,6 +40,9 @@ struct MonthCell {
 
 // "＜年", "＜月", "月＞", "年＞".
 enum class MonthStep { YearBack, MonthBack, MonthForward, YearForward };
+
+// The keys that move the keyboard between the days of the grid: arrows, Home, End.
+enum class CellKey { Left, Right, Up, Down, Home, End };
 
 class CalendarMonth {
 public:
@@ -116,6 +86,19 @@ public:
     // the cells and counts follow. Returns false, changing nothing, for a blank cell or a day
     // that is not loaded.
     bool toggle(int cell);
+
+    // The keyboard in the grid: one cell at a time takes it, always a day that can be toggled.
+    // From a cell, the neighbouring day, the same day a week away, or the month's first or last
+    // day, passing over days that cannot be toggled in the direction of the move; at the edge of
+    // the month it stays where it is.
+    int cellAfter(int cell, CellKey key) const;
+    // The cell that takes the keyboard once the month is shown: `current` while it can be
+    // toggled, else today's cell when today lies in the month and can be toggled, else the
+    // first day that can be; -1 when the month has none.
+    int keyboardCell(int current, Date today) const;
+    // After a step to another month: the same day of the month, or the last day before it that
+    // can be toggled (the 31st becomes the 30th); -1 when there is none.
+    int cellOfDayOrBefore(int day) const;
 
     const CalendarIndex& index() const { return index_; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // "calender.txt": one line per day, "YYYYMMDD,H" (H 1 = holiday, 0 = working day). The lookups
-// of a date in the loaded days (DayCheck, KhnLink) live with the month model, CalendarMonth.h.
+// of a date in the loaded days (DayCheck, KhnLink) are CalendarLookup.h.
 #include <filesystem>
 #include <optional>
 #include <string>

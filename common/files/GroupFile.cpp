@@ -6,6 +6,7 @@
 #include "text/Messages.h"
 #include "text/SjisText.h"
 #include "files/StoreIo.h"
+#include "files/Validation.h"
 #include "text/TextFile.h"
 
 namespace rotamint {
@@ -227,6 +228,9 @@ std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count
 }
 
 StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+    // Every path to the file passes the checks, whichever caller saves: a group file that fails
+    // them would be refused by the views and the viewer.
+    if (auto errors = TobCheck(store)) return StoreResult::invalid(std::move(*errors));
     return saveStoreFile(store.TobFile, groupFile(dataDir), groupBytes(store.TobTable, store.TobCount),
                          msg::groupSave(), consent);
 }

@@ -14,9 +14,9 @@ namespace rotamint {
 // stay and are counted. A title is kept up to 999 bytes and a member list up to 9999 bytes, cut
 // on a whole character and a whole item; the result and store.TobFile list every cut.
 StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir);
-// Writes groups 0..TobCount-1, unless the load lost data or the file changed on disk since (see
-// SaveConsent; TobSave gives none, TobSaveConsented what the user agreed to). Validate with
-// TobCheck first. Updates store.TobFile.
+// Validates groups 0..TobCount-1 (TobCheck; Invalid with the error box's text, nothing written)
+// and writes them, unless the load lost data or the file changed on disk since (see SaveConsent;
+// TobSave gives none, TobSaveConsented what the user agreed to). Updates store.TobFile.
 StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
 inline StoreResult TobSave(Store& store, const std::filesystem::path& dataDir) {
     return TobSaveConsented(store, dataDir, SaveConsent{});

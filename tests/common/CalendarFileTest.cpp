@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "files/CalendarFile.h"
-#include "calendar/CalendarMonth.h"
+#include "calendar/CalendarLookup.h"
 #include "text/Messages.h"
 #include "TestSupport.h"
 

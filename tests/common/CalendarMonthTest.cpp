@@ -237,6 +237,47 @@ TEST(CalendarMonth, OnlyLoadedDaysToggle) {
     EXPECT_EQ(s->CalTable[0].Holiday, 0);
 }
 
+// The keyboard in the grid of April 2026 when the calendar starts on the 10th: it walks only
+// over days that can be toggled and stays put at the month's edges.
+TEST(CalendarMonth, KeysMoveOverTheDaysThatCanBeToggled) {
+    auto s = calendar(D(2026, 4, 10), D(2026, 5, 31), weekend);
+    CalendarMonth month(*s);
+    ASSERT_TRUE(month.Deco(D(2026, 4, 1)));
+    struct Case {
+        int fromDay;
+        CellKey key;
+        int toDay;
+    };
+    const Case cases[] = {
+        {10, CellKey::Left, 10},   // the 9th and before are not loaded
+        {10, CellKey::Right, 11},  {11, CellKey::Left, 10},
+        {20, CellKey::Up, 13},     {15, CellKey::Up, 15},     // the 8th and the 1st are not loaded
+        {23, CellKey::Down, 30},   {28, CellKey::Down, 28},   // there is no 35th
+        {30, CellKey::Right, 30},  {25, CellKey::Home, 10},   {12, CellKey::End, 30},
+    };
+    for (const Case& c : cases) {
+        const int to = month.cellAfter(cellOf(month, c.fromDay), c.key);
+        EXPECT_EQ(month.cells()[static_cast<size_t>(to)].day, c.toDay) << c.fromDay << " key " << static_cast<int>(c.key);
+    }
+
+    // Which cell takes the keyboard when the month is shown.
+    EXPECT_EQ(month.keyboardCell(cellOf(month, 20), D(2026, 4, 15)), cellOf(month, 20));  // kept
+    EXPECT_EQ(month.keyboardCell(-1, D(2026, 4, 15)), cellOf(month, 15));                  // today
+    EXPECT_EQ(month.keyboardCell(cellOf(month, 5), D(2026, 4, 5)), cellOf(month, 10));     // not loaded
+    EXPECT_EQ(month.keyboardCell(-1, D(2026, 5, 15)), cellOf(month, 10));  // today is another month
+    EXPECT_EQ(month.keyboardCell(0, D(2026, 4, 15)), cellOf(month, 15));   // a blank cell
+
+    // After a step: the same day, or the last one before it.
+    EXPECT_EQ(month.cellOfDayOrBefore(31), cellOf(month, 30));
+    EXPECT_EQ(month.cellOfDayOrBefore(12), cellOf(month, 12));
+    EXPECT_EQ(month.cellOfDayOrBefore(5), -1);
+
+    // A month of which no day can be toggled has no keyboard cell.
+    auto none = newStore();
+    CalendarMonth empty(*none);
+    EXPECT_EQ(empty.keyboardCell(-1, D(2026, 4, 15)), -1);
+}
+
 TEST(CalendarMonth, AFullTableEndsInsideItsLastMonth) {
     auto s = calendar(D(1990, 1, 1), D(2100, 1, 1), weekend);
     ASSERT_EQ(s->CalMax, kCalendarSize - 1);

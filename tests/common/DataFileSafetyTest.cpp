@@ -73,6 +73,9 @@ TEST(DataFileWrite, ASaveFollowsLinksAndKeepsModeAndOwner) {
     ASSERT_TRUE(TobLoad(*s, data).ok());
     s->TobCount = 1;
     s->TobTable[0].Title = "T";
+    s->TobTable[0].RowCount = 1;
+    s->TobTable[0].TobanNames[0] = "d";
+    s->TobTable[0].HanMembers[0] = "1";
     ASSERT_TRUE(TobSave(*s, data).ok());
     EXPECT_TRUE(std::filesystem::is_symlink(data / "toban.txt"));  // still the link
     std::string error;

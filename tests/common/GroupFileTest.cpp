@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "files/GroupFile.h"
+#include "files/Validation.h"
 #include "text/Messages.h"
 #include "TestSupport.h"
 #include "text/TextFile.h"
@@ -164,9 +165,28 @@ TEST(GroupFile, MoreThanTheTableHoldsFailsTheLoad) {
 TEST(GroupFile, SaveFailureIsReportedWithItsDescription) {
     auto s = newStore();
     s->TobCount = 1;
+    s->TobTable[0].RowCount = 1;
+    s->TobTable[0].TobanNames[0] = "d";
+    s->TobTable[0].HanMembers[0] = "1";
     const auto r = TobSave(*s, "/nonexistent/rotamint");
-    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.kind, StoreResult::Kind::Failed);
     EXPECT_EQ(r.message.rfind(msg::groupSave() + "\r[", 0), 0u);
+}
+
+// The save runs the checks itself, so no caller can write a group file the views would refuse;
+// the file on disk stays as it was.
+TEST(GroupFile, SaveRefusesGroupsThatFailTheChecksAndWritesNothing) {
+    TempDir dir;
+    const std::string before = lines({"[タイトル]:T", "[開始日]:2005/04/04", "[間隔]:1[単位]:日", "[休日]:0",
+                                      "[当番]:d[班]:t[メンバー]:1"});
+    dir.write("toban.txt", before);
+    auto s = newStore();
+    ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
+    s->TobTable[0].HanMembers[0].clear();  // a team without members
+    const auto r = TobSave(*s, dir.path());
+    EXPECT_EQ(r.kind, StoreResult::Kind::Invalid);
+    EXPECT_EQ(r.message, *TobCheck(*s));
+    EXPECT_EQ(dir.read("toban.txt"), before);
 }
 
 TEST(GroupFile, LongTitlesAndListsAreCutOnAWholeCharacterOrItemAndReported) {

@@ -1,5 +1,6 @@
 #include "MainTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QLabel>
 #include <QTabBar>
@@ -112,6 +113,36 @@ QTabBar* tabBarOf(Tmain& w) { return child<QTabWidget>(&w, "PageControl1")->tabB
 
 QLabel* marker(Tmain& w, const char* name) { return child<QLabel>(&w, name); }
 
-void setMarker(Tmain& w, const char* name) { marker(w, name)->setText(QStringLiteral("変更あり")); }
+void clickTab(Tmain& w, int index) {
+    QTabBar* bar = tabBarOf(w);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void click(QWidget* w, Qt::KeyboardModifiers mods) { QTest::mouseClick(w, Qt::LeftButton, mods, w->rect().center()); }
+
+void clickLine(QAbstractItemView* list, int line, Qt::KeyboardModifiers mods) {
+    const QModelIndex index = list->model()->index(line, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualRect(index).center());
+}
+
+void typeText(QWidget* w, const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80) {
+            QTest::keyClick(w, static_cast<char>(c));
+        } else {
+            const QString ch = QString::fromUcs4(&c, 1);
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, ch, Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, ch, Qt::NoModifier);
+        }
+    }
+}
+
+QStringList lines(const QAbstractItemView* list) {
+    QStringList out;
+    const QAbstractItemModel* m = list->model();
+    for (int i = 0; i < m->rowCount(); ++i) out << m->index(i, 0).data().toString();
+    return out;
+}
 
 }  // namespace rotamint::test

@@ -11,8 +11,10 @@
 #include "MessageBoxes.h"
 #include "files/Store.h"
 
+class QAbstractItemView;
 class QLabel;
 class QTabBar;
+class QWidget;
 
 namespace rotamint {
 class Tmain;
@@ -64,6 +66,18 @@ T* child(QObject* parent, const char* name) {
 
 QTabBar* tabBarOf(Tmain& w);
 QLabel* marker(Tmain& w, const char* name);
-void setMarker(Tmain& w, const char* name);
+
+// Real input, as a user gives it.
+// A click on a tab of the page control; the tab changes unless something refuses it.
+void clickTab(Tmain& w, int index);
+void click(QWidget* w, Qt::KeyboardModifiers mods = {});
+// A click on a line of a list (with Ctrl to add it to a selection).
+void clickLine(QAbstractItemView* list, int line, Qt::KeyboardModifiers mods = {});
+// Types text a key at a time; characters outside ASCII arrive as a key with their text (as
+// QTest::keyClicks does for Latin-1 only).
+void typeText(QWidget* w, const QString& text);
+
+// The lines a list shows, in order.
+QStringList lines(const QAbstractItemView* list);
 
 }  // namespace rotamint::test

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,9 +28,8 @@ using ui::BoxKind;
 namespace {
 
 void openTab(Tmain& w, int index) {
-    QTabBar* bar = tabBarOf(w);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QCOMPARE(bar->currentIndex(), index);
+    clickTab(w, index);
+    QCOMPARE(tabBarOf(w)->currentIndex(), index);
 }
 
 TFrame1* rowFrame(Tmain& w, int row) {
@@ -44,41 +44,16 @@ QList<TFrame1*> rowFrames(Tmain& w) {
     return out;
 }
 
-void click(QWidget* w, Qt::KeyboardModifiers mods = {}) { QTest::mouseClick(w, Qt::LeftButton, mods, w->rect().center()); }
-
-// Types text a key at a time, as QTest::keyClicks does for Latin-1 only.
-void typeText(QWidget* w, const QString& text) {
-    for (const char32_t c : text.toUcs4()) {
-        if (c < 0x80) {
-            QTest::keyClick(w, static_cast<char>(c));
-        } else {
-            const QString ch = QString::fromUcs4(&c, 1);
-            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, ch, Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, ch, Qt::NoModifier);
-        }
-    }
-}
-
 void typeInto(QLineEdit* box, const QString& text) {
     click(box);
     box->selectAll();
     typeText(box, text);
 }
 
-void clickMember(QListWidget* list, int line, Qt::KeyboardModifiers mods = {}) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualItemRect(list->item(line)).center());
-}
-
 void chooseGroup(Tmain& w, int g) {
     auto* list = child<QComboBox>(&w, "TobanList");
     list->setCurrentIndex(g);
     emit list->activated(g);
-}
-
-QStringList lines(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
 }
 
 }  // namespace
@@ -115,14 +90,14 @@ private slots:
             typeInto(rowFrame(*w, r)->HanName, QStringLiteral("%1班").arg(r + 1));
         }
         // Members go in the order of the picker's lines, whatever order they were clicked in.
-        auto* picker = child<QListWidget>(w.get(), "MemberList2");
+        auto* picker = child<QAbstractItemView>(w.get(), "MemberList2");
         const struct {
             int row;
             std::vector<int> clicked;
         } adds[] = {{0, {1, 4}}, {1, {0}}, {2, {5, 2}}};
         for (const auto& a : adds) {
             for (size_t i = 0; i < a.clicked.size(); ++i)
-                clickMember(picker, a.clicked[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+                clickLine(picker, a.clicked[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
             click(rowFrame(*w, a.row)->MemAdd);
         }
         QCOMPARE(lines(rowFrame(*w, 0)->HanMemList), (QStringList{QStringLiteral("鈴木"), QStringLiteral("伊藤")}));
@@ -270,6 +245,43 @@ private slots:
         const qsizetype list = walked.indexOf(child<QWidget>(w.get(), "MemberList2"));
         QVERIFY(list > 0);
         QCOMPARE(walked[list - 1], rowFrame(*w, 2)->HanMemList);
+    }
+
+    // A long group has frames only for the rows in view, yet Tab still walks every row in order
+    // (the row entered scrolls into view and brings its neighbours' frames), then the column.
+    void tabWalksEveryRowOfALongGroup() {
+        auto s = sampleStore();
+        TobData& g = s->TobTable[0];
+        for (int r = 3; r < 60; ++r) {
+            const auto i = static_cast<size_t>(r);
+            g.TobanNames[i] = "d" + std::to_string(r);
+            g.HanNames[i] = "t" + std::to_string(r);
+            g.HanMembers[i] = "1";
+        }
+        g.RowCount = 60;
+        data_->write(*s);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        openTab(*w, 2);
+        QVERIFY(rowFrames(*w).size() < 15);
+        child<QPushButton>(w.get(), "Button26")->setFocus();
+        QList<int> rows;
+        for (int i = 0; i < 60 * 9 + 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* f = QApplication::focusWidget();
+            if (f == child<QWidget>(w.get(), "MemberList2")) break;
+            if (f->objectName() != QLatin1String("TobanName")) continue;
+            QWidget* frame = f;
+            while (qobject_cast<TFrame1*>(frame) == nullptr) frame = frame->parentWidget();
+            rows << static_cast<TFrame1*>(frame)->row();
+        }
+        QList<int> all;
+        for (int r = 0; r < 60; ++r) all << r;
+        QCOMPARE(rows, all);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(w.get(), "MemberList2"));
+        QVERIFY(rowFrames(*w).size() < 15);
     }
 
     // What the group file cannot hold is refused as it is typed, with the reason; the box shows

@@ -118,7 +118,7 @@ private slots:
         auto w = openWindow(boxes);
         w->store().MemTable[0] = sj("佐藤 花子");
         w->store().TobTable[0].Title = sj("変えた題");
-        for (const char* m : {"Info3", "Info4", "Info5"}) setMarker(*w, m);
+        for (StoreId id : {StoreId::Calendar, StoreId::Members, StoreId::Groups}) w->markChanged(id);
         boxes.answer(BoxAnswer::Cancel);
         boxes.answer(BoxAnswer::No);
         boxes.answer(BoxAnswer::No);
@@ -144,7 +144,7 @@ private slots:
         w->store().CalTable[0].Holiday = 1;
         w->store().MemTable[0] = sj("佐藤 花子");
         w->store().TobTable[0].Title = sj("新しい題");
-        for (const char* m : {"Info3", "Info4", "Info5"}) setMarker(*w, m);
+        for (StoreId id : {StoreId::Calendar, StoreId::Members, StoreId::Groups}) w->markChanged(id);
         boxes.answer(BoxAnswer::Yes);
         boxes.answer(BoxAnswer::Yes);
         QVERIFY(w->close());
@@ -170,7 +170,7 @@ private slots:
         auto w = openWindow(boxes);
         auto* pages = child<QTabWidget>(w.get(), "PageControl1");
         w->store().TobTable[0].HanMembers[1].clear();
-        setMarker(*w, "Info3");
+        w->markChanged(StoreId::Groups);
 
         boxes.answer(BoxAnswer::Yes);
         leaveFirstTab(*w, way);
@@ -200,7 +200,7 @@ private slots:
             QCOMPARE(pages->currentIndex(), i);
         }
         // At the last tab the arrow goes nowhere and asks nothing, even with a change.
-        setMarker(*w, "Info5");
+        w->markChanged(StoreId::Calendar);
         QTest::keyClick(tabBarOf(*w), Qt::Key_Right);
         QCOMPARE(pages->currentIndex(), 4);
         QVERIFY(boxes.shown().empty());
@@ -211,7 +211,7 @@ private slots:
         auto w = openWindow(boxes);
         auto* pages = child<QTabWidget>(w.get(), "PageControl1");
         w->store().MemTable[2] = sj("別人");
-        setMarker(*w, "Info4");
+        w->markChanged(StoreId::Members);
         boxes.answer(BoxAnswer::No);
         leaveFirstTab(*w, Way::Mouse);
         QCOMPARE(texts(boxes), QStringList{kMemberQ});
@@ -225,7 +225,7 @@ private slots:
     void failedSaveIsReportedAndKeepsTheWindow() {
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
-        setMarker(*w, "Info5");
+        w->markChanged(StoreId::Calendar);
         data_->hide();
         boxes.answer(BoxAnswer::Yes);
         QVERIFY(!w->close());
@@ -267,7 +267,7 @@ private slots:
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
         w->store().TobTable[1].Title = sj("当直");
-        setMarker(*w, "Info3");
+        w->markChanged(StoreId::Groups);
         boxes.answer(BoxAnswer::No);
         QTest::mouseClick(child<QPushButton>(w.get(), "Button4"), Qt::LeftButton);
         QCOMPARE(texts(boxes), QStringList{QStringLiteral("当番グループデータを保存しますか？")});
@@ -284,7 +284,7 @@ private slots:
         w->store().TobTable[0].Title = sj("捨てる題");
         w->store().MemTable[0] = sj("捨てる名");
         w->store().CalTable[0].Holiday = 1;
-        for (const char* m : {"Info3", "Info4", "Info5"}) setMarker(*w, m);
+        for (StoreId id : {StoreId::Calendar, StoreId::Members, StoreId::Groups}) w->markChanged(id);
         for (const char* b : {"Button3", "Button12", "Button7"})
             QTest::mouseClick(child<QPushButton>(w.get(), b), Qt::LeftButton);
         QVERIFY(boxes.shown().empty());
@@ -302,7 +302,7 @@ private slots:
         auto w = openWindow(boxes);
         w->store().MemTable[0] = sj("残らない名");
         w->store().TobTable[0].Title = sj("残す題");
-        for (const char* m : {"Info3", "Info4", "Info5"}) setMarker(*w, m);
+        for (StoreId id : {StoreId::Calendar, StoreId::Members, StoreId::Groups}) w->markChanged(id);
         const std::string members = data_->readFile("member.txt");
         data_->removeFile("calender.txt");
         boxes.answer(BoxAnswer::Ok);
@@ -325,7 +325,7 @@ private slots:
         auto w = openWindow(boxes);
         std::swap(w->store().MemTable[0], w->store().MemTable[1]);
         std::swap(w->store().MemKeys[0], w->store().MemKeys[1]);
-        setMarker(*w, "Info4");
+        w->markChanged(StoreId::Members);
         const std::string members = data_->readFile("member.txt");
         data_->removeFile("toban.txt");
         boxes.answer(BoxAnswer::Ok);

@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
@@ -54,12 +55,6 @@ std::string teamsText(const QStringList& order) {
     return groupBytes(s->TobTable, s->TobCount);
 }
 
-QStringList names(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
-
 QStringList split(const char* spaced) { return QString::fromUtf8(spaced).split(QLatin1Char(' ')); }
 
 }  // namespace
@@ -71,19 +66,13 @@ class MembersTest : public QObject {
     ui::ScriptedMessageBoxes boxes_;
     std::unique_ptr<Tmain> w_;
 
-    QListWidget* list() { return child<QListWidget>(w_.get(), "MemberList"); }
+    QAbstractItemView* list() { return child<QAbstractItemView>(w_.get(), "MemberList"); }
     QLineEdit* edit() { return child<QLineEdit>(w_.get(), "MemEdit"); }
     QString gyo() { return child<QLabel>(w_.get(), "MemGyo")->text(); }
     QString info4() { return marker(*w_, "Info4")->text(); }
     void click(const char* button) { QTest::mouseClick(child<QPushButton>(w_.get(), button), Qt::LeftButton); }
-    void clickRow(int row) {
-        QListWidget* l = list();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
-    }
-    void clickTab(int index) {
-        QTabBar* bar = tabBarOf(*w_);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    }
+    void clickRow(int row) { clickLine(list(), row); }
+    void clickTab(int index) { test::clickTab(*w_, index); }
     // Japanese arrives from the input method as committed text.
     void type(const QString& text) {
         edit()->setFocus();
@@ -109,8 +98,8 @@ private slots:
     }
 
     void opensOnTheFirstMember() {
-        QCOMPARE(names(list()), split("佐藤 鈴木 高橋 田中 伊藤 渡辺"));
-        QCOMPARE(list()->currentRow(), 0);
+        QCOMPARE(lines(list()), split("佐藤 鈴木 高橋 田中 伊藤 渡辺"));
+        QCOMPARE(list()->currentIndex().row(), 0);
         QCOMPARE(gyo(), QStringLiteral("1"));
         QCOMPARE(edit()->text(), QStringLiteral("佐藤"));
         QVERIFY(info4().isEmpty());
@@ -121,7 +110,7 @@ private slots:
         clickRow(3);
         QCOMPARE(edit()->text(), QStringLiteral("田中"));
         click("MemButton7");
-        QCOMPARE(names(list()), split("田中 佐藤 鈴木 高橋 伊藤 渡辺"));
+        QCOMPARE(lines(list()), split("田中 佐藤 鈴木 高橋 伊藤 渡辺"));
         QCOMPARE(gyo(), QStringLiteral("1"));
         QCOMPARE(info4(), QStringLiteral("変更あり"));
 
@@ -131,11 +120,11 @@ private slots:
         click("MemButton2");
         type(QStringLiteral("小林"));
         click("MemButton1");
-        QCOMPARE(list()->currentRow(), 7);
+        QCOMPARE(list()->currentIndex().row(), 7);
         click("MemButton4");
         const QStringList first = split("田中 佐藤 中村 鈴木 高橋 伊藤 渡辺");
-        QCOMPARE(names(list()), first);
-        QCOMPARE(list()->currentRow(), 6);  // the new last member
+        QCOMPARE(lines(list()), first);
+        QCOMPARE(list()->currentIndex().row(), 6);  // the new last member
         QCOMPARE(child<QComboBox>(w_.get(), "ComboBox2")->count(), 7);
         QCOMPARE(child<QComboBox>(w_.get(), "ComboBox2")->currentIndex(), 0);
 
@@ -145,7 +134,7 @@ private slots:
         QCOMPARE(boxes_.shown().size(), size_t{1});
         QCOMPARE(boxes_.shown().back().kind, BoxKind::Warning);
         QCOMPARE(boxes_.shown().back().text, QStringLiteral("班のメンバーとして2箇所で指定されているため除外できません。"));
-        QCOMPARE(names(list()), first);
+        QCOMPARE(lines(list()), first);
 
         // Leaving the tab asks; Yes saves both files.
         boxes_.clear();
@@ -170,16 +159,16 @@ private slots:
         const QStringList second = split("田中 佐藤 中村 鈴木 渡辺 高橋 伊藤");
         QCOMPARE(data_->readFile("member.txt"), memberText(second));
         QCOMPARE(data_->readFile("toban.txt"), teamsText(second));
-        QCOMPARE(list()->currentRow(), 4);  // the save keeps the selection
+        QCOMPARE(list()->currentIndex().row(), 4);  // the save keeps the selection
 
         // After a reload from the files: 田中 to the bottom, ▼ at the bottom does nothing.
         click("Button12");
-        QCOMPARE(names(list()), second);
+        QCOMPARE(lines(list()), second);
         clickRow(0);
         click("MemButton8");
         click("MemButton6");
         const QStringList third = split("佐藤 中村 鈴木 渡辺 高橋 伊藤 田中");
-        QCOMPARE(names(list()), third);
+        QCOMPARE(lines(list()), third);
         boxes_.clear();
         boxes_.answer(BoxAnswer::Yes);
         click("Button13");
@@ -192,7 +181,7 @@ private slots:
         clickRow(5);
         click("MemButton6");  // ▼ and 末尾 on the last
         click("MemButton8");
-        QCOMPARE(names(list()), split("佐藤 鈴木 高橋 田中 伊藤 渡辺"));
+        QCOMPARE(lines(list()), split("佐藤 鈴木 高橋 田中 伊藤 渡辺"));
         QVERIFY(info4().isEmpty());
         QVERIFY(boxes_.shown().empty());
     }
@@ -224,7 +213,7 @@ private slots:
                 QCOMPARE(int(boxes_.shown()[0].kind), kind);
                 QVERIFY2(boxes_.shown()[0].text.contains(says), qPrintable(boxes_.shown()[0].text));
             }
-            QCOMPARE(list()->count(), 6);
+            QCOMPARE(list()->model()->rowCount(), 6);
         }
         QVERIFY(info4().isEmpty());
     }
@@ -233,7 +222,7 @@ private slots:
         clickRow(1);
         type(QStringLiteral("鈴木 "));  // its own name with a trailing space
         click("MemButton3");
-        QCOMPARE(list()->item(1)->text(), QStringLiteral("鈴木 "));
+        QCOMPARE(lines(list())[1], QStringLiteral("鈴木 "));
         QCOMPARE(info4(), QStringLiteral("変更あり"));
         QCOMPARE(child<QComboBox>(w_.get(), "ComboBox2")->itemText(1), QStringLiteral("鈴木 "));
     }

@@ -39,12 +39,6 @@ QList<Frame*> framesOf(Tmain& w, const char* box) {
     return out;
 }
 
-QStringList items(const QListWidget* list) {
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
-    return names;
-}
-
 int rowOfName(const QString& name) { return name.section(QLatin1Char('_'), 1).toInt(); }
 
 // Adds groups until the views show at least n rows (each group of 3 shown rows).
@@ -197,7 +191,7 @@ private slots:
             QCOMPARE(f->TV1P3->accessibleName(), f->TV1P3->text());
             QStringList names;
             for (const auto& n : row.memberNames) names << ui::fromSj(n);
-            QCOMPARE(items(f->TV1List), names);
+            QCOMPARE(lines(f->TV1List), names);
         }
         QVERIFY(hasShownRows(w->store()));
         // 2026-04-15 is the 8th working day from the start: period 7, offset 1, so row 0 is held
@@ -205,11 +199,11 @@ private slots:
         QCOMPARE(frames[0]->TV1P1->text(), QStringLiteral("掃除当番"));
         QCOMPARE(frames[0]->TV1P2->text(), QStringLiteral("教室"));
         QCOMPARE(frames[0]->TV1P3->text(), QStringLiteral("B班"));
-        QCOMPARE(items(frames[0]->TV1List), (QStringList{"高橋", "田中"}));
+        QCOMPARE(lines(frames[0]->TV1List), (QStringList{"高橋", "田中"}));
         QCOMPARE(frames[2]->TV1P3->text(), QStringLiteral("A班"));
         QCOMPARE(frames[3]->TV1P1->text(), QStringLiteral("日直"));
         QCOMPARE(frames[3]->TV1P3->text(), QStringLiteral("開始日以前です"));
-        QVERIFY(items(frames[3]->TV1List).isEmpty());
+        QVERIFY(lines(frames[3]->TV1List).isEmpty());
 
         // On its start date every row shows its own team.
         auto* picker = child<ui::DatePicker>(w.get(), "DateTimePicker1");
