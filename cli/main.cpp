@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "CliContext.h"
+#include "MonthTableCommand.h"
 #include "RangeCommands.h"
 #include "StoreCommands.h"
 #include "ViewCommands.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     personal->callback([&] { command = [&](Context& c) { return runPersonalTable(c, view); }; });
 
     addRangeCommands(app, command);
+    addMonthTableCommand(app, command);
 
     // A word where the command belongs that names no command: say so, and list the commands
     // (the parser's own message speaks of unexpected arguments).
