@@ -289,7 +289,7 @@ int groupArgument(const Context& ctx, const std::string& text) {
         for (int g = 0; title && g < s.TobCount; ++g)
             if (s.TobTable[static_cast<size_t>(g)].Title == *title) return g;
     }
-    throw UsageError{"no such duty group: " + text};
+    return -1;
 }
 
 int runMonthTable(Context& ctx, const MonthTableArgs& args) {
@@ -308,7 +308,11 @@ int runMonthTable(Context& ctx, const MonthTableArgs& args) {
     if (!ctx.loadAll()) return kFailure;
 
     std::vector<int> groups;
-    for (size_t i = 0; i + 1 < args.words.size(); ++i) groups.push_back(groupArgument(ctx, args.words[i]));
+    // A group that is not in the data is a failure of the data asked for, as a missing file is.
+    for (size_t i = 0; i + 1 < args.words.size(); ++i) {
+        groups.push_back(groupArgument(ctx, args.words[i]));
+        if (groups.back() < 0) return fail(ctx, "no such duty group: " + args.words[i] + " (" + args.output + " not written)");
+    }
     const MonthDays days = args.allDays ? MonthDays::All : MonthDays::Working;
     std::vector<MonthTable> tables;
     try {

@@ -20,7 +20,7 @@ constexpr double kPortraitWidthMm = 210 - 2 * kMarginMm;
 constexpr double kPadMm = 1.2;
 constexpr double kMinColumnMm = 18, kMaxColumnMm = 65;
 constexpr double kMinLineMm = 4.6, kMaxLineMm = 9;
-constexpr double kTitlePt = 15, kHeaderPt = 9.5, kBodyPt = 9, kNotePt = 8, kMinBodyPt = 5;
+constexpr double kTitlePt = 16, kHeaderPt = 10.5, kBodyPt = 10, kNotePt = 8.5, kMinBodyPt = 5;
 
 const QColor kHeaderFill(0xd9, 0xd9, 0xd9), kHolidayFill(0xe8, 0xe8, 0xe8), kGrid(0x9a, 0x9a, 0x9a),
     kQuiet(0x70, 0x70, 0x70), kHolidayText(0xa0, 0x00, 0x00);
@@ -79,11 +79,11 @@ double wantedWidth(const CellText& cell, int lines, const QFontMetricsF& body, c
     const double team = bold.horizontalAdvance(cell.team);
     const double oneLine = team + (cell.members.isEmpty() ? 0 : body.horizontalAdvance(kColon + cell.members.join(kComma)));
     if (lines <= 1 || cell.members.isEmpty()) return oneLine;
-    const int perLine = static_cast<int>(std::ceil(cell.members.size() / static_cast<double>(lines - 1)));
+    const int perLine = static_cast<int>(std::ceil(static_cast<double>(cell.members.size()) / (lines - 1)));
     double widest = team;
     for (qsizetype i = 0; i < cell.members.size(); i += perLine)
         widest = std::max(widest, body.horizontalAdvance(cell.members.mid(i, perLine).join(kComma)));
-    return std::min(oneLine, widest);
+    return cell.team.isEmpty() ? std::min(oneLine, widest) : widest;
 }
 
 // The spans of lines that share their teams: from a period's first line to the next's.
@@ -262,7 +262,10 @@ void paintCell(QPainter& p, const QRectF& r, const CellText& cell, const QPaintD
                                                                       cell.members.join(kComma);
         const double oneLine = bold.horizontalAdvance(cell.team) + body.horizontalAdvance(rest);
         const bool last = pt - 0.5 < kMinBodyPt;
-        if (oneLine <= r.width() || (lines == 1 && last)) {
+        // A cell of several lines puts the team over its members, so the cells of a page look
+        // alike; a cell of one line keeps them on that line.
+        const bool stacked = lines >= 2 && !cell.members.isEmpty() && !cell.team.isEmpty();
+        if ((!stacked && oneLine <= r.width()) || (lines == 1 && last)) {
             const double x = r.left();
             const double y = r.center().y() - body.height() / 2 + body.ascent();
             p.setFont(boldFont);
