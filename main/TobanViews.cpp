@@ -192,7 +192,7 @@ QWidget* Tmain::buildDutyViewTab() {
     auto* print = new QPushButton(QStringLiteral("当番表を印刷…"), tab);
     print->setObjectName(QStringLiteral("MonthPrintButton"));
     print->setToolTip(QStringLiteral("選んだ月の当番表を印刷します（PDFで保存は右クリックから）"));
-    print->setGeometry(232, 4, 100, 23);
+    print->setGeometry(210, 4, 122, 23);
     connect(print, &QPushButton::clicked, this, [monthTable] { monthTable(MonthTableOutput::Print); });
     auto* printAction = new QAction(QStringLiteral("当番表を印刷…"), tab);
     printAction->setObjectName(QStringLiteral("MonthPrintAction"));
