@@ -279,19 +279,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-int groupArgument(const Context& ctx, const std::string& text) {
-    const Store& s = *ctx.store;
-    if (!text.empty() && text.size() < 4 && text.find_first_not_of("0123456789") == std::string::npos) {
-        const int g = std::stoi(text);
-        if (g < s.TobCount) return g;
-    } else {
-        const auto title = ctx.cp932 ? std::optional<std::string>(text) : toCp932(text);
-        for (int g = 0; title && g < s.TobCount; ++g)
-            if (s.TobTable[static_cast<size_t>(g)].Title == *title) return g;
-    }
-    return -1;
-}
-
 int runMonthTable(Context& ctx, const MonthTableArgs& args) {
     if (args.words.size() < 2) throw UsageError{"month-table needs GROUP and YYYY-MM"};
     const std::string& monthText = args.words.back();
@@ -308,11 +295,7 @@ int runMonthTable(Context& ctx, const MonthTableArgs& args) {
     if (!ctx.loadAll()) return kFailure;
 
     std::vector<int> groups;
-    // A group that is not in the data is a failure of the data asked for, as a missing file is.
-    for (size_t i = 0; i + 1 < args.words.size(); ++i) {
-        groups.push_back(groupArgument(ctx, args.words[i]));
-        if (groups.back() < 0) return fail(ctx, "no such duty group: " + args.words[i] + " (" + args.output + " not written)");
-    }
+    for (size_t i = 0; i + 1 < args.words.size(); ++i) groups.push_back(groupArgument(ctx, args.words[i]));
     const MonthDays days = args.allDays ? MonthDays::All : MonthDays::Working;
     std::vector<MonthTable> tables;
     try {

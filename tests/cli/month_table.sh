@@ -60,9 +60,9 @@ pdftotext -layout "$work/all.pdf" - | grep -q '04/29 (水)' || fail "all-days pd
 fi
 
 ## Bad input: a clear message, exit 1, nothing written.
-[ "$(code mt 無い当番 2026-04 -o "$work/none.xlsx")" = 1 ] || fail "unknown group rc"
+[ "$(code mt 無い当番 2026-04 -o "$work/none.xlsx")" = 2 ] || fail "unknown group rc (a usage error, as for duty-table)"
 grep -q 'no such duty group' "$work/err.txt" || fail "unknown group message"
-[ "$(code mt 99 2026-04 -o "$work/none.xlsx")" = 1 ] || fail "group index past the table"
+[ "$(code mt 99 2026-04 -o "$work/none.xlsx")" = 2 ] || fail "group index past the table"
 # 日直 starts on 2026-04-01: March has nothing to show.
 [ "$(code mt 日直 2026-03 -o "$work/none.pdf")" = 1 ] || fail "before the start rc"
 grep -q '開始日 2026/04/01' "$work/err.txt" || fail "before the start message: $(cat "$work/err.txt")"
@@ -99,7 +99,7 @@ echo old > "$work/keep.xlsx"
 ln -s "$work/short/toban.txt" "$work/link.xlsx"
 before=$(md5sum < "$work/short/toban.txt")
 [ "$(code "$cli" --data "$work/short" month-table 日直 2026-04 -o "$work/link.xlsx")" = 1 ] || fail "data file rc"
-grep -q 'cannot write' "$work/err.txt" || fail "data file message"
+grep -q "data folder's toban.txt" "$work/err.txt" || fail "data file message"
 [ "$before" = "$(md5sum < "$work/short/toban.txt")" ] || fail "a data file was overwritten"
 mkfifo "$work/fifo.xlsx"
 [ "$(code timeout 20 "$cli" --data "$examples" month-table 0 2026-04 -o "$work/fifo.xlsx")" = 1 ] || fail "fifo rc"

@@ -69,7 +69,7 @@ private slots:
         const std::string before = data_->readFile("toban.txt");
         QVERIFY(!saveMonthTablePdf(print, data_->dataPath() + QStringLiteral("/toban.txt"), data_->dataPath().toStdString(),
                                    error));
-        QVERIFY(error.contains(QStringLiteral("データファイル")));
+        QVERIFY(error.contains(QStringLiteral("toban.txt")));
         QCOMPARE(data_->readFile("toban.txt"), before);
     }
 
