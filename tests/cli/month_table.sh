@@ -101,8 +101,12 @@ before=$(md5sum < "$work/short/toban.txt")
 [ "$(code "$cli" --data "$work/short" month-table 日直 2026-04 -o "$work/link.xlsx")" = 1 ] || fail "data file rc"
 grep -q "data folder's toban.txt" "$work/err.txt" || fail "data file message"
 [ "$before" = "$(md5sum < "$work/short/toban.txt")" ] || fail "a data file was overwritten"
+# A FIFO is written through, as every output of the command line is, and stays a FIFO.
 mkfifo "$work/fifo.xlsx"
-[ "$(code timeout 20 "$cli" --data "$examples" month-table 0 2026-04 -o "$work/fifo.xlsx")" = 1 ] || fail "fifo rc"
+cat "$work/fifo.xlsx" > "$work/through-fifo.xlsx" &
+[ "$(code timeout 20 "$cli" --data "$examples" month-table 0 2026-04 -o "$work/fifo.xlsx")" = 0 ] || fail "fifo rc"
+wait
 [ -p "$work/fifo.xlsx" ] || fail "the fifo was replaced"
+[ "$(head -c 2 "$work/through-fifo.xlsx")" = PK ] || fail "the workbook did not go through the fifo"
 ls "$work" | grep -q 'XXXXXX\|\.xlsx\.' && fail "temporary files left: $(ls "$work")"
 echo "month_table: ok"
