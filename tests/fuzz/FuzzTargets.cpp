@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "files/CalendarFile.h"
 #include "views/Exports.h"
@@ -159,7 +160,7 @@ void folderInput(std::string_view bytes) {
         }
     };
     for (const Date d : dates) {
-        refusable([&] { onDutyText(*s, d); });
+        refusable([&] { writeOnDutyText(*s, d, [](std::string_view) {}); });
         refusable([&] { dutyViewRows(*s, d); });
         for (int g = 0; g < s->TobCount && g < 5; ++g) {
             refusable([&] { dutyTableText(*s, g, d, now); });
