@@ -90,8 +90,6 @@ TypedText checkTitleInput(std::string_view utf8) {
     return t;
 }
 
-TypedText checkNameInput(std::string_view utf8) { return encodeTyped(utf8); }
-
 namespace {
 
 // A row line is "[当番]:duty[班]:team[メンバー]:list": the reader ends the duty name at the first

@@ -73,10 +73,9 @@ struct TypedText {
 
 // A typed group title (UTF-8): Shift_JIS-encodable, no CR or 0x1A, at most 999 bytes.
 TypedText checkTitleInput(std::string_view utf8);
-// A typed duty or team name (UTF-8): Shift_JIS-encodable, no CR or 0x1A.
-TypedText checkNameInput(std::string_view utf8);
-// A row's names also must not hold a key of the row line that the reader would take for the
-// end of the name: "[班]:" or "[メンバー]:" in a duty name, "[メンバー]:" in a team name.
+// A typed duty or team name (UTF-8): Shift_JIS-encodable, no CR or 0x1A, and no key of the row
+// line that the reader would take for the end of the name: "[班]:" or "[メンバー]:" in a duty
+// name, "[メンバー]:" in a team name.
 TypedText checkDutyNameInput(std::string_view utf8);
 TypedText checkTeamNameInput(std::string_view utf8);
 // A member list as it would be stored: empty when it fits the file, else the UTF-8 reason.
