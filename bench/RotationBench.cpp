@@ -92,8 +92,10 @@ BENCHMARK(BM_DutyTableLiteral)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark:
 // One on-duty pass: the text of the view by duty for all 9801 rows, as rotamint-cli prints it.
 void BM_OnDuty(benchmark::State& state) {
     for (auto _ : state) {
-        const auto result = onDutyText(fullStore(), kViewDay);
-        benchmark::DoNotOptimize(result.text.data());
+        size_t bytes = 0;
+        const auto error = writeOnDutyText(fullStore(), kViewDay, [&](std::string_view piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(error);
     }
 }
 BENCHMARK(BM_OnDuty)->Unit(benchmark::kMillisecond);

@@ -8,9 +8,6 @@ namespace rotamint::ui {
 
 QString fromSj(const std::string& cp932) { return QString::fromStdString(toUtf8(cp932)); }
 
-std::optional<std::string> toSj(const QString& text) { return toCp932(text.toStdString()); }
-
-
 QDate toQDate(Date d) { return QDate(d.year(), d.month(), d.day()); }
 
 Date fromQDate(const QDate& d) { return Date::fromCivil(d.year(), d.month(), d.day()); }

@@ -1,8 +1,8 @@
 #pragma once
-// Shift_JIS bytes <-> QString, through the core's codec only (Qt's own encoders would silently
-// substitute what Shift_JIS cannot hold).
+// Shift_JIS bytes -> QString, and dates, for the widgets. Text goes through the core's codec
+// only (Qt's own encoders would silently substitute what Shift_JIS cannot hold); typed text goes
+// back through the core's editing rules, which refuse what it cannot hold.
 #include <QString>
-#include <optional>
 #include <string>
 
 #include "calendar/Date.h"
@@ -12,8 +12,6 @@ class QDate;
 namespace rotamint::ui {
 
 QString fromSj(const std::string& cp932);
-// nullopt when the text holds a character Shift_JIS cannot hold.
-std::optional<std::string> toSj(const QString& text);
 
 QDate toQDate(Date d);
 Date fromQDate(const QDate& d);

@@ -120,7 +120,6 @@ void TLumo_main::FormCreate() {
         DateTimePicker1->setDate(Clock::today());
     }
     store_->InitBlank(Clock::today());
-    calendar_.emplace(*store_);
     CalLoad();
     if (LoadFailed) return;
     MemLoad();

@@ -109,11 +109,6 @@ bool MemCheck(Store& store) {
     return changed;
 }
 
-std::optional<std::string> MemSaveCheck(const Store& store) {
-    const auto renumbered = renumberedGroups(store);
-    return TobCheck(renumbered ? *renumbered : store.TobTable, store.TobCount, store);
-}
-
 std::string memberBytes(const Store& store) {
     std::string out;
     for (int i = 0; i < store.MemCount; ++i) out += store.MemTable[static_cast<size_t>(i)] + "\r\n";

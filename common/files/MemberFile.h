@@ -22,10 +22,6 @@ bool renumberMemberLists(std::array<TobData, kGroupSlots>& groups, int count, co
 // whether any list changed (the duty groups then count as changed).
 bool MemCheck(Store& store);
 
-// The renumbered groups' validation, as a member save would run it: nullopt when the save may
-// go ahead, otherwise the error box's text. Changes nothing.
-std::optional<std::string> MemSaveCheck(const Store& store);
-
 // All or nothing: renumbers a copy of the groups and validates it; errors change nothing
 // (Invalid, with the validation box's text). Both files must be safe to replace (see
 // SaveConsent: a load that lost data, someone else's change; MemSave gives no consent).

@@ -221,12 +221,16 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
                 while (st.last < calLast && holds(st.row, st.team, st.last.addDays(1))) st.last = st.last.addDays(1);
         }
     }
-    // By first day, group, row and team, packed into one number (groups, rows and teams are
-    // below 128); the numbers are sorted with the stretches' places, then the stretches follow.
+    // By first day, group, row and team, packed into one number of kBits bits for each of the
+    // three; the numbers are sorted with the stretches' places, then the stretches follow.
+    constexpr int kBits = 7;
+    static_assert(kMaxGroups <= 1 << kBits && kRowSlots <= 1 << kBits,
+                  "a group, row or team number no longer fits its field of the sort key");
     std::vector<std::pair<int64_t, uint32_t>> order(out.size());
     for (size_t i = 0; i < out.size(); ++i) {
         const DutyStretch& st = out[i];
-        order[i] = {int64_t{st.first.serial()} * (int64_t{1} << 21) + (st.group << 14 | st.row << 7 | st.team),
+        order[i] = {int64_t{st.first.serial()} * (int64_t{1} << 3 * kBits) +
+                        (st.group << 2 * kBits | st.row << kBits | st.team),
                     static_cast<uint32_t>(i)};
     }
     std::sort(order.begin(), order.end());

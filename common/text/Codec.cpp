@@ -185,10 +185,9 @@ inline std::uint64_t firstByteMask(std::uint64_t v, unsigned char b) {
 namespace detail {
 size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& written) {
     Cp932Table& table = cp932Table();
-    // Every input byte gives at most three output bytes (U+FFFD for a lone bad byte, three for a
-    // pair of two). A character's three table bytes are stored whole even when fewer count,
-    // which the room also covers: before each character at most 3 * i bytes are written, and
-    // i < n; so do the eight bytes stored for an ASCII run, which happens only while i + 8 <= n.
+    // The room is utf8Room(n). A character's three table bytes are stored whole even when fewer
+    // count, which the room covers: before each character at most 3 * i bytes are written, and
+    // i < n; so are the eight bytes stored for an ASCII run, which happens only while i + 8 <= n.
     char* const start = w;
     const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t i = 0;
@@ -237,7 +236,7 @@ size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& wri
 size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf) {
     const size_t n = std::min(in.size(), std::max<size_t>(budget / 3, 4));
     const size_t start = out.size();
-    out.resize(start + 3 * n + 3);
+    out.resize(start + utf8Room(n));
     size_t written = 0;
     const size_t used = utf8Into(in, n, out.data() + start, crToLf, written);
     out.resize(start + written);

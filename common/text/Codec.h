@@ -42,21 +42,30 @@ void toUtf8Stream(std::string_view cp932, Sink&& sink, bool crToLf = false);
 std::string sj(std::string_view utf8);
 
 namespace detail {
+// The room utf8Into needs for n input bytes: each byte gives at most three output bytes (U+FFFD
+// for a lone bad byte, three for a pair of two), and the last character may store all three of
+// its table bytes even when fewer count.
+constexpr size_t utf8Room(size_t n) { return 3 * n + 3; }
+// The most input bytes whose output always fits in `room` bytes.
+constexpr size_t utf8InputFor(size_t room) { return room < 3 ? 0 : (room - 3) / 3; }
+
 // Converts from the start of in, stopping at its end or once out has grown by about `budget`
 // bytes; returns the number of input bytes used (never half a character).
 size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf);
-// The same into dst, which has room for 3 * n + 3 bytes, from about the first n bytes of in;
+// The same into dst, which has room for utf8Room(n) bytes, from about the first n bytes of in;
 // written is set to the bytes written.
 size_t utf8Into(std::string_view in, size_t n, char* dst, bool crToLf, size_t& written);
 }  // namespace detail
 
 template <class Sink>
 void toUtf8Stream(std::string_view cp932, Sink&& sink, bool crToLf) {
+    constexpr size_t kPieceInput = detail::utf8InputFor(kOutputPiece);
+    static_assert(kPieceInput > 0 && detail::utf8Room(kPieceInput) <= kOutputPiece);
     // Sized once: the pieces are written through a pointer, with no fill of the room first.
-    std::string buf(kOutputPiece + 16, '\0');
+    std::string buf(kOutputPiece, '\0');
     while (!cp932.empty()) {
         size_t written = 0;
-        cp932.remove_prefix(detail::utf8Into(cp932, std::min(cp932.size(), kOutputPiece / 3), buf.data(), crToLf, written));
+        cp932.remove_prefix(detail::utf8Into(cp932, std::min(cp932.size(), kPieceInput), buf.data(), crToLf, written));
         sink(std::string_view(buf.data(), written));
     }
 }

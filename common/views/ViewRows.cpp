@@ -218,27 +218,4 @@ std::optional<std::string> onDutyTextError(const Store& store, Date date) {
     });
 }
 
-OnDutyText onDutyText(const Store& store, Date date) {
-    OnDutyText result;
-    result.error = writeOnDutyText(store, date, [&](std::string_view piece) { result.text += piece; });
-    return result;
-}
-
-std::string dutyViewText(const std::vector<DutyViewRow>& rows) {
-    std::string out;
-    for (const DutyViewRow& row : rows) {
-        out += row.title;
-        out += '\t';
-        out += row.duty;
-        out += '\t';
-        out += dutyTeamText(row);
-        for (const std::string& name : row.memberNames) {
-            out += '\t';
-            out += name;
-        }
-        out += '\n';
-    }
-    return out;
-}
-
 }  // namespace rotamint

@@ -79,19 +79,11 @@ DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row);
 // memberIndex: 0-based index of the chosen member, -1 for none.
 ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex);
 
-// The rows as tab-separated lines ending in LF: title, duty, team text, then one field per
-// member name ("開始日以前です" before the start, with no member fields). Shift_JIS.
-std::string dutyViewText(const std::vector<DutyViewRow>& rows);
-
-// The same lines built straight from the store, without the rows (rotamint-cli on-duty): the
-// lines of the rows before the first error, and that error.
-struct OnDutyText {
-    std::string text;
-    std::optional<std::string> error;
-};
-OnDutyText onDutyText(const Store& store, Date date);
-// The same lines handed to sink in pieces of whole lines (about 64 KiB each) as they are made;
-// returns the error that stopped them.
+// The rows of the view by duty as text, built straight from the store without the rows
+// (rotamint-cli on-duty): tab-separated lines ending in LF, one per row before the first error:
+// title, duty, team text, then one field per member name ("開始日以前です" before the start, with
+// no member fields). Shift_JIS. Handed to sink in pieces of whole lines (about 64 KiB each) as
+// they are made; returns the error that stopped them.
 std::optional<std::string> writeOnDutyText(const Store& store, Date date,
                                            const std::function<void(std::string_view)>& sink);
 // The error writeOnDutyText would return, found by the same walk without making the text, so that

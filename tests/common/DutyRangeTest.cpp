@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "rotation/DutyRange.h"
@@ -40,9 +43,45 @@ std::vector<std::vector<DutyCount>> naiveTally(const Store& s, Date from, Date t
     return counts;
 }
 
-TEST(DutyRange, TallyEqualsTheDefinitionForEveryKindOfGroup) {
-    auto store = std::make_unique<Store>();
-    Store& s = *store;
+// A member's stretches by their definition: for every team whose list names the member and every
+// named row, the runs of consecutive days of the whole calendar on which that team holds that
+// row; those that meet from..to, by first day, group, row and team.
+std::vector<DutyStretch> naiveStretches(const Store& s, int memberIndex, Date from, Date to) {
+    const RotationIndex cal(s);
+    const Date calFirst = *Date::fromYmd(s.CalFirstYmd), calLast = *Date::fromYmd(s.CalLastYmd);
+    std::vector<DutyStretch> out;
+    for (int gi = 0; gi < s.TobCount; ++gi) {
+        const TobData& g = s.TobTable[static_cast<size_t>(gi)];
+        for (int t = 0; t < g.RowCount; ++t) {
+            const auto list = teamMemberNumbers(g, t);
+            if (std::find(list.begin(), list.end(), int64_t{memberIndex} + 1) == list.end()) continue;
+            for (int r = 0; r < g.RowCount; ++r) {
+                if (g.TobanNames[static_cast<size_t>(r)].empty()) continue;
+                std::optional<DutyStretch> open;
+                auto close = [&] {
+                    if (open && !(open->last < from) && !(to < open->first)) out.push_back(*open);
+                    open.reset();
+                };
+                for (Date d = calFirst; d <= calLast; d = d.addDays(1)) {
+                    const bool held = !(d < g.StartDate) && cal.isLoaded(d) &&
+                                      s.CalTable[static_cast<size_t>(cal.position(d))].Holiday != 1 &&
+                                      HanIndex(g, r, RotationAt(g, cal, d).offset) == t;
+                    if (!held) close();
+                    else if (open) open->last = d;
+                    else open = DutyStretch{gi, r, t, d, d};
+                }
+                close();
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const DutyStretch& a, const DutyStretch& b) {
+        return std::tuple(a.first.serial(), a.group, a.row, a.team) < std::tuple(b.first.serial(), b.group, b.row, b.team);
+    });
+    return out;
+}
+
+// Every kind of group the rotation knows, over a calendar with weekends and days marked 2.
+void everyKindOfGroup(Store& s) {
     test::weekendCalendar(s, ymd(2005, 1, 1), 500);
     test::addMembers(s, {"A", "B", "C", "D"});
     test::exampleGroup(s, 2, 1);
@@ -56,20 +95,48 @@ TEST(DutyRange, TallyEqualsTheDefinitionForEveryKindOfGroup) {
     test::addGroup(s, "R", ymd(2005, 1, 2), -1, kUnitDays, 0, {{"R0", "U0", "2"}, {"R1", "U1", "1"}});
     test::addGroup(s, "V", ymd(2005, 1, 8), -3, kUnitDays, 1, {{"V0", "W0", "4"}, {"V1", "W1", "1"}, {"V2", "W2", "3"}});
     test::addGroup(s, "O", ymd(2005, 1, 3), 1, kUnitDays, 1, {{"O0", "X0", "2"}});
+    // Member 1 in three teams of one group: several stretches begin on the same day.
+    test::addGroup(s, "T", ymd(2005, 1, 5), 1, kUnitDays, 0,
+                   {{"T0", "Y0", "1,3"}, {"T1", "Y1", "1"}, {"", "Y2", "2"}, {"T3", "Y3", "1"}});
     // Days marked 2: not counted by groups that skip holidays, yet working days in the tally.
     s.CalTable[40].Holiday = 2;
     s.CalTable[41].Holiday = 2;
     s.CalTable[200].Holiday = 2;
-    const std::pair<Date, Date> ranges[] = {{ymd(2005, 1, 1), ymd(2006, 5, 15)}, {ymd(2005, 4, 9), ymd(2005, 4, 10)},
-                                            {ymd(2005, 2, 27), ymd(2005, 8, 31)}};
-    for (const auto& [from, to] : ranges) {
+}
+
+const std::pair<Date, Date> kRanges[] = {{ymd(2005, 1, 1), ymd(2006, 5, 15)}, {ymd(2005, 4, 9), ymd(2005, 4, 10)},
+                                         {ymd(2005, 2, 27), ymd(2005, 8, 31)}, {ymd(2005, 3, 3), ymd(2005, 3, 3)}};
+
+TEST(DutyRange, TallyEqualsTheDefinitionForEveryKindOfGroup) {
+    auto store = std::make_unique<Store>();
+    Store& s = *store;
+    everyKindOfGroup(s);
+    for (const auto& [from, to] : kRanges) {
         const DutyTally t = tallyDuties(s, from, to);
-        EXPECT_EQ(t.groups, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8, 9}));
+        EXPECT_EQ(t.groups, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8, 9, 10}));
         EXPECT_EQ(t.counts, naiveTally(s, from, to)) << from.text() << ".." << to.text();
     }
     // A calendar with a gap (a hand-edited file): the days around it still follow the definition.
     s.CalTable[100].Ymd = ymd(2005, 4, 20).ymd();
     EXPECT_EQ(tallyDuties(s, ymd(2005, 3, 1), ymd(2005, 6, 1)).counts, naiveTally(s, ymd(2005, 3, 1), ymd(2005, 6, 1)));
+}
+
+// The stretches' walk (team offsets carried from day to day, lists searched as text, a packed
+// sort key) against the definition, for every member: one in several teams of a group, one
+// listed twice, one whose stretches run past both ends of the range.
+TEST(DutyRange, StretchesEqualTheDefinitionForEveryKindOfGroup) {
+    auto store = std::make_unique<Store>();
+    Store& s = *store;
+    everyKindOfGroup(s);
+    for (const auto& [from, to] : kRanges)
+        for (int m = 0; m < s.MemCount; ++m)
+            EXPECT_EQ(memberStretches(s, m, from, to), naiveStretches(s, m, from, to))
+                << "member " << m << " " << from.text() << ".." << to.text();
+    // A calendar with a gap (a hand-edited file): a missing day ends a stretch.
+    s.CalTable[100].Ymd = ymd(2005, 4, 20).ymd();
+    for (int m = 0; m < s.MemCount; ++m)
+        EXPECT_EQ(memberStretches(s, m, ymd(2005, 3, 1), ymd(2005, 6, 1)), naiveStretches(s, m, ymd(2005, 3, 1), ymd(2005, 6, 1)))
+            << "member " << m;
 }
 
 TEST(DutyRange, StretchesAreTakenWholeAndSplitByHolidaysAndTeams) {

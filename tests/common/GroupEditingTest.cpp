@@ -178,6 +178,7 @@ TEST_F(GroupEditing, InputTheFileCannotHoldIsRefusedWithAReason) {
 
     // Duty and team names have no length limit, but the same characters are refused.
     EXPECT_TRUE(checkDutyNameInput(std::string(5000, 'x')).accepted());
+    EXPECT_TRUE(checkTeamNameInput(std::string(5000, 'x')).accepted());
     const EditResult r = ed.setTeamName(0, "班\U0001F600");
     EXPECT_EQ(r.outcome, EditOutcome::Refused);
     EXPECT_NE(r.message.find("\U0001F600"), std::string::npos);

@@ -1,6 +1,7 @@
 // The rows of the two views as data.
 #include <gtest/gtest.h>
 
+#include "DutyLines.h"
 #include "RotationFixtures.h"
 #include "views/ViewRows.h"
 
@@ -8,6 +9,9 @@ namespace rotamint {
 namespace {
 
 using test::addGroup;
+using test::dutyViewText;
+using test::onDutyText;
+using test::OnDutyText;
 using test::S;
 using test::weekendCalendar;
 using test::ymd;

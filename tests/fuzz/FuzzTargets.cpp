@@ -2,12 +2,14 @@
 
 #include <stdlib.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "files/CalendarFile.h"
 #include "views/Exports.h"
@@ -65,6 +67,14 @@ void tablesIntact(const Store& s) {
     FUZZ_CHECK(s.TobCount >= 0 && s.TobCount <= kMaxGroups);
     FUZZ_CHECK(s.TobTable[kMaxGroups] == s.TobBlank());
     for (int k = 0; k < s.TobCount; ++k) FUZZ_CHECK(s.TobTable[static_cast<size_t>(k)].RowCount <= kRowSlots);
+}
+
+// Whether a member save would go ahead: its groups, renumbered as it renumbers them, pass the
+// group checks.
+bool passesMemberSaveChecks(const Store& s) {
+    auto groups = std::make_unique<std::array<TobData, kGroupSlots>>(s.TobTable);
+    renumberMemberLists(*groups, s.TobCount, s);
+    return !TobCheck(*groups, s.TobCount, s);
 }
 
 // Whatever loads is written so that it loads again, and the second save writes the same bytes
@@ -159,7 +169,7 @@ void folderInput(std::string_view bytes) {
         }
     };
     for (const Date d : dates) {
-        refusable([&] { onDutyText(*s, d); });
+        refusable([&] { writeOnDutyText(*s, d, [](std::string_view) {}); });
         refusable([&] { dutyViewRows(*s, d); });
         for (int g = 0; g < s->TobCount && g < 5; ++g) {
             refusable([&] { dutyTableText(*s, g, d, now); });
@@ -172,7 +182,7 @@ void folderInput(std::string_view bytes) {
         }
     }
     // What passes a member save's checks saves as a fixed point, all three files.
-    if (MemSaveCheck(*s)) return;
+    if (!passesMemberSaveChecks(*s)) return;
     FUZZ_CHECK(CalSaveConsented(*s, folder(), SaveConsent::all()).ok());
     FUZZ_CHECK(MemSaveConsented(*s, folder(), SaveConsent::all()).ok());
     const std::string files[] = {get("calender.txt"), get("member.txt"), get("toban.txt")};

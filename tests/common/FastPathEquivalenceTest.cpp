@@ -6,14 +6,19 @@
 #include <random>
 
 #include "BenchData.h"
-#include "views/Exports.h"
+#include "DutyLines.h"
 #include "LiteralRotation.h"
 #include "text/UserError.h"
+#include "views/Exports.h"
 #include "views/ViewRows.h"
 
 using namespace rotamint;
 
 namespace {
+
+using test::dutyViewText;
+using test::onDutyText;
+using test::OnDutyText;
 
 const DateTime kNow{Date::fromCivil(2026, 4, 1), 9, 5, 3};
 

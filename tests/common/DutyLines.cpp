@@ -1,0 +1,30 @@
+#include "DutyLines.h"
+
+#include <string_view>
+
+namespace rotamint::test {
+
+std::string dutyViewText(const std::vector<DutyViewRow>& rows) {
+    std::string out;
+    for (const DutyViewRow& row : rows) {
+        out += row.title;
+        out += '\t';
+        out += row.duty;
+        out += '\t';
+        out += dutyTeamText(row);
+        for (const std::string& name : row.memberNames) {
+            out += '\t';
+            out += name;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+OnDutyText onDutyText(const Store& store, Date date) {
+    OnDutyText result;
+    result.error = writeOnDutyText(store, date, [&](std::string_view piece) { result.text += piece; });
+    return result;
+}
+
+}  // namespace rotamint::test
