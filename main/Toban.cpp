@@ -167,7 +167,7 @@ void Tmain::buildWindow() {
     }
 
     PageControl1->setChanging([this] { return PageControl1Changing(); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
+    connect(PageControl1, &PageControl::changed, this, &Tmain::PageControl1Change);
 }
 
 // An editor tab's page: the save bar at its foot with the save and reload buttons and two
