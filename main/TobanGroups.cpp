@@ -392,7 +392,8 @@ void Tmain::applyEdit(const EditResult& r) {
         switch (r.outcome) {
             case EditOutcome::Duplicate: boxes_->info(text); break;
             case EditOutcome::AskDeleteGroup:
-                if (boxes_->show(ui::BoxKind::Warning, text, ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes)
+                // いいえ the default: Enter does not delete a whole group.
+                if (boxes_->show(ui::BoxKind::Warning, text, ui::BoxButtons::YesNoDefaultNo) == ui::BoxAnswer::Yes)
                     applyEdit(t.ed.deleteGroup());
                 return;
             default: boxes_->warning(text); break;
@@ -439,9 +440,14 @@ void Tmain::Button17Click() { applyEdit(groups_->ed.addGroup(groups_->TobTitle->
 
 void Tmain::Button18Click() { applyEdit(groups_->ed.renameGroup(groups_->TobTitle->text().toStdString())); }
 
+// A whole group with all its rows goes: asked first, いいえ the default.
 void Tmain::Button26Click() {
-    if (groups_->TobanList->count() == 0) return;
-    applyEdit(groups_->ed.deleteGroup());
+    GroupsTab& t = *groups_;
+    if (t.TobanList->count() == 0 || t.ed.shownGroup() == nullptr) return;
+    const QString question = QStringLiteral("グループ「%1」を削除します、\r削除してよろしいですか？")
+                                 .arg(ui::fromSj(t.ed.shownGroup()->Title));
+    if (boxes_->show(ui::BoxKind::Warning, question, ui::BoxButtons::YesNoDefaultNo) != ui::BoxAnswer::Yes) return;
+    applyEdit(t.ed.deleteGroup());
 }
 
 // ---- rows -------------------------------------------------------------------------------

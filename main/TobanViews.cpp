@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QStringListModel>
 
 #include "AppSetup.h"
@@ -66,6 +67,7 @@ struct ViewTabBase {
 
 struct Tmain::DutyViewTab : ViewTabBase<DutyViewRow> {
     QComboBox* TobanList2 = nullptr;
+    QLabel* emptyHint = nullptr;  // where to begin, while there is no group to show
 };
 
 struct Tmain::PersonViewTab : ViewTabBase<PersonViewRow> {
@@ -180,6 +182,14 @@ QWidget* Tmain::buildDutyViewTab() {
         f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(dutyTeamText(r)), names);
     });
 
+    t.emptyHint = new QLabel(t.box->viewport());
+    t.emptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    t.emptyHint->setWordWrap(true);
+    t.emptyHint->setAlignment(Qt::AlignCenter);
+    t.emptyHint->setMargin(24);
+    t.emptyHint->hide();
+    (new QVBoxLayout(t.box->viewport()))->addWidget(t.emptyHint);
+
     connectPicker(t.picker, this, &Tmain::DateTimePicker1CloseUp, &Tmain::DateTimePicker1KeyUp);
     connect(t.clip, &QPushButton::clicked, this, &Tmain::Button29Click);
     return tab;
@@ -239,6 +249,18 @@ void Tmain::DateTimePicker1KeyUp() {
 
 void Tmain::TobanView1() {
     const auto error = view1_->refresh(*store_, [this](Date d) { return dutyViewRows(*store_, d, MemberNames::Later); });
+    // A new folder shows nothing: the view says where to begin, with the tabs to click.
+    QLabel* hint = view1_->emptyHint;
+    if (store_->TobCount == 0) {
+        hint->setText(store_->MemCount == 0
+                          ? QStringLiteral("当番グループがまだありません。\n\nはじめに「メンバー設定」タブでメンバーを追加し、"
+                                           "次に「当番グループ設定」タブで当番グループを作って保存してください。")
+                          : QStringLiteral("当番グループがまだありません。\n\n「当番グループ設定」タブで当番グループを作って"
+                                           "保存してください。"));
+        hint->show();
+    } else {
+        hint->hide();
+    }
     if (error) showError(*error);
 }
 

@@ -284,6 +284,42 @@ private slots:
         QVERIFY(rowFrames(*w).size() < 15);
     }
 
+    // Deleting a whole group asks first, and so does the row delete that would delete one; in
+    // both いいえ is the default, so Enter (the scripted default answer) deletes nothing.
+    void deletingAGroupAsksWithNoTheDefault_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("削除") << "Button26" << 0
+                              << QStringLiteral("グループ「掃除当番」を削除します、\r削除してよろしいですか？");
+        QTest::newRow("班削除 of the only row") << "Button9" << 1
+                                                << QStringLiteral("班が０行になる場合グループから削除します、\r削除してよろしいですか？");
+    }
+    void deletingAGroupAsksWithNoTheDefault() {
+        QFETCH(QString, button);
+        QFETCH(int, group);
+        QFETCH(QString, question);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        openTab(*w, 2);
+        chooseGroup(*w, group);
+        if (group == 1) {
+            click(rowFrame(*w, 1)->TobanName);
+            click(child<QPushButton>(w.get(), "Button9"));  // two rows to one
+            boxes.clear();
+        }
+        auto* del = child<QPushButton>(w.get(), button.toLatin1().constData());
+        click(del);
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QCOMPARE(boxes.shown()[0].text, question);
+        QCOMPARE(boxes.shown()[0].buttons, ui::BoxButtons::YesNoDefaultNo);
+        QCOMPARE(w->store().TobCount, 2);
+        boxes.answer(BoxAnswer::Yes);
+        click(del);
+        QCOMPARE(w->store().TobCount, 1);
+        QCOMPARE(w->changed(StoreId::Groups), true);
+    }
+
     // What the group file cannot hold is refused as it is typed, with the reason; the box shows
     // what it held before.
     void refusesTextTheFileCannotHold_data() {
