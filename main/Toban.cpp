@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AppSetup.h"
+#include "OnEvent.h"
 #include "files/CalendarFile.h"
 #include "calendar/Clock.h"
 #include "files/GroupFile.h"
@@ -212,7 +213,9 @@ Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     QPalette pal = e.marker->palette();
     pal.setColor(QPalette::WindowText, Qt::red);
     e.marker->setPalette(pal);
-    return {tab, save, reload};
+    // The save bar keeps to the foot of the page, however tall the window is.
+    onResize(tab, [tab, bar] { bar->setGeometry(8, EditorPage::saveBarTop(tab->height()), tab->width() - 16, 33); });
+    return {tab, save, reload, e.marker};
 }
 
 // The page control fills the window; each tab lays out its own page when the page resizes.

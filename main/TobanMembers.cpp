@@ -11,6 +11,7 @@
 #include <array>
 
 #include "FramePanels.h"
+#include "OnEvent.h"
 #include "editing/MemberEditing.h"
 #include "TabOrder.h"
 #include "Toban.h"
@@ -117,6 +118,26 @@ void Tmain::buildMembersTab(const EditorPage& editorPage) {
     order.insert(order.end(), t.MemButton.begin(), t.MemButton.end());
     order.insert(order.end(), {editorPage.save, editorPage.reload});
     keepTabOrder(page, order);
+
+    // The list takes what the window gives beyond the designed size, the name box the width;
+    // the buttons keep to the right of the list.
+    onResize(page, [this, page, marker = editorPage.marker] {
+        MembersTab& mt = *members_;
+        const int dx = std::max(0, page->width() - 621) / 2;
+        mt.MemberList->resize(244 + dx, EditorPage::saveBarTop(page->height()) - 32 - 7);
+        mt.Panel19->resize(mt.MemberList->width() - 4, mt.Panel19->height());
+        const int left = mt.MemberList->geometry().right() + 16;
+        mt.MemGyoCaption->move(left, 8);
+        mt.MemGyo->move(left, 32);
+        mt.MemEditCaption->move(left + 68, 8);
+        mt.MemEdit->setGeometry(left + 68, 32, page->width() - 25 - left - 68, 25);
+        for (int i = 0; i < 8; ++i) {
+            const QRect designed = kButtons[i].place;
+            mt.MemButton[static_cast<size_t>(i)]->move(designed.x() - 276 + left, designed.y());
+        }
+        mt.Panel87->move(left, 166);
+        marker->move(left + 76, marker->y());
+    });
 
     // A click, and a move of the selection with the keys, show the member in the fields.
     connect(t.MemberList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { MemberListClick(); });

@@ -12,6 +12,7 @@
 #include "AppSetup.h"
 #include "calendar/Clock.h"
 #include "DatePicker.h"
+#include "ElidedComboBox.h"
 #include "views/Exports.h"
 #include "FrameStack.h"
 #include "Toban.h"
@@ -113,7 +114,7 @@ QPushButton* clipButton(QWidget* tab, const char* name) {
 }
 
 QComboBox* dropDown(QWidget* tab, const char* name, const char* accessibleName, QRect place) {
-    auto* combo = new QComboBox(tab);
+    auto* combo = new ElidedComboBox(tab);
     combo->setObjectName(QLatin1String(name));
     combo->setAccessibleName(QString::fromUtf8(accessibleName));
     combo->setGeometry(place);
