@@ -6,6 +6,7 @@
 #include "calendar/CalendarLookup.h"
 #include "files/OutputFile.h"
 #include "text/Codec.h"
+#include "text/TypedText.h"
 
 namespace rotamint::cli {
 namespace {
@@ -57,11 +58,15 @@ int memberArgument(const Context& ctx, const std::string& text) {
         const std::string name = storedBytes(ctx, text, "the member name");
         for (int i = 0; i < s.MemCount; ++i)
             if (s.MemTable[static_cast<size_t>(i)] == name) return i;
+        // As the editors compare names: "山田太郎" finds "山田　太郎" (no two members share that key).
+        const std::string key = spaceInsensitiveKey(name);
+        for (int i = 0; i < s.MemCount; ++i)
+            if (spaceInsensitiveKey(s.MemTable[static_cast<size_t>(i)]) == key) return i;
     }
     if (s.MemCount == 0)
         throw UsageError{"member.txt has no members yet: add them in Rotamint's member tab, or one name a line"};
     throw UsageError{"no member " + text + ": give a number from 1 to " + std::to_string(s.MemCount) +
-                     " or the exact name (rotamint-cli dump lists the members in order)"};
+                     " or the name (rotamint-cli dump lists the members in order)"};
 }
 
 int groupArgument(const Context& ctx, const std::string& text) {
@@ -73,6 +78,9 @@ int groupArgument(const Context& ctx, const std::string& text) {
         const std::string title = storedBytes(ctx, text, "the group title");
         for (int g = 0; g < s.TobCount; ++g)
             if (s.TobTable[static_cast<size_t>(g)].Title == title) return g;
+        const std::string key = spaceInsensitiveKey(title);
+        for (int g = 0; g < s.TobCount; ++g)
+            if (spaceInsensitiveKey(s.TobTable[static_cast<size_t>(g)].Title) == key) return g;
     }
     throw UsageError{"no such duty group: " + text};
 }

@@ -22,9 +22,9 @@ std::optional<DateTime> nowArgument(const std::string& text);
 std::string storedBytes(const Context& ctx, const std::string& text, const char* what);
 
 // The 0-based member named by a 1-based number (digits; leading zeros count for nothing) or the
-// exact name.
+// name (exact, else compared without spaces of either width).
 int memberArgument(const Context& ctx, const std::string& text);
-// The 0-based group named by a 0-based index (digits) or the exact title.
+// The 0-based group named by a 0-based index (digits) or the title (exact, else compared without spaces).
 int groupArgument(const Context& ctx, const std::string& text);
 
 // Unless from..to is a non-empty range inside the loaded calendar: a UsageError.

@@ -21,6 +21,7 @@ using CommandSlot = std::function<int(Context&)>;
     X(OnDuty)                    \
     X(DutyTable)                 \
     X(PersonalTable)             \
+    X(MonthTable)                \
     X(CalendarInit)              \
     X(Tally)                     \
     X(Ics)

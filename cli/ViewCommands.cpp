@@ -89,7 +89,7 @@ void addOnDutyCommand(CLI::App& app, CommandSlot& command) {
 void addDutyTableCommand(CLI::App& app, CommandSlot& command) {
     auto args = std::make_shared<ViewArgs>();
     auto* c = app.add_subcommand("duty-table", "the duty table of one group from DATE, as the clipboard gets it");
-    c->add_option("GROUP", args->group, "0-based group index, or the exact title")->required();
+    c->add_option("GROUP", args->group, "0-based group index, or the title (spaces of either width ignored)")->required();
     c->add_option("DATE", args->date, kDateHelp)->required();
     c->add_option("--now", args->now, kNowHelp);
     c->callback([&command, args] { command = [args](Context& ctx) { return runDutyTable(ctx, *args); }; });
@@ -98,7 +98,7 @@ void addDutyTableCommand(CLI::App& app, CommandSlot& command) {
 void addPersonalTableCommand(CLI::App& app, CommandSlot& command) {
     auto args = std::make_shared<ViewArgs>();
     auto* c = app.add_subcommand("personal-table", "the personal table of one member for two months from DATE");
-    c->add_option("MEMBER", args->member, "1-based member number, or the exact name")->required();
+    c->add_option("MEMBER", args->member, "1-based member number, or the name (spaces of either width ignored)")->required();
     c->add_option("DATE", args->date, kDateHelp)->required();
     c->add_option("--now", args->now, kNowHelp);
     c->callback([&command, args] { command = [args](Context& ctx) { return runPersonalTable(ctx, *args); }; });

@@ -214,8 +214,8 @@ int Tmain::selectedMember() const {
 }
 
 void Tmain::applyMemberChange(const MemberChange& c) {
-    if (c.box == MemberBox::Warning) boxes_->warning(ui::fromSj(c.message));
-    else if (c.box == MemberBox::Information) boxes_->info(ui::fromSj(c.message));
+    if (c.box == MemberBox::Warning) boxes_->warning(QString::fromStdString(c.message));
+    else if (c.box == MemberBox::Information) boxes_->info(QString::fromStdString(c.message));
     if (!c.changed) return;
     MemView();
     MemShow(c.selected);

@@ -1,4 +1,5 @@
 // The two views (by duty, by person) and the two clipboard exports of Tmain.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include "ElidedComboBox.h"
 #include "views/Exports.h"
 #include "FrameStack.h"
+#include "MonthTablePrinting.h"
 #include "Toban.h"
 #include "TobanView1Frame.h"
 #include "TobanView2Frame.h"
@@ -193,6 +195,30 @@ QWidget* Tmain::buildDutyViewTab() {
 
     connectPicker(t.picker, this, &Tmain::DateTimePicker1CloseUp, &Tmain::DateTimePicker1KeyUp);
     connect(t.clip, &QPushButton::clicked, this, &Tmain::Button29Click);
+
+    // The month's table for the wall: a button left of the group list and the clipboard export,
+    // and both commands in the tab's context menu (right click, or the Menu key).
+    auto monthTable = [this](MonthTableOutput output) {
+        if (LoadFailed) return;
+        monthTableCommand(this, *store_, *boxes_, view1_->TobanList2->currentIndex(), view1_->picker->date(), output);
+    };
+    auto* print = new QPushButton(QStringLiteral("当番表を印刷…"), tab);
+    print->setObjectName(QStringLiteral("MonthPrintButton"));
+    print->setToolTip(QStringLiteral("選んだ月の当番表を印刷します（PDFで保存は右クリックから）"));
+    print->setGeometry(210, 4, 122, 23);
+    connect(print, &QPushButton::clicked, this, [monthTable] { monthTable(MonthTableOutput::Print); });
+    auto* printAction = new QAction(QStringLiteral("当番表を印刷…"), tab);
+    printAction->setObjectName(QStringLiteral("MonthPrintAction"));
+    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    printAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(printAction, &QAction::triggered, this, [monthTable] { monthTable(MonthTableOutput::Print); });
+    auto* pdfAction = new QAction(QStringLiteral("PDFで保存…"), tab);
+    pdfAction->setObjectName(QStringLiteral("MonthPdfAction"));
+    connect(pdfAction, &QAction::triggered, this, [monthTable] { monthTable(MonthTableOutput::Pdf); });
+    for (QWidget* w : {static_cast<QWidget*>(tab), static_cast<QWidget*>(t.box)}) {
+        w->addActions({printAction, pdfAction});
+        w->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
     return tab;
 }
 

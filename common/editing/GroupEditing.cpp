@@ -14,45 +14,6 @@ namespace rotamint {
 
 namespace {
 
-constexpr std::string_view kFullWidthSpace = "\x81\x40";
-
-// Length of the UTF-8 sequence that starts with c (1 for a stray byte, so the scan moves on).
-size_t utf8Length(unsigned char c) {
-    if (c >= 0xF0) return 4;
-    if (c >= 0xE0) return 3;
-    if (c >= 0xC0) return 2;
-    return 1;
-}
-
-// Shift_JIS bytes of the typed text, or why the group file cannot hold it.
-TypedText encodeTyped(std::string_view utf8) {
-    TypedText out;
-    if (utf8.find('\r') != std::string_view::npos) {
-        out.refusal = "改行は使えません。";
-        return out;
-    }
-    if (utf8.find('\x1a') != std::string_view::npos) {
-        out.refusal = "制御文字 (0x1A) は使えません。";
-        return out;
-    }
-    if (auto bytes = toCp932(utf8)) {
-        out.bytes = std::move(*bytes);
-        return out;
-    }
-    // Name the first character that has no Shift_JIS form, so the user knows what to change.
-    for (size_t i = 0; i < utf8.size();) {
-        const size_t n = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
-        const std::string_view ch = utf8.substr(i, n);
-        if (!toCp932(ch)) {
-            out.refusal = "「" + std::string(ch) + "」は保存できない文字です（Shift_JIS にない文字）。";
-            return out;
-        }
-        i += n;
-    }
-    out.refusal = "保存できない文字が含まれています（Shift_JIS にない文字）。";
-    return out;
-}
-
 EditResult refused(std::string message = {}) {
     EditResult r;
     r.outcome = EditOutcome::Refused;
@@ -82,22 +43,14 @@ void clearRow(TobData& g, size_t i) {
 
 }  // namespace
 
-TypedText checkTitleInput(std::string_view utf8) {
-    TypedText t = encodeTyped(utf8);
-    if (t.accepted() && t.bytes.size() > kMaxTitleBytes)
-        t.refusal = "タイトルは 999 バイト（全角 499 文字）までです。いまは " + std::to_string(t.bytes.size()) +
-                    " バイトです。";
-    return t;
-}
-
-TypedText checkNameInput(std::string_view utf8) { return encodeTyped(utf8); }
+TypedText checkTitleInput(std::string_view utf8) { return typedText(utf8, kMaxTitleBytes, "タイトル"); }
 
 namespace {
 
 // A row line is "[当番]:duty[班]:team[メンバー]:list": the reader ends the duty name at the first
 // "[班]:" or "[メンバー]:" and the team name at the first "[メンバー]:" after it.
 TypedText refuseKeys(std::string_view utf8, std::initializer_list<const std::string*> keys, const char* what) {
-    TypedText t = encodeTyped(utf8);
+    TypedText t = typedText(utf8);
     if (!t.accepted()) return t;
     for (const std::string* k : keys) {
         if (sjContains(t.bytes, *k)) {
@@ -121,23 +74,6 @@ std::string memberListRefusal(std::string_view list) {
     return "班のメンバーが多すぎて保存できません（メンバー欄は 9999 バイトまでです）。";
 }
 
-std::string titleKey(std::string_view title) {
-    std::string key;
-    key.reserve(title.size());
-    for (size_t i = 0; i < title.size();) {
-        if (title[i] == ' ') {
-            ++i;
-        } else if (title.substr(i, 2) == kFullWidthSpace) {
-            i += 2;
-        } else if (isLeadByte(static_cast<unsigned char>(title[i])) && i + 1 < title.size()) {
-            key.append(title.substr(i, 2));
-            i += 2;
-        } else {
-            key += title[i++];
-        }
-    }
-    return key;
-}
 
 std::vector<std::string> teamMemberLines(const Store& store, const TobData& group, int row) {
     std::vector<std::string> lines;
@@ -211,9 +147,9 @@ EditResult GroupEditor::addGroup(std::string_view titleUtf8) {
     std::string title;
     if (auto r = checkGroupTitle(titleUtf8, title)) return *r;
     if (store_.TobCount >= kEditorMaxGroups) return refused();
-    const std::string key = titleKey(title);
+    const std::string key = spaceInsensitiveKey(title);
     for (int k = 0; k < store_.TobCount; ++k) {
-        if (titleKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
+        if (spaceInsensitiveKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
             EditResult r;
             r.outcome = EditOutcome::Duplicate;
             r.message = "同名のグループが既に存在します。";
@@ -241,9 +177,9 @@ EditResult GroupEditor::renameGroup(std::string_view titleUtf8) {
     if (!g) return refused();
     std::string title;
     if (auto r = checkGroupTitle(titleUtf8, title)) return *r;
-    const std::string key = titleKey(title);
+    const std::string key = spaceInsensitiveKey(title);
     for (int k = 0; k < store_.TobCount; ++k) {
-        if (k != shown_ && titleKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
+        if (k != shown_ && spaceInsensitiveKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
             EditResult r;
             r.outcome = EditOutcome::Duplicate;
             r.message = "同名のグループが既に存在します。";

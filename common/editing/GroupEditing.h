@@ -27,12 +27,14 @@
 // - "追加" (members) on a row whose list holds an item that is not a number is refused with a
 //   message that names the group, the row and the item; the user removes the item with "除外"
 //   first. Empty items (as in "1,,3") name no one and are skipped in the check.
-// - Typed text that the file cannot hold is refused with a reason: a character Shift_JIS cannot
-//   encode, a line break (CR) or the end-of-file byte 0x1A, a title over 999 bytes, a member
-//   list over 9999 bytes (the group file reader keeps no more), a row key inside a row's name.
+// - Typed text is refused by the rule of text/TypedText.h (control characters, characters
+//   Shift_JIS cannot encode), and also for a title over 999 bytes, a member list over 9999
+//   bytes (the group file reader keeps no more), a row key inside a row's name.
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "text/TypedText.h"
 #include <vector>
 
 #include "calendar/Date.h"
@@ -64,28 +66,14 @@ struct EditResult {
     bool changed() const { return outcome == EditOutcome::Changed; }
 };
 
-// Either the Shift_JIS bytes to store or the reason they cannot be stored.
-struct TypedText {
-    std::string bytes;    // Shift_JIS; meaningful when accepted()
-    std::string refusal;  // UTF-8 reason; empty when accepted
-    bool accepted() const { return refusal.empty(); }
-};
-
-// A typed group title (UTF-8): Shift_JIS-encodable, no CR or 0x1A, at most 999 bytes.
+// A typed group title (UTF-8): typed text of at most 999 bytes.
 TypedText checkTitleInput(std::string_view utf8);
-// A typed duty or team name (UTF-8): Shift_JIS-encodable, no CR or 0x1A.
-TypedText checkNameInput(std::string_view utf8);
-// A row's names also must not hold a key of the row line that the reader would take for the
+// A typed duty or team name (UTF-8) must not hold a key of the row line that the reader would take for the
 // end of the name: "[班]:" or "[メンバー]:" in a duty name, "[メンバー]:" in a team name.
 TypedText checkDutyNameInput(std::string_view utf8);
 TypedText checkTeamNameInput(std::string_view utf8);
 // A member list as it would be stored: empty when it fits the file, else the UTF-8 reason.
 std::string memberListRefusal(std::string_view list);
-
-// The title with every half-width space and every full-width space (81 40) removed, on
-// character boundaries: two titles name the same group when their keys are equal, byte for byte
-// (letter case counts).   titleKey("A B") == titleKey("A\x81\x40" "B") == "AB"
-std::string titleKey(std::string_view title);
 
 // The cycle controls as showing a group leaves them.
 struct CycleControls {

@@ -35,9 +35,9 @@ MemberChange changedTo(int selected) {
 
 // Whether a member other than `except` has the same compare key.
 bool hasDuplicate(const Store& store, std::string_view sjis, int except) {
-    const std::string key = memberCompareKey(sjis);
+    const std::string key = spaceInsensitiveKey(sjis);
     for (int i = 0; i < store.MemCount; ++i)
-        if (i != except && memberCompareKey(store.MemTable[at(i)]) == key) return true;
+        if (i != except && spaceInsensitiveKey(store.MemTable[at(i)]) == key) return true;
     return false;
 }
 
@@ -49,11 +49,11 @@ std::optional<MemberChange> checkNewName(const Store& store, std::string_view ty
     // Blanks are the same bytes in UTF-8 and Shift_JIS, so the test can run on the typed text.
     if (trimBlank(typedUtf8).empty()) return refused(MemberRefusal::EmptyName);
     if (counts && store.MemCount >= kEditorMaxMembers) return refused(MemberRefusal::Full);
-    TypedMemberName typed = typedMemberName(typedUtf8);
-    if (!typed.ok()) return refusedWithBox(MemberRefusal::BadName, MemberBox::Warning, std::move(typed.refusal));
-    if (hasDuplicate(store, typed.sjis, except))
-        return refusedWithBox(MemberRefusal::Duplicate, MemberBox::Information, sj("同名のメンバーが既に存在します。"));
-    name = std::move(typed.sjis);
+    TypedText typed = typedMemberName(typedUtf8);
+    if (!typed.accepted()) return refusedWithBox(MemberRefusal::BadName, MemberBox::Warning, std::move(typed.refusal));
+    if (hasDuplicate(store, typed.bytes, except))
+        return refusedWithBox(MemberRefusal::Duplicate, MemberBox::Information, "同名のメンバーが既に存在します。");
+    name = std::move(typed.bytes);
     return std::nullopt;
 }
 
@@ -72,45 +72,7 @@ void relocate(Store& store, int from, int to) {
 
 }  // namespace
 
-std::string memberCompareKey(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (isLeadByte(c) && i + 1 < s.size()) {
-            if (!(c == 0x81 && s[i + 1] == 0x40)) out.append(s.substr(i, 2));
-            i += 2;
-            continue;
-        }
-        if (c != ' ') out += s[i];
-        ++i;
-    }
-    return out;
-}
-
-TypedMemberName typedMemberName(std::string_view utf8) {
-    TypedMemberName r;
-    auto bytes = toCp932(utf8);
-    if (!bytes) {
-        r.refusal = sj("名前に保存できない文字（Shift_JIS で表せない文字）が含まれています。");
-        return r;
-    }
-    // A trail byte is 0x40 or above and never 0x7F, so a plain byte scan finds only real
-    // control characters.
-    if (std::any_of(bytes->begin(), bytes->end(), [](char ch) {
-            const auto c = static_cast<unsigned char>(ch);
-            return c < 0x20 || c == 0x7F;
-        })) {
-        r.refusal = sj("名前に改行やタブなどの制御文字は使えません。");
-        return r;
-    }
-    if (bytes->size() > kMaxMemberNameBytes) {
-        r.refusal = sj("名前が長すぎます。全角32文字（半角64文字）までにしてください。");
-        return r;
-    }
-    r.sjis = std::move(*bytes);
-    return r;
-}
+TypedText typedMemberName(std::string_view utf8) { return typedText(utf8, kMaxMemberNameBytes, "名前"); }
 
 int memberUsageCount(const Store& store, int position) {
     if (!isSelected(store, position)) return 0;
@@ -159,8 +121,7 @@ MemberChange removeMember(Store& store, int selected) {
     if (!isSelected(store, selected)) return refused(MemberRefusal::NoSelection);
     if (const int uses = memberUsageCount(store, selected); uses > 0)
         return refusedWithBox(MemberRefusal::InUse, MemberBox::Warning,
-                              sj("班のメンバーとして") + std::to_string(uses) +
-                                  sj("箇所で指定されているため除外できません。"));
+                              "班のメンバーとして" + std::to_string(uses) + "箇所で指定されているため除外できません。");
     const int last = store.MemCount - 1;
     relocate(store, selected, last);
     store.MemTable[at(last)].clear();

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "files/Store.h"
+#include "text/TypedText.h"
 
 namespace rotamint {
 
@@ -43,24 +44,14 @@ struct MemberChange {
     int selected = -1;         // after a change, the position to show (-1: the list is empty)
     MemberRefusal refusal = MemberRefusal::None;
     MemberBox box = MemberBox::None;  // a box to show (only when nothing changed)
-    std::string message;       // its text, Shift_JIS bytes
+    std::string message;       // its text, UTF-8 (it may name a character Shift_JIS lacks)
 };
 
 enum class MemberMove { Up, Down, Top, Bottom };
 
-// The name as the duplicate test compares it: every half-width space and every full-width
-// space (81 40, on character boundaries) removed wherever it stands. Shift_JIS in, Shift_JIS out.
-std::string memberCompareKey(std::string_view sjis);
-
-// The typed text (UTF-8, as an edit box holds it) as the bytes to store, or why it cannot be
-// stored: a character Shift_JIS cannot hold, a control character (a line end or an end-of-file
-// byte inside a name would break "member.txt"), or more than kMaxMemberNameBytes bytes.
-struct TypedMemberName {
-    std::string sjis;     // the name exactly as typed, when accepted
-    std::string refusal;  // otherwise the reason, Shift_JIS bytes; empty when accepted
-    bool ok() const { return refusal.empty(); }
-};
-TypedMemberName typedMemberName(std::string_view utf8);
+// The typed name (UTF-8, as an edit box holds it) by the rule of text/TypedText.h, at most
+// kMaxMemberNameBytes bytes. The duplicate test compares names by spaceInsensitiveKey.
+TypedText typedMemberName(std::string_view utf8);
 
 // How many items of the teams' member lists name the member at `position` by its key (each
 // occurrence counts); 0 for a member with an empty key.

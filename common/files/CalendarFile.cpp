@@ -100,14 +100,7 @@ std::string calendarBytes(const Store& store) {
 }
 
 StoreResult CalSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
-    const auto file = calendarFile(dataDir);
-    if (auto refused = checkBeforeSave(store.CalFile, file, consent); !refused.ok()) return refused;
-    std::string error;
-    FileStamp written;
-    if (!writeFileAtomically(file, calendarBytes(store), error, &written))
-        return writeFailed(msg::calendarSave(), file, error);
-    store.CalFile = StoreFile{written, {}};
-    return StoreResult::success();
+    return saveStoreFile(store.CalFile, calendarFile(dataDir), calendarBytes(store), msg::calendarSave(), consent);
 }
 
 }  // namespace rotamint

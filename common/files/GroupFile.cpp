@@ -231,14 +231,8 @@ StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir,
     // Every path to the file passes the checks, whichever caller saves: a group file that fails
     // them would be refused by the views and the viewer.
     if (auto errors = TobCheck(store)) return StoreResult::invalid(std::move(*errors));
-    const auto file = groupFile(dataDir);
-    if (auto refused = checkBeforeSave(store.TobFile, file, consent); !refused.ok()) return refused;
-    std::string error;
-    FileStamp written;
-    if (!writeFileAtomically(file, groupBytes(store.TobTable, store.TobCount), error, &written))
-        return writeFailed(msg::groupSave(), file, error);
-    store.TobFile = StoreFile{written, {}};
-    return StoreResult::success();
+    return saveStoreFile(store.TobFile, groupFile(dataDir), groupBytes(store.TobTable, store.TobCount),
+                         msg::groupSave(), consent);
 }
 
 }  // namespace rotamint

@@ -163,14 +163,10 @@ StoreResult MemSaveBesidePartialGroupsConsented(Store& store, const std::filesys
     // alone, and only when every team list still means the same members.
     for (int i = 0; i < store.MemCount; ++i)
         if (memberMoved(store, i)) return StoreResult::failed(msg::membersRenumberedBesidePartialGroups());
-    const auto file = memberFile(dataDir);
-    if (auto refused = checkBeforeSave(store.MemFile, file, consent); !refused.ok()) return refused;
-    std::string error;
-    FileStamp written;
-    if (!writeFileAtomically(file, memberBytes(store), error, &written)) return writeFailed(msg::memberSave(), file, error);
-    for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
-    store.MemFile = StoreFile{written, {}};
-    return StoreResult::success();
+    StoreResult r = saveStoreFile(store.MemFile, memberFile(dataDir), memberBytes(store), msg::memberSave(), consent);
+    if (r.ok())
+        for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
+    return r;
 }
 
 }  // namespace rotamint

@@ -97,6 +97,16 @@ StoreResult checkBeforeSave(const StoreFile& state, const std::filesystem::path&
     return StoreResult::success();
 }
 
+StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, std::string_view bytes,
+                          const std::string& saveMessage, SaveConsent consent) {
+    if (auto refused = checkBeforeSave(state, file, consent); !refused.ok()) return refused;
+    std::string error;
+    FileStamp written;
+    if (!writeFileAtomically(file, bytes, error, &written)) return writeFailed(saveMessage, file, error);
+    state = StoreFile{written, {}};
+    return StoreResult::success();
+}
+
 StoreResult writeFailed(const std::string& saveMessage, const std::filesystem::path& file, const std::string& error) {
     return StoreResult::failed(msg::saveFailure(saveMessage, error), fileDetail(file, error));
 }

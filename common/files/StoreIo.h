@@ -34,6 +34,9 @@ StoreResult malformedLine(const std::string& loadMessage, const std::filesystem:
 // Whether a store may be written to file: refuses (LostAtLoad, ChangedOnDisk) unless consent
 // covers it; Ok otherwise.
 StoreResult checkBeforeSave(const StoreFile& state, const std::filesystem::path& file, SaveConsent consent);
+// The save of one store's file: checkBeforeSave, the atomic write, the state's new stamp.
+StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, std::string_view bytes,
+                          const std::string& saveMessage, SaveConsent consent);
 // A write failure's result: the store's save message with the description, the path as detail.
 StoreResult writeFailed(const std::string& saveMessage, const std::filesystem::path& file, const std::string& error);
 

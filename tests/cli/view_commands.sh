@@ -69,6 +69,13 @@ for args in "duty-table 7 2005-04-10" "duty-table X 2005-04-10" "personal-table 
   [ $rc -eq 2 ] || fail "$args: rc=$rc"
 done
 
+# Names and titles are found as the editors compare them, without spaces of either width.
+ex=$examples
+[ "$("$cli" --data "$ex" personal-table '佐藤太郎' 2026-04-01 --now '2026/04/01 09:00:00')" = \
+  "$("$cli" --data "$ex" personal-table '佐藤　太郎' 2026-04-01 --now '2026/04/01 09:00:00')" ] \
+  && "$cli" --data "$ex" personal-table '佐藤太郎' 2026-04-01 >/dev/null || fail "member name without spaces"
+"$cli" --data "$ex" duty-table ' 掃除 当番 ' 2026-04-01 >/dev/null || fail "group title with spaces"
+
 # A title or name with no Shift_JIS form matches nothing (not a group titled ""): a usage error.
 # Leading zeros do not change a number.
 printf '%s\r\n' '[タイトル]:' '[開始日]:2005/04/04' '[間隔]:1[単位]:日' '[休日]:0' '[当番]:X[班]:Y[メンバー]:1' \

@@ -132,7 +132,7 @@ TEST_F(GroupEditing, TitlesCompareWithoutSpacesOfBothWidthsAndWithCase) {
             EXPECT_TRUE(r.message.empty());
         }
     }
-    EXPECT_EQ(titleKey(S("A　B C")), "ABC");
+    EXPECT_EQ(spaceInsensitiveKey(S("A　B C")), "ABC");
 }
 
 TEST_F(GroupEditing, RenameSkipsItselfAndRefusesAnotherGroupsName) {
@@ -162,7 +162,7 @@ TEST_F(GroupEditing, InputTheFileCannotHoldIsRefusedWithAReason) {
         {std::string(499, 'x') + "あ" + std::string(499, 'x'), false, "999"},  // 1000 bytes
         {"A\U0001F600B", false, "\U0001F600"},
         {"A\rB", false, "改行"},
-        {"A\x1a", false, "0x1A"},
+        {"A\x1a", false, "制御文字"},
     };
     for (const auto& c : cases) {
         const TypedText t = checkTitleInput(c.typed);
@@ -177,7 +177,7 @@ TEST_F(GroupEditing, InputTheFileCannotHoldIsRefusedWithAReason) {
     EXPECT_EQ(g0().Title, title999);
 
     // Duty and team names have no length limit, but the same characters are refused.
-    EXPECT_TRUE(checkNameInput(std::string(5000, 'x')).accepted());
+    EXPECT_TRUE(checkDutyNameInput(std::string(5000, 'x')).accepted());
     const EditResult r = ed.setTeamName(0, "班\U0001F600");
     EXPECT_EQ(r.outcome, EditOutcome::Refused);
     EXPECT_NE(r.message.find("\U0001F600"), std::string::npos);

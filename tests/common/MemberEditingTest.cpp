@@ -137,7 +137,7 @@ TEST(MemberEditing, RefusalsChangeNothing) {
         EXPECT_FALSE(r.changed);
         EXPECT_EQ(r.refusal, c.refusal);
         EXPECT_EQ(r.box, c.box);
-        if (c.message) EXPECT_EQ(toUtf8(r.message), c.message);
+        if (c.message) EXPECT_EQ(r.message, c.message);
         else EXPECT_FALSE(r.message.empty());
         EXPECT_EQ(names(*s), before);
         EXPECT_EQ(keys(*s), (std::vector<std::string>{"1", "2", "3"}));
@@ -155,8 +155,8 @@ TEST(MemberEditing, NameRulesAcceptWhatTheFileKeeps) {
     }
     // The compare key removes 81 40 only where it is a character: メ is 83 81, so "メ@" keeps
     // its bytes.
-    EXPECT_EQ(memberCompareKey(S("メ@")), S("メ@"));
-    EXPECT_EQ(memberCompareKey(S("山田　太郎 ")), S("山田太郎"));
+    EXPECT_EQ(spaceInsensitiveKey(S("メ@")), S("メ@"));
+    EXPECT_EQ(spaceInsensitiveKey(S("山田　太郎 ")), S("山田太郎"));
 }
 
 TEST(MemberEditing, TheEditorStopsAt999Members) {
@@ -182,7 +182,7 @@ TEST(MemberEditing, RemovalIsRefusedWhileTeamsNameTheMemberByKey) {
     EXPECT_FALSE(r.changed);
     EXPECT_EQ(r.refusal, MemberRefusal::InUse);
     EXPECT_EQ(r.box, MemberBox::Warning);
-    EXPECT_EQ(toUtf8(r.message), "班のメンバーとして2箇所で指定されているため除外できません。");
+    EXPECT_EQ(r.message, "班のメンバーとして2箇所で指定されているため除外できません。");
     EXPECT_EQ(s->MemCount, 3);
 
     // Usage follows the key, not the position: after A (key 1) moves to the bottom, position 0

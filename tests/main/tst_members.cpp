@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("not Shift_JIS") << QStringLiteral("佐藤😀") << int(BoxKind::Warning) << QStringLiteral("Shift_JIS");
         QTest::newRow("control character") << QStringLiteral("佐\t藤") << int(BoxKind::Warning)
                                             << QStringLiteral("制御文字");
-        QTest::newRow("too long") << QString(33, QChar(0x3042)) << int(BoxKind::Warning) << QStringLiteral("長すぎます");
+        QTest::newRow("too long") << QString(33, QChar(0x3042)) << int(BoxKind::Warning) << QStringLiteral("名前は 64 バイト（全角 32 文字）まで");
         QTest::newRow("duplicate by spaces") << QStringLiteral("佐　藤 ") << int(BoxKind::Information)
                                               << QStringLiteral("同名のメンバーが既に存在します。");
     }
