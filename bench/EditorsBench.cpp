@@ -209,10 +209,11 @@ void BM_GroupRename(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupRename)->Unit(benchmark::kMillisecond);
 
-// 削除 of the shown group of 99; the file is read again untimed.
+// 削除 of the shown group of 99, its question answered はい; the file is read again untimed.
 void BM_GroupDelete(benchmark::State& state) {
     FullWindow& win = groupsWindow();
     for (auto _ : state) {
+        win.boxes.answer(ui::BoxAnswer::Yes);
         click(win, "Button26");
         settle();
         state.PauseTiming();
@@ -229,6 +230,7 @@ void BM_GroupAdd(benchmark::State& state) {
     auto* title = win.find<QLineEdit>("TobTitle");
     for (auto _ : state) {
         state.PauseTiming();
+        win.boxes.answer(ui::BoxAnswer::Yes);
         click(win, "Button26");
         settle();
         title->setText(QStringLiteral("新しいグループ"));

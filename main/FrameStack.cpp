@@ -21,10 +21,17 @@ FrameStack::FrameStack(QScrollArea* box, Layout layout, Make make, Fill fill)
 bool FrameStack::eventFilter(QObject* watched, QEvent* event) {
     if (watched == box_->viewport() && event->type() == QEvent::Resize) {
         resizeContent();
+        if (layout_.fillWidth) {
+            for (auto& [row, f] : built_) f->resize(frameWidth(), f->height());
+            for (QWidget* f : spare_) f->resize(frameWidth(), f->height());
+        }
         place();
+        emit resized();
     }
     return QObject::eventFilter(watched, event);
 }
+
+int FrameStack::frameWidth() const { return std::max(1, box_->viewport()->width() - 2 * layout_.left); }
 
 void FrameStack::resizeContent() {
     const int height = count_ == 0 ? 0 : layout_.top + count_ * layout_.pitch;
@@ -113,6 +120,7 @@ void FrameStack::place() {
         }
         f->setObjectName(layout_.namePrefix + QStringLiteral("%1").arg(row, 3, 10, QLatin1Char('0')));
         f->move(layout_.left, rowTop(row));
+        if (layout_.fillWidth && f->width() != frameWidth()) f->resize(frameWidth(), f->height());
         built_[row] = f;
         fill_(f, row);
         emit placed(f, row);

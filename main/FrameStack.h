@@ -31,6 +31,7 @@ public:
         int pitch = 79;
         QString namePrefix;
         int margin = 2;  // rows built beyond each edge of the view, so Tab and the wheel find one
+        bool fillWidth = false;  // frames as wide as the view (less `left` on each side)
     };
     // The page's Tab chain around the frames: the controls before them and after them, in
     // order. The whole chain is set again whenever frames are placed, as moving a frame's
@@ -63,10 +64,13 @@ public:
     void scrollTo(int row);
     // Top of a row in the content.
     int rowTop(int row) const { return layout_.top + row * layout_.pitch; }
+    int frameWidth() const;
 
 signals:
     // A frame was put at a row (built or handed over): a window keeps per-frame wiring here.
     void placed(QWidget* frame, int row);
+    // The view changed its size and the frames follow it.
+    void resized();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,7 +10,7 @@ namespace rotamint {
 
 bool GuardedTabBar::mayChangeTo(int index) {
     if (index < 0 || index == currentIndex()) return true;  // no change: nothing to ask
-    return !changing || changing();
+    return !changing || changing(index);
 }
 
 int GuardedTabBar::neighbour(int from, int step) const {
@@ -49,6 +49,7 @@ void GuardedTabBar::mousePressEvent(QMouseEvent* e) {
         return;
     }
     QTabBar::mousePressEvent(e);
+    if (handled) handled();
 }
 
 void GuardedTabBar::keyPressEvent(QKeyEvent* e) {
@@ -67,6 +68,7 @@ void GuardedTabBar::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTabBar::keyPressEvent(e);
+    if (handled) handled();
 }
 
 #if QT_CONFIG(wheelevent)
@@ -79,16 +81,42 @@ void GuardedTabBar::wheelEvent(QWheelEvent* e) {
         return;
     }
     QTabBar::wheelEvent(e);
+    if (handled) handled();
 }
 #endif
 
 PageControl::PageControl(QWidget* parent) : QTabWidget(parent), bar_(new GuardedTabBar(this)) {
     // The bar must be in place before the first addTab.
     setTabBar(bar_);
+    bar_->changing = [this](int target) { return askFor(target); };
+    bar_->handled = [this] { approved_ = -1; };  // an answer holds for the input that asked only
+    connect(this, &QTabWidget::currentChanged, this, &PageControl::currentChangedGuarded);
     qApp->installEventFilter(this);
 }
 
-void PageControl::setChanging(std::function<bool()> changing) { bar_->changing = std::move(changing); }
+void PageControl::setChanging(std::function<bool()> changing) { changing_ = std::move(changing); }
+
+bool PageControl::askFor(int target) {
+    if (changing_ && !changing_()) return false;
+    approved_ = target;
+    return true;
+}
+
+// Every change ends here, whichever way it came: one asked about before is let through; any
+// other is asked about now and, when refused, undone.
+void PageControl::currentChangedGuarded(int index) {
+    if (goingBack_) return;
+    const bool asked = index == approved_;
+    approved_ = -1;
+    if (!asked && shown_ >= 0 && index >= 0 && index != shown_ && changing_ && !changing_()) {
+        goingBack_ = true;
+        setCurrentIndex(shown_);
+        goingBack_ = false;
+        return;
+    }
+    shown_ = index;
+    emit changed(index);
+}
 
 int PageControl::tabStep(const QKeyEvent* e) {
     if (!(e->modifiers() & Qt::ControlModifier)) return 0;
@@ -110,8 +138,9 @@ void PageControl::stepTab(int step) {
         if (isTabEnabled(target)) break;
     }
     if (target == currentIndex()) return;
-    if (bar_->changing && !bar_->changing()) return;
+    if (!askFor(target)) return;
     setCurrentIndex(target);
+    approved_ = -1;
 }
 
 void PageControl::keyPressEvent(QKeyEvent* e) {

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QTimer>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "AppSetup.h"
+#include "OnEvent.h"
 #include "files/CalendarFile.h"
 #include "calendar/Clock.h"
 #include "files/GroupFile.h"
@@ -103,8 +105,9 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .read = MemLoad, .write = MemSaveConsented, .checkFirst = {}, .alsoWrites = {StoreId::Groups},
          .writeBesidePartial = MemSaveBesidePartialGroupsConsented, .refill = [](Tmain& w) { w.MemView(); },
          // The renumbered groups show their members by the new numbers.
-         .afterSave = [](Tmain& w) { w.MemView(); }, .afterRevert = {},
-         .afterReload = [](Tmain& w) { w.MemShow(0); }},
+         .afterSave = [](Tmain& w) { w.MemView(); },
+         // The guard's revert leaves no member selected, so nothing is moved by mistake.
+         .afterRevert = [](Tmain& w) { w.MemShow(-1); }, .afterReload = [](Tmain& w) { w.MemShow(0); }},
         {.id = StoreId::Groups, .tab = "TabSheet3", .tabCaption = "当番グループ設定", .saveButton = "Button4",
          .saveCaption = "当番グループ保存", .reloadButton = "Button3", .reloadCaption = "当番グループ再読込",
          .markerName = "Info3", .markerPlace = {440, 348, 177, 21},
@@ -167,7 +170,15 @@ void Tmain::buildWindow() {
     }
 
     PageControl1->setChanging([this] { return PageControl1Changing(); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, &Tmain::PageControl1Change);
+
+    // Ctrl+S saves the store of the tab on show, the same way as its save button.
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WindowShortcut);
+    connect(save, &QShortcut::activated, this, [this] {
+        for (StoreId id : kTabOrder)
+            if (entry(id).page == PageControl1->currentWidget()) saveButtonClick(id);
+    });
+    connect(PageControl1, &PageControl::changed, this, &Tmain::PageControl1Change);
 }
 
 // An editor tab's page: the save bar at its foot with the save and reload buttons and two
@@ -202,7 +213,9 @@ Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     QPalette pal = e.marker->palette();
     pal.setColor(QPalette::WindowText, Qt::red);
     e.marker->setPalette(pal);
-    return {tab, save, reload};
+    // The save bar keeps to the foot of the page, however tall the window is.
+    onResize(tab, [tab, bar] { bar->setGeometry(8, EditorPage::saveBarTop(tab->height()), tab->width() - 16, 33); });
+    return {tab, save, reload, e.marker};
 }
 
 // The page control fills the window; each tab lays out its own page when the page resizes.

@@ -85,6 +85,9 @@ private:
         QWidget* page;
         QPushButton* save;
         QPushButton* reload;
+        QLabel* marker;
+        // Where the save bar stands on a page of that height: at its foot.
+        static int saveBarTop(int pageHeight) { return pageHeight - 38; }
     };
 
     // ---- Toban.cpp: start-up, tabs, guard, the stores -----------------------------------

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <utility>
+
+#include "AppSetup.h"
 
 namespace rotamint {
 
@@ -51,28 +54,36 @@ TFrame1::TFrame1(QWidget* parent) : QFrame(parent) {
     B1_ = new QFrame(SetteiBase);
     B1_->setObjectName(QStringLiteral("B1_"));
     B1_->setGeometry(2, 2, 150, 73);
-    GyoNum = caption(B1_, "GyoNum", QString(), {2, 2, 30, 22});
+    // The two halves are as narrow as their controls allow; the member list gets the rest of the
+    // frame's width, which grows with the window (layOut).
+    GyoNum = caption(B1_, "GyoNum", QString(), {2, 2, 26, 22});
     GyoNum->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    TobPanel = caption(B1_, "TobPanel", QStringLiteral("当番名"), {34, 2, 64, 22});
-    TobanName = edit(B1_, "TobanName", {2, 27, 146, 24});
-    TobanUp = button(B1_, "TobanUp", QStringLiteral("▲"), swap, {100, 2, 23, 22});
-    TobanDown = button(B1_, "TobanDown", QStringLiteral("▼"), swap, {125, 2, 23, 22});
+    TobPanel = caption(B1_, "TobPanel", QStringLiteral("当番名"), {30, 2, kHalf - 76, 22});
+    TobPanel->setFont(ui::japaneseFont(13));
+    TobanName = edit(B1_, "TobanName", {2, 27, kHalf - 4, 24});
+    TobanUp = button(B1_, "TobanUp", QStringLiteral("▲"), swap, {kHalf - 44, 2, 20, 22});
+    TobanDown = button(B1_, "TobanDown", QStringLiteral("▼"), swap, {kHalf - 22, 2, 20, 22});
 
     B2_ = new QFrame(SetteiBase);
     B2_->setObjectName(QStringLiteral("B2_"));
-    B2_->setGeometry(154, 2, 239, 73);
-    HanPanel = caption(B2_, "HanPanel", QStringLiteral("班名"), {2, 2, 94, 22});
-    HanName = edit(B2_, "HanName", {2, 27, 146, 24});
-    HanUp = button(B2_, "HanUp", QStringLiteral("▲"), swap, {100, 2, 23, 22});
-    HanDown = button(B2_, "HanDown", QStringLiteral("▼"), swap, {125, 2, 23, 22});
-    Panel1 = caption(B2_, "Panel1", QStringLiteral("メンバー"), {2, 53, 62, 19});
-    MemAdd = button(B2_, "MemAdd", QStringLiteral("追加"), QStringLiteral("メンバーを追加"), {66, 53, 40, 19});
-    MemDel = button(B2_, "MemDel", QStringLiteral("除外"), QStringLiteral("メンバーを除外"), {108, 53, 40, 19});
+    HanPanel = caption(B2_, "HanPanel", QStringLiteral("班名"), {2, 2, kHalf - 48, 22});
+    HanName = edit(B2_, "HanName", {2, 27, kHalf - 4, 24});
+    HanUp = button(B2_, "HanUp", QStringLiteral("▲"), swap, {kHalf - 44, 2, 20, 22});
+    HanDown = button(B2_, "HanDown", QStringLiteral("▼"), swap, {kHalf - 22, 2, 20, 22});
+    const QFont small = ui::japaneseFont(12);
+    Panel1 = caption(B2_, "Panel1", QStringLiteral("メンバー"), {2, 53, 52, 19});
+    Panel1->setFont(small);
+    MemAdd = button(B2_, "MemAdd", QStringLiteral("追加"), QStringLiteral("メンバーを追加"), {56, 53, 32, 19});
+    MemDel = button(B2_, "MemDel", QStringLiteral("除外"), QStringLiteral("メンバーを除外"), {90, 53, kHalf - 92, 19});
+    MemAdd->setFont(small);
+    MemDel->setFont(small);
     HanMemList = new QListWidget(B2_);
     HanMemList->setObjectName(QStringLiteral("HanMemList"));
-    HanMemList->setGeometry(151, 2, 86, 70);
     HanMemList->setSelectionMode(QAbstractItemView::SingleSelection);
     HanMemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    HanMemList->setTextElideMode(Qt::ElideRight);
+    HanMemList->setFont(ui::japaneseFont(13));
+    layOut();
 
     for (QWidget* w : std::initializer_list<QWidget*>{TobanName, TobanUp, TobanDown, HanName, HanUp, HanDown, MemAdd,
                                                       MemDel, HanMemList})
@@ -85,6 +96,18 @@ TFrame1::TFrame1(QWidget* parent) : QFrame(parent) {
     connect(HanDown, &QPushButton::clicked, this, [this] { emit teamDown(row_); });
     connect(MemAdd, &QPushButton::clicked, this, [this] { emit memberAdd(row_); });
     connect(MemDel, &QPushButton::clicked, this, [this] { emit memberRemove(row_); });
+}
+
+void TFrame1::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    layOut();
+}
+
+void TFrame1::layOut() {
+    SetteiBase->setGeometry(0, 0, width(), kHeight);
+    B1_->setGeometry(2, 2, kHalf, 73);
+    B2_->setGeometry(kHalf + 4, 2, width() - kHalf - 6, 73);
+    HanMemList->setGeometry(kHalf + 1, 2, B2_->width() - kHalf - 3, 70);
 }
 
 bool TFrame1::eventFilter(QObject* watched, QEvent* event) {
@@ -129,13 +152,21 @@ void TFrame1::setRow(int row, int rowCount) {
 }
 
 void TFrame1::showTexts(const QString& duty, const QString& team, const QStringList& members) {
-    if (TobanName->text() != duty) TobanName->setText(duty);
-    if (HanName->text() != team) HanName->setText(team);
+    // A box not being typed in shows a long name from its beginning.
+    for (auto [box, text] : {std::pair{TobanName, &duty}, std::pair{HanName, &team}}) {
+        if (box->text() == *text) continue;
+        box->setText(*text);
+        if (!box->hasFocus()) box->setCursorPosition(0);
+    }
     if (memberLines() == members) return;
     HanMemList->clear();
     HanMemList->addItems(members);
-    // The list is narrow: a long name is cut short on screen, so its item tells it whole.
-    for (int i = 0; i < HanMemList->count(); ++i) HanMemList->item(i)->setToolTip(members[i]);
+    // A name longer than the list is wide is cut with an ellipsis on screen; its item tells it
+    // whole, to the mouse and to a screen reader.
+    for (int i = 0; i < HanMemList->count(); ++i) {
+        HanMemList->item(i)->setToolTip(members[i]);
+        HanMemList->item(i)->setData(Qt::AccessibleTextRole, members[i]);
+    }
 }
 
 QStringList TFrame1::memberLines() const {

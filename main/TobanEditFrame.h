@@ -16,8 +16,9 @@ namespace rotamint {
 class TFrame1 : public QFrame {
     Q_OBJECT
 public:
-    static constexpr int kWidth = 395;
+    static constexpr int kWidth = 395;  // at the designed size; the frame grows with the window
     static constexpr int kHeight = 77;
+    static constexpr int kHalf = 120;   // the duty half, and the team's name half
 
     explicit TFrame1(QWidget* parent);
 
@@ -64,8 +65,10 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void layOut();
     int row_ = -1;
 };
 

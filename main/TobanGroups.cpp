@@ -13,9 +13,11 @@
 #include <QStringListModel>
 
 #include "DatePicker.h"
+#include "ElidedComboBox.h"
 #include "FrameStack.h"
 #include "editing/GroupEditing.h"
 #include "NValEdit.h"
+#include "OnEvent.h"
 #include "TabOrder.h"
 #include "Toban.h"
 #include "TobanEditFrame.h"
@@ -28,19 +30,6 @@ namespace {
 constexpr int kRowPitch = TFrame1::kHeight + 3;  // the frames stand 3 pixels apart
 constexpr int kFrameLeft = 3;
 constexpr int kFrameTop = 3;
-
-// Runs a function when a widget is shown (the editor builds its row frames only then).
-class OnShow : public QObject {
-public:
-    OnShow(QWidget* w, std::function<void()> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Show) f_();
-        return false;
-    }
-
-private:
-    std::function<void()> f_;
-};
 
 QLabel* captionPanel(QWidget* parent, const char* name, const char* text, QRect place) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
@@ -114,7 +103,7 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     t.page = page;
     t.saveBar = {editorPage.save, editorPage.reload};
 
-    t.TobanList = new QComboBox(page);
+    t.TobanList = new ElidedComboBox(page);
     t.TobanList->setModel(groupTitles_);
     t.TobanList->setObjectName(QStringLiteral("TobanList"));
     t.TobanList->setAccessibleName(QStringLiteral("当番グループ"));
@@ -161,7 +150,8 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     t.TFrameX->hide();
     // Like the views, frames only for the rows in view: a group of 99 rows would cost its first
     // showing 99 frames.
-    t.frames = new FrameStack(t.ScrollBox3, {kFrameLeft, kFrameTop, t.TFrameX->height() + 3, QStringLiteral("Frame1_")},
+    t.frames = new FrameStack(t.ScrollBox3, {.left = kFrameLeft, .top = kFrameTop, .pitch = t.TFrameX->height() + 3,
+                                             .namePrefix = QStringLiteral("Frame1_"), .fillWidth = true},
                               [this](QWidget* parent) {
                                   auto* f = new TFrame1(parent);
                                   wireRowFrame(f);
@@ -226,6 +216,8 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     t.Button9 = pushButton(col, "Button9", "班削除", {95, 254, 90, 25});
     t.Button25->setToolTip(QStringLiteral("最後に行を追加"));
     t.Button9->setToolTip(QStringLiteral("選択中の行を削除"));
+    for (QWidget* c : col->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->y() > t.MemberList2->geometry().bottom()) c->setProperty("designedTop", c->y());
 
     connect(t.TobanList, &QComboBox::activated, this, &Tmain::TobanListChange);
     connect(t.TobTitle, &QLineEdit::textEdited, this, &Tmain::TobTitleEdited);
@@ -254,7 +246,31 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     // the same.
     connect(t.DateTimePicker4, &ui::DatePicker::dateEdited, this, &Tmain::DateTimePicker4Change);
     orderGroupsTabChain();
-    new OnShow(page, [this] { groupsPageShown(); });
+    onShow(page, [this] { groupsPageShown(); });
+    // The rows take what the window gives beyond the designed size; the right-hand column and
+    // the title's buttons keep to the right edge, the marker stands clear of the save bar.
+    QLabel* marker = editorPage.marker;
+    onResize(page, [this, page, marker] {
+        GroupsTab& gt = *groups_;
+        const int w = page->width();
+        const int barTop = EditorPage::saveBarTop(page->height());
+        const int right = w - 189;
+        for (int i = 0; i < 3; ++i)
+            (i == 0 ? gt.Button17 : i == 1 ? gt.Button18 : gt.Button26)->move(w - 159 + 52 * i, 8);
+        gt.TobTitle->resize(w - 159 - 4 - gt.TobTitle->x(), gt.TobTitle->height());
+        marker->move(right + 8, barTop - marker->height() - 2);
+        gt.Panel16->setGeometry(right, 36, 185, std::max(280, marker->y() - 2 - 36));
+        gt.Panel14->setGeometry(4, 36, right - 8, barTop - 5 - 36);
+        gt.ScrollBox3->setGeometry(0, 0, gt.Panel14->width(), gt.Panel14->height());
+        // The member picker takes the column's extra height; what stands below it moves down.
+        const int dy = gt.Panel16->height() - 308;
+        gt.MemberList2->resize(gt.MemberList2->width(), 118 + dy);
+        for (QWidget* c : gt.Panel16->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (const QVariant y = c->property("designedTop"); y.isValid()) c->move(c->x(), y.toInt() + dy);
+    });
+    connect(t.frames, &FrameStack::resized, this, [this] {
+        if (groups_->pageShown) Wakuset();
+    });
 }
 
 void Tmain::wireRowFrame(QWidget* frame) {
@@ -334,6 +350,7 @@ void Tmain::TobShow(int) {
     t.Panel16->show();
     t.acceptedTitle = ui::fromSj(group->Title);
     t.TobTitle->setText(t.acceptedTitle);
+    t.TobTitle->setCursorPosition(0);  // a long title is read from its beginning
     if (const auto c = t.ed.fillCycleControls()) {
         // The editor has done what the controls' handlers would do; they stay quiet here.
         const QSignalBlocker q1(t.RadioButton1), q2(t.RadioButton2), q3(t.CheckBox1), q4(t.DateTimePicker4);
@@ -379,7 +396,7 @@ void Tmain::Wakuset() {
         t.Shape1->hide();
         return;
     }
-    t.Shape1->move(kFrameLeft - 2, kFrameTop - 2 + kRowPitch * t.CurRow);
+    t.Shape1->setGeometry(kFrameLeft - 2, kFrameTop - 2 + kRowPitch * t.CurRow, t.frames->frameWidth() + 4, TFrame1::kHeight + 4);
     t.Shape1->lower();
     t.Shape1->show();
 }
@@ -392,7 +409,8 @@ void Tmain::applyEdit(const EditResult& r) {
         switch (r.outcome) {
             case EditOutcome::Duplicate: boxes_->info(text); break;
             case EditOutcome::AskDeleteGroup:
-                if (boxes_->show(ui::BoxKind::Warning, text, ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes)
+                // いいえ the default: Enter does not delete a whole group.
+                if (boxes_->show(ui::BoxKind::Warning, text, ui::BoxButtons::YesNoDefaultNo) == ui::BoxAnswer::Yes)
                     applyEdit(t.ed.deleteGroup());
                 return;
             default: boxes_->warning(text); break;
@@ -439,9 +457,14 @@ void Tmain::Button17Click() { applyEdit(groups_->ed.addGroup(groups_->TobTitle->
 
 void Tmain::Button18Click() { applyEdit(groups_->ed.renameGroup(groups_->TobTitle->text().toStdString())); }
 
+// A whole group with all its rows goes: asked first, いいえ the default.
 void Tmain::Button26Click() {
-    if (groups_->TobanList->count() == 0) return;
-    applyEdit(groups_->ed.deleteGroup());
+    GroupsTab& t = *groups_;
+    if (t.TobanList->count() == 0 || t.ed.shownGroup() == nullptr) return;
+    const QString question = QStringLiteral("グループ「%1」を削除します、\r削除してよろしいですか？")
+                                 .arg(ui::fromSj(t.ed.shownGroup()->Title));
+    if (boxes_->show(ui::BoxKind::Warning, question, ui::BoxButtons::YesNoDefaultNo) != ui::BoxAnswer::Yes) return;
+    applyEdit(t.ed.deleteGroup());
 }
 
 // ---- rows -------------------------------------------------------------------------------

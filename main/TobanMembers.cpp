@@ -11,6 +11,7 @@
 #include <array>
 
 #include "FramePanels.h"
+#include "OnEvent.h"
 #include "editing/MemberEditing.h"
 #include "TabOrder.h"
 #include "Toban.h"
@@ -50,6 +51,12 @@ struct ButtonSpec {
     QRect place;
 };
 
+// The position panel and what a screen reader says for it, always the same number.
+void showPosition(QLabel* panel, const QString& text) {
+    panel->setText(text);
+    panel->setAccessibleName(text.isEmpty() ? QStringLiteral("位置") : QStringLiteral("位置 %1").arg(text));
+}
+
 const ButtonSpec kButtons[8] = {
     {"末尾に追加", nullptr, "入力した名前をリストの最後に追加します", {276, 92, 156, 28}},
     {"この位置に挿入", nullptr, "入力した名前を選択中のメンバーの位置に挿入します（未選択なら最後に追加）",
@@ -86,7 +93,7 @@ void Tmain::buildMembersTab(const EditorPage& editorPage) {
     t.MemGyo->setGeometry(276, 32, 60, 25);
     t.MemGyo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     t.MemGyo->setAlignment(Qt::AlignCenter);
-    t.MemGyo->setAccessibleName(QStringLiteral("位置"));
+    showPosition(t.MemGyo, QString());
 
     t.MemEditCaption = caption(page, nullptr, "名前(&A)", {344, 8, 252, 21});
     t.MemEdit = new QLineEdit(page);
@@ -112,10 +119,37 @@ void Tmain::buildMembersTab(const EditorPage& editorPage) {
     order.insert(order.end(), {editorPage.save, editorPage.reload});
     keepTabOrder(page, order);
 
+    // The list takes what the window gives beyond the designed size, the name box the width;
+    // the buttons keep to the right of the list.
+    onResize(page, [this, page, marker = editorPage.marker] {
+        MembersTab& mt = *members_;
+        const int dx = std::max(0, page->width() - 621) / 2;
+        mt.MemberList->resize(244 + dx, EditorPage::saveBarTop(page->height()) - 32 - 7);
+        mt.Panel19->resize(mt.MemberList->width() - 4, mt.Panel19->height());
+        const int left = mt.MemberList->geometry().right() + 16;
+        mt.MemGyoCaption->move(left, 8);
+        mt.MemGyo->move(left, 32);
+        mt.MemEditCaption->move(left + 68, 8);
+        mt.MemEdit->setGeometry(left + 68, 32, page->width() - 25 - left - 68, 25);
+        for (int i = 0; i < 8; ++i) {
+            const QRect designed = kButtons[i].place;
+            mt.MemButton[static_cast<size_t>(i)]->move(designed.x() - 276 + left, designed.y());
+        }
+        mt.Panel87->move(left, 166);
+        marker->move(left + 76, marker->y());
+    });
+
     // A click, and a move of the selection with the keys, show the member in the fields.
     connect(t.MemberList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { MemberListClick(); });
     connect(t.MemberList, &QListView::clicked, this, [this] { MemberListClick(); });
     connect(t.MemButton[0], &QPushButton::clicked, this, &Tmain::MemButton1Click);
+    // Enter in the name adds it at the end and leaves the box empty for the next name.
+    connect(t.MemEdit, &QLineEdit::returnPressed, this, [this] {
+        const int before = store_->MemCount;
+        MemButton1Click();
+        if (store_->MemCount > before) members_->MemEdit->clear();
+        members_->MemEdit->setFocus();
+    });
     connect(t.MemButton[1], &QPushButton::clicked, this, &Tmain::MemButton2Click);
     connect(t.MemButton[2], &QPushButton::clicked, this, &Tmain::MemButton3Click);
     connect(t.MemButton[3], &QPushButton::clicked, this, &Tmain::MemButton4Click);
@@ -148,14 +182,14 @@ void Tmain::MemShow(int index) {
     const QScopedValueRollback quiet(t.moving, true);
     const int count = memberNames_->rowCount();
     if (count == 0) {
-        t.MemGyo->clear();
+        showPosition(t.MemGyo, QString());
         t.MemEdit->clear();
         return;
     }
     if (index >= count) return;
     if (index < 0) {
         selection->clear();
-        t.MemGyo->setText(QStringLiteral("0"));
+        showPosition(t.MemGyo, QStringLiteral("0"));
         t.MemEdit->clear();
         return;
     }
@@ -164,8 +198,7 @@ void Tmain::MemShow(int index) {
     // Scrolling lays out every line of the list first; a hidden list (at start-up) scrolls when
     // it is next changed in view.
     if (t.MemberList->isVisible()) t.MemberList->scrollTo(line);
-    t.MemGyo->setText(QString::number(index + 1));
-    t.MemGyo->setAccessibleName(QStringLiteral("位置 %1").arg(index + 1));
+    showPosition(t.MemGyo, QString::number(index + 1));
     t.MemEdit->setText(line.data().toString());
 }
 

@@ -7,11 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QStringListModel>
 
 #include "AppSetup.h"
 #include "calendar/Clock.h"
 #include "DatePicker.h"
+#include "ElidedComboBox.h"
 #include "views/Exports.h"
 #include "FrameStack.h"
 #include "MonthTablePrinting.h"
@@ -68,6 +70,7 @@ struct ViewTabBase {
 
 struct Tmain::DutyViewTab : ViewTabBase<DutyViewRow> {
     QComboBox* TobanList2 = nullptr;
+    QLabel* emptyHint = nullptr;  // where to begin, while there is no group to show
 };
 
 struct Tmain::PersonViewTab : ViewTabBase<PersonViewRow> {
@@ -113,7 +116,7 @@ QPushButton* clipButton(QWidget* tab, const char* name) {
 }
 
 QComboBox* dropDown(QWidget* tab, const char* name, const char* accessibleName, QRect place) {
-    auto* combo = new QComboBox(tab);
+    auto* combo = new ElidedComboBox(tab);
     combo->setObjectName(QLatin1String(name));
     combo->setAccessibleName(QString::fromUtf8(accessibleName));
     combo->setGeometry(place);
@@ -181,6 +184,14 @@ QWidget* Tmain::buildDutyViewTab() {
         for (const std::string& name : r.memberNames) names << ui::fromSj(name);
         f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(dutyTeamText(r)), names);
     });
+
+    t.emptyHint = new QLabel(t.box->viewport());
+    t.emptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    t.emptyHint->setWordWrap(true);
+    t.emptyHint->setAlignment(Qt::AlignCenter);
+    t.emptyHint->setMargin(24);
+    t.emptyHint->hide();
+    (new QVBoxLayout(t.box->viewport()))->addWidget(t.emptyHint);
 
     connectPicker(t.picker, this, &Tmain::DateTimePicker1CloseUp, &Tmain::DateTimePicker1KeyUp);
     connect(t.clip, &QPushButton::clicked, this, &Tmain::Button29Click);
@@ -265,6 +276,18 @@ void Tmain::DateTimePicker1KeyUp() {
 
 void Tmain::TobanView1() {
     const auto error = view1_->refresh(*store_, [this](Date d) { return dutyViewRows(*store_, d, MemberNames::Later); });
+    // A new folder shows nothing: the view says where to begin, with the tabs to click.
+    QLabel* hint = view1_->emptyHint;
+    if (store_->TobCount == 0) {
+        hint->setText(store_->MemCount == 0
+                          ? QStringLiteral("当番グループがまだありません。\n\nはじめに「メンバー設定」タブでメンバーを追加し、"
+                                           "次に「当番グループ設定」タブで当番グループを作って保存してください。")
+                          : QStringLiteral("当番グループがまだありません。\n\n「当番グループ設定」タブで当番グループを作って"
+                                           "保存してください。"));
+        hint->show();
+    } else {
+        hint->hide();
+    }
     if (error) showError(*error);
 }
 

@@ -47,11 +47,17 @@ BoxAnswer QtMessageBoxes::showDetailed(BoxKind kind, const QString& text, const 
         } else {
             box.setEscapeButton(no);
         }
-        box.setDefaultButton(yes);
+        box.setDefaultButton(buttons == BoxButtons::YesNoDefaultNo ? no : yes);
     }
     box.exec();
     const auto* clicked = box.clickedButton();
-    if (clicked == nullptr) return buttons == BoxButtons::Ok ? BoxAnswer::Ok : buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Cancel;
+    if (clicked == nullptr) {
+        switch (buttons) {
+            case BoxButtons::Ok: return BoxAnswer::Ok;
+            case BoxButtons::YesNoCancel: return BoxAnswer::Cancel;
+            default: return BoxAnswer::No;
+        }
+    }
     if (clicked == yes) return BoxAnswer::Yes;
     if (clicked == no) return BoxAnswer::No;
     if (clicked == cancel) return BoxAnswer::Cancel;
@@ -64,7 +70,9 @@ BoxAnswer ScriptedMessageBoxes::show(BoxKind kind, const QString& text, BoxButto
 
 BoxAnswer ScriptedMessageBoxes::showDetailed(BoxKind kind, const QString& text, const QString& detail,
                                              BoxButtons buttons) {
-    BoxAnswer a = buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Yes;
+    BoxAnswer a = buttons == BoxButtons::Ok               ? BoxAnswer::Ok
+                  : buttons == BoxButtons::YesNoDefaultNo ? BoxAnswer::No
+                                                          : BoxAnswer::Yes;
     if (!answers_.empty()) {
         a = answers_.front();
         answers_.pop_front();

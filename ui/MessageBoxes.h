@@ -11,7 +11,8 @@ class QWidget;
 namespace rotamint::ui {
 
 enum class BoxKind { Error, Information, Warning };
-enum class BoxButtons { Ok, YesNo, YesNoCancel };
+// YesNoDefaultNo: いいえ is the default button, so Enter does not do what cannot be undone.
+enum class BoxButtons { Ok, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class BoxAnswer { Ok, Yes, No, Cancel };
 
 class MessageBoxes {
@@ -50,8 +51,8 @@ private:
     QWidget* parent_;
 };
 
-// For tests: answers from a queue (Ok / the first button when the queue is empty) and records
-// every box shown.
+// For tests: answers from a queue (the default button, as Enter would, when the queue is empty)
+// and records every box shown.
 class ScriptedMessageBoxes : public MessageBoxes {
 public:
     struct Shown {

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include "text/Codec.h"
@@ -17,6 +19,7 @@
 #include "MainTestSupport.h"
 #include "NValEdit.h"
 #include "Toban.h"
+#include "ElidedComboBox.h"
 #include "TobanEditFrame.h"
 #include "TobanView1Frame.h"
 
@@ -204,11 +207,13 @@ private slots:
         auto w = openWindow(boxes);
         openTab(*w, 2);
         auto* shape = child<QFrame>(w.get(), "Shape1");
-        QCOMPARE(shape->geometry(), QRect(1, 1, 399, 81));
+        const int width = rowFrame(*w, 0)->width() + 4;  // two pixels beyond the frame on each side
+        QVERIFY(width >= 399);
+        QCOMPARE(shape->geometry(), QRect(1, 1, width, 81));
         click(rowFrame(*w, entered)->HanName);
-        QCOMPARE(shape->geometry(), QRect(1, 1 + 80 * entered, 399, 81));
+        QCOMPARE(shape->geometry(), QRect(1, 1 + 80 * entered, width, 81));
         click(child<QPushButton>(w.get(), "Button9"));
-        QCOMPARE(shape->geometry(), QRect(1, 1 + 80 * afterDelete, 399, 81));
+        QCOMPARE(shape->geometry(), QRect(1, 1 + 80 * afterDelete, width, 81));
         QStringList duties;
         for (TFrame1* f : rowFrames(*w)) duties << f->TobanName->text();
         QCOMPARE(duties, dutiesLeft);
@@ -282,6 +287,106 @@ private slots:
         QCOMPARE(rows, all);
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(w.get(), "MemberList2"));
         QVERIFY(rowFrames(*w).size() < 15);
+    }
+
+    // Deleting a whole group asks first, and so does the row delete that would delete one; in
+    // both いいえ is the default, so Enter (the scripted default answer) deletes nothing.
+    void deletingAGroupAsksWithNoTheDefault_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("削除") << "Button26" << 0
+                              << QStringLiteral("グループ「掃除当番」を削除します、\r削除してよろしいですか？");
+        QTest::newRow("班削除 of the only row") << "Button9" << 1
+                                                << QStringLiteral("班が０行になる場合グループから削除します、\r削除してよろしいですか？");
+    }
+    void deletingAGroupAsksWithNoTheDefault() {
+        QFETCH(QString, button);
+        QFETCH(int, group);
+        QFETCH(QString, question);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        openTab(*w, 2);
+        chooseGroup(*w, group);
+        if (group == 1) {
+            click(rowFrame(*w, 1)->TobanName);
+            click(child<QPushButton>(w.get(), "Button9"));  // two rows to one
+            boxes.clear();
+        }
+        auto* del = child<QPushButton>(w.get(), button.toLatin1().constData());
+        click(del);
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QCOMPARE(boxes.shown()[0].text, question);
+        QCOMPARE(boxes.shown()[0].buttons, ui::BoxButtons::YesNoDefaultNo);
+        QCOMPARE(w->store().TobCount, 2);
+        boxes.answer(BoxAnswer::Yes);
+        click(del);
+        QCOMPARE(w->store().TobCount, 1);
+        QCOMPARE(w->changed(StoreId::Groups), true);
+    }
+
+    // Teams a person can read, at the designed size and on a large screen: the rows and their
+    // member lists grow with the window, a name of 10 full-width characters is shown whole in a
+    // full team (its scroll bar showing), a 30-character title is cut with an ellipsis, and the
+    // marker stands clear of the save bar.
+    void teamsAreReadableAtEverySize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("designed 632x453") << QSize(632, 453);
+        QTest::newRow("large 1280x900") << QSize(1280, 900);
+    }
+    void teamsAreReadableAtEverySize() {
+        QFETCH(QSize, size);
+        auto s = sampleStore();
+        const QString longName = QStringLiteral("山田山田山田山田山田");  // 10 full-width characters
+        std::string team;
+        for (int i = 0; i < 10; ++i) {
+            s->MemTable[static_cast<size_t>(s->MemCount)] = sj(longName.left(9).toStdString() + std::to_string(i));
+            s->MemKeys[static_cast<size_t>(s->MemCount)] = std::to_string(s->MemCount + 1);
+            ++s->MemCount;
+            team += (team.empty() ? "" : ",") + std::to_string(s->MemCount);
+        }
+        s->MemTable[6] = sj(longName.toStdString());
+        s->TobTable[0].HanMembers[0] = team;
+        s->TobTable[0].Title = sj(std::string(30, 'W').c_str());
+        data_->write(*s);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->resize(size);
+        openTab(*w, 2);
+        QCoreApplication::processEvents();
+
+        QListWidget* list = rowFrame(*w, 0)->HanMemList;
+        QCOMPARE(list->count(), 10);
+        QVERIFY(list->verticalScrollBar()->isVisible());
+        const int textRoom = list->visualItemRect(list->item(0)).width() - 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+        QVERIFY2(list->fontMetrics().horizontalAdvance(longName) <= textRoom,
+                 qPrintable(QStringLiteral("%1 > %2").arg(list->fontMetrics().horizontalAdvance(longName)).arg(textRoom)));
+        QCOMPARE(list->item(0)->toolTip(), longName);
+        QCOMPARE(list->item(0)->data(Qt::AccessibleTextRole).toString(), longName);
+
+        // The rows take the width the window gives beyond the right-hand column.
+        auto* rows = child<QWidget>(w.get(), "ScrollBox3");
+        auto* column = child<QWidget>(w.get(), "Panel16");
+        QVERIFY(rows->geometry().right() < column->mapTo(w.get(), QPoint(0, 0)).x());
+        QVERIFY(column->mapTo(w.get(), QPoint(column->width(), 0)).x() <= w->width());
+        QVERIFY(rowFrame(*w, 0)->width() >= rows->width() - 30);
+        auto* bar = child<QTabWidget>(w.get(), "PageControl1")->widget(2)->findChild<QWidget*>(QStringLiteral("SaveBar"));
+        QVERIFY(marker(*w, "Info3")->geometry().bottom() < bar->y());
+        QVERIFY(rows->mapTo(w.get(), QPoint(0, rows->height())).y() <= bar->mapTo(w.get(), QPoint(0, 0)).y());
+        QVERIFY(bar->mapTo(w.get(), QPoint(0, bar->height())).y() <= w->height());
+        QCOMPARE(w->size(), size);
+        if (size.height() > 453) QVERIFY2(rows->height() > 400, qPrintable(QString::number(rows->height())));
+
+        auto* title = child<ElidedComboBox>(w.get(), "TobanList");
+        QVERIFY(title->shownText().endsWith(QChar(0x2026)));
+        QCOMPARE(title->toolTip(), QString(30, QLatin1Char('W')));
+        QCOMPARE(child<QLineEdit>(w.get(), "TobTitle")->cursorPosition(), 0);
+
+        // The member editor's list grows too.
+        openTab(*w, 3);
+        auto* members = child<QWidget>(w.get(), "MemberList");
+        QVERIFY(members->mapTo(w.get(), QPoint(0, members->height())).y() <= bar->mapTo(w.get(), QPoint(0, 0)).y());
+        if (size.height() > 453) QVERIFY(members->height() > 700);
     }
 
     // What the group file cannot hold is refused as it is typed, with the reason; the box shows

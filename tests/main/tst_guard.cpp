@@ -1,5 +1,8 @@
 // Start-up, closing, the unsaved-changes guard on tab changes and the save and reload buttons.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QWheelEvent>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QTimer>
@@ -33,9 +36,10 @@ QStringList texts(const ui::ScriptedMessageBoxes& boxes) {
     return out;
 }
 
-enum class Way { Mouse, ArrowKey, CtrlTab, CtrlPageDown };
+enum class Way { Mouse, ArrowKey, CtrlTab, CtrlPageDown, Wheel, ScreenReader, Code };
 
-// Asks for a change from tab 0 to tab 1 the way a user would.
+// Asks for a change from tab 0 to tab 1 the way a user (or a screen reader, or the program)
+// would.
 void leaveFirstTab(Tmain& w, Way way) {
     QTabBar* bar = tabBarOf(w);
     auto* pages = child<QTabWidget>(&w, "PageControl1");
@@ -44,6 +48,20 @@ void leaveFirstTab(Tmain& w, Way way) {
         case Way::ArrowKey: QTest::keyClick(bar, Qt::Key_Right); break;
         case Way::CtrlTab: QTest::keyClick(pages, Qt::Key_Tab, Qt::ControlModifier); break;
         case Way::CtrlPageDown: QTest::keyClick(pages, Qt::Key_PageDown, Qt::ControlModifier); break;
+        case Way::Wheel: {
+            const QPointF at = bar->tabRect(0).center();
+            QWheelEvent wheel(at, bar->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &wheel);
+            break;
+        }
+        case Way::ScreenReader: {
+            // What the accessibility bridge does for a screen reader's "press" on a page tab.
+            QAccessibleInterface* tab = QAccessible::queryAccessibleInterface(bar)->child(1);
+            QVERIFY(tab && tab->actionInterface());
+            tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        }
+        case Way::Code: pages->setCurrentIndex(1); break;
     }
 }
 }  // namespace
@@ -161,6 +179,9 @@ private slots:
         QTest::newRow("arrow key on the bar") << Way::ArrowKey;
         QTest::newRow("Ctrl+Tab") << Way::CtrlTab;
         QTest::newRow("Ctrl+PgDn") << Way::CtrlPageDown;
+        QTest::newRow("wheel") << Way::Wheel;
+        QTest::newRow("screen reader press") << Way::ScreenReader;
+        QTest::newRow("program") << Way::Code;
     }
     // Yes with a team without members: the validation box, and the tab stays. No then reverts
     // and lets the change happen.
@@ -189,6 +210,33 @@ private slots:
         QCOMPARE(texts(boxes), QStringList{kGroupQ});
         QCOMPARE(w->store().TobTable[0].HanMembers[1], std::string("3,4"));
         QVERIFY(marker(*w, "Info3")->text().isEmpty());
+    }
+
+    // The fault a screen reader could cause: a member moved, then the group tab pressed through
+    // the accessibility interface. The guard asks; Cancel returns to the member tab with the
+    // change kept, asked once; Yes saves both files renumbered before the group tab shows.
+    void aScreenReaderPressIsGuardedAndCancelReturnsToTheTabLeft() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto* pages = child<QTabWidget>(w.get(), "PageControl1");
+        clickTab(*w, 3);
+        QCOMPARE(pages->currentIndex(), 3);
+        QTest::mouseClick(child<QPushButton>(w.get(), "MemButton8"), Qt::LeftButton);  // 末尾 on 佐藤
+        QVERIFY(w->changed(StoreId::Members));
+        QAccessibleInterface* groupsTab = QAccessible::queryAccessibleInterface(tabBarOf(*w))->child(2);
+        boxes.answer(BoxAnswer::Cancel);
+        groupsTab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pages->currentIndex(), 3);
+        QCOMPARE(texts(boxes), QStringList{kMemberQ});
+        QVERIFY(w->changed(StoreId::Members));
+
+        boxes.clear();
+        boxes.answer(BoxAnswer::Yes);
+        groupsTab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pages->currentIndex(), 2);
+        QCOMPARE(texts(boxes), QStringList{kMemberQ});
+        QVERIFY(!w->changed(StoreId::Members));
+        QCOMPARE(w->store().TobTable[0].HanMembers[0], std::string("6,1"));  // 佐藤 is now number 6
     }
 
     void tabChangeWithoutChangesAsksNothing() {

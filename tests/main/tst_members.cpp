@@ -245,6 +245,66 @@ private slots:
         QCOMPARE(gyo(), QStringLiteral("2"));
         QCOMPARE(edit()->text(), QStringLiteral("鈴木"));
     }
+
+    // Enter in the name adds it at the end; the box is emptied and keeps the keyboard, so names
+    // can be typed one after another.
+    void enterAddsAndKeepsTheBoxForTheNextName() {
+        for (const char* name : {"山田", "小林"}) {
+            type(QString::fromUtf8(name));
+            QTest::keyClick(edit(), Qt::Key_Return);
+            QVERIFY(edit()->text().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), edit());
+        }
+        QCOMPARE(lines(list()), split("佐藤 鈴木 高橋 田中 伊藤 渡辺 山田 小林"));
+        QCOMPARE(gyo(), QStringLiteral("8"));
+        QCOMPARE(info4(), QStringLiteral("変更あり"));
+        type(QStringLiteral("佐藤"));  // a duplicate: the box keeps it to be corrected
+        boxes_.clear();
+        QTest::keyClick(edit(), Qt::Key_Return);
+        QCOMPARE(boxes_.shown().size(), size_t{1});
+        QCOMPARE(edit()->text(), QStringLiteral("佐藤"));
+    }
+
+    // Ctrl+S is the save button of the tab on show, question included; on a view tab it does
+    // nothing.
+    void ctrlSSavesTheStoreOfTheTabOnShow() {
+        click("MemButton8");  // 佐藤 to the end
+        boxes_.clear();
+        boxes_.answer(BoxAnswer::Yes);
+        QTest::keyClick(list(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(boxes_.shown().size(), size_t{1});
+        QCOMPARE(boxes_.shown()[0].text, QStringLiteral("メンバーデータを保存しますか？"));
+        QVERIFY(info4().isEmpty());
+        QCOMPARE(data_->readFile("member.txt"), memberText(split("鈴木 高橋 田中 伊藤 渡辺 佐藤")));
+
+        click("MemButton7");  // and back to the top, unsaved
+        boxes_.clear();
+        boxes_.answer(BoxAnswer::No);
+        clickTab(0);
+        QCOMPARE(tabBarOf(*w_)->currentIndex(), 0);
+        boxes_.clear();
+        QTest::keyClick(tabBarOf(*w_), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(boxes_.shown().empty());
+    }
+
+    // No to the guard's member question reads the file again and leaves no member selected, so
+    // no button acts on a member the user did not choose; 位置 says so to a screen reader too.
+    void noToTheGuardLeavesNoMemberSelected() {
+        clickRow(2);
+        click("MemButton5");
+        QCOMPARE(gyo(), QStringLiteral("2"));
+        QCOMPARE(child<QLabel>(w_.get(), "MemGyo")->accessibleName(), QStringLiteral("位置 2"));
+        boxes_.answer(BoxAnswer::No);
+        clickTab(0);
+        QCOMPARE(tabBarOf(*w_)->currentIndex(), 0);
+        QCOMPARE(lines(list()), split("佐藤 鈴木 高橋 田中 伊藤 渡辺"));
+        QVERIFY(!list()->selectionModel()->hasSelection());
+        QCOMPARE(gyo(), QStringLiteral("0"));
+        QCOMPARE(child<QLabel>(w_.get(), "MemGyo")->accessibleName(), QStringLiteral("位置 0"));
+        QVERIFY(edit()->text().isEmpty());
+        click("MemButton5");  // nothing selected: nothing moves
+        QVERIFY(info4().isEmpty());
+    }
 };
 
 QTEST_MAIN(MembersTest)

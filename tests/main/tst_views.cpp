@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QWheelEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -388,6 +389,26 @@ private slots:
 
 private:
     std::unique_ptr<DataDir> data_;
+
+    // A new folder (a calendar, no members, no groups): the first tab says where to begin and
+    // which tabs to click; once a group exists the hint is gone.
+    void anEmptyFolderSaysWhereToBegin() {
+        auto s = sampleStore();
+        data_->writeFile("member.txt", "");
+        data_->writeFile("toban.txt", "");
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto* hint = child<QLabel>(w.get(), "EmptyHint");
+        QVERIFY(hint->isVisible());
+        for (const char* tab : {"「メンバー設定」", "「当番グループ設定」"})
+            QVERIFY2(hint->text().contains(QString::fromUtf8(tab)), qPrintable(hint->text()));
+        QVERIFY(boxes.shown().empty());
+        data_->write(*s);
+        QTest::mouseClick(tabBarOf(*w), Qt::LeftButton, {}, tabBarOf(*w)->tabRect(2).center());
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button3"), Qt::LeftButton);  // read the groups
+        QTest::mouseClick(tabBarOf(*w), Qt::LeftButton, {}, tabBarOf(*w)->tabRect(0).center());
+        QVERIFY(!hint->isVisible());
+    }
 };
 
 QTEST_MAIN(ViewsTest)

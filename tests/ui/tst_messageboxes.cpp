@@ -15,6 +15,8 @@ using rotamint::ui::BoxKind;
 using rotamint::ui::QtMessageBoxes;
 
 Q_DECLARE_METATYPE(BoxKind)
+Q_DECLARE_METATYPE(BoxButtons)
+Q_DECLARE_METATYPE(BoxAnswer)
 
 class MessageBoxesTest : public QObject {
     Q_OBJECT
@@ -56,6 +58,28 @@ private slots:
         QCOMPARE(boxes.show(kind, QStringLiteral("一行目\r二行目"), BoxButtons::YesNo), BoxAnswer::Yes);
         QCOMPARE(title, caption);
         QCOMPARE(shownTitle, caption);
+    }
+
+    // Enter presses the default button: はい, or いいえ where a Yes cannot be undone.
+    void enterPressesTheDefaultButton_data() {
+        QTest::addColumn<BoxButtons>("buttons");
+        QTest::addColumn<BoxAnswer>("answer");
+        QTest::newRow("yes/no") << BoxButtons::YesNo << BoxAnswer::Yes;
+        QTest::newRow("yes/no, no the default") << BoxButtons::YesNoDefaultNo << BoxAnswer::No;
+        QTest::newRow("yes/no/cancel") << BoxButtons::YesNoCancel << BoxAnswer::Yes;
+    }
+    void enterPressesTheDefaultButton() {
+        QFETCH(BoxButtons, buttons);
+        QFETCH(BoxAnswer, answer);
+        QWidget window;
+        window.show();
+        QtMessageBoxes boxes(&window);
+        QTimer::singleShot(0, this, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(boxes.show(BoxKind::Warning, QStringLiteral("削除してよろしいですか？"), buttons), answer);
     }
 };
 
