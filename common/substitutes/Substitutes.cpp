@@ -8,6 +8,7 @@
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 #include "text/Codec.h"
+#include "text/UserError.h"
 
 namespace rotamint {
 namespace {
@@ -183,6 +184,67 @@ int dropSubstituteGroup(SubTable& table, std::string_view title) {
     const auto before = table.entries.size();
     std::erase_if(table.entries, [&](const Substitute& s) { return groupTitleKey(s.group) == key; });
     return static_cast<int>(before - table.entries.size());
+}
+
+std::string substituteLabel(const Store& store, int entry) {
+    const Substitute& s = store.Subs.entries[at(entry)];
+    std::string out = std::to_string(entry + 1) + sj("件目（") + s.from.text('/');
+    if (s.to != s.from) out += sj("～") + s.to.text('/');
+    out += " " + s.group + " ";
+    appendMemberName(out, store, s.absent);
+    out += sj("→");
+    appendMemberName(out, store, s.cover);
+    return out + sj("）");
+}
+
+std::vector<std::string> substituteWarnings(const Store& store) {
+    std::vector<std::string> out;
+    const RotationIndex cal(store);
+    const auto& entries = store.Subs.entries;
+    const std::optional<Date> calFirst = Date::fromYmd(store.CalFirstYmd), calLast = Date::fromYmd(store.CalLastYmd);
+    auto onDuty = [&](const TobData& g, Date d, int64_t member) {
+        if (d < g.StartDate || !cal.isLoaded(d)) return false;
+        const Rotation rot = RotationAt(g, cal, d);
+        for (int r = 0; r < g.RowCount; ++r) {
+            if (g.TobanNames[at(r)].empty()) continue;
+            bool in = false;
+            forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) { in = in || n == member; });
+            if (in) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Substitute& e = entries[i];
+        const std::string label = "daiko.txt: " + substituteLabel(store, static_cast<int>(i)) + ": ";
+        const int gi = substituteGroupIndex(store, e.group);
+        if (gi < 0) out.push_back(label + sj("そのタイトルの当番グループがありません"));
+        for (const int32_t n : {e.absent, e.cover})
+            if (n > store.MemCount) out.push_back(label + sj("メンバー ") + std::to_string(n) + sj(" はメンバー表にいません"));
+        if (!calFirst || e.from < *calFirst || *calLast < e.to) {
+            out.push_back(label + sj("カレンダーの範囲外の日があります"));
+            continue;
+        }
+        if (gi < 0) continue;
+        const TobData& g = store.TobTable[at(gi)];
+        try {
+            bool absentOnDuty = false;
+            std::optional<Date> coverAlready;
+            for (Date d = e.from; d <= e.to; d = d.addDays(1)) {
+                if (!onDuty(g, d, e.absent)) continue;
+                absentOnDuty = true;
+                if (!coverAlready && onDuty(g, d, e.cover)) coverAlready = d;
+            }
+            if (!absentOnDuty) out.push_back(label + sj("本人はこの期間、このグループの当番ではありません"));
+            if (coverAlready)
+                out.push_back(label + coverAlready->text('/') + sj(" は代理の人もこのグループの当番です"));
+        } catch (const UserError&) {
+            // A group the views refuse (a cycle of 0, a list that is not numbers): its own warning says so.
+        }
+    }
+    for (const auto& [earlier, later] : overlappingSubstitutes(store))
+        out.push_back("daiko.txt: " + substituteLabel(store, later) + sj(": ") + std::to_string(earlier + 1) +
+                      sj("件目と同じ本人・グループ・日が重なっています（後の行が優先されます）"));
+    return out;
 }
 
 int substituteUsageCount(const SubTable& table, int64_t member) {

@@ -78,6 +78,13 @@ bool renumberSubstitutes(SubTable& table, const Store& members);
 // Both compare titles with groupTitleKey and return how many entries they touched.
 int renameSubstituteGroup(SubTable& table, std::string_view oldTitle, const std::string& newTitle);
 int dropSubstituteGroup(SubTable& table, std::string_view title);
+// What `check` warns about, one Shift_JIS line per finding: an unknown group, a member not in the
+// member table, days outside the calendar, an entry whose A holds none of the group's duties
+// on any of its days, B already on duty in the group on such a day, overlapping entries.
+std::vector<std::string> substituteWarnings(const Store& store);
+// "N件目（YYYY/MM/DD〜YYYY/MM/DD グループ 本人→代理）": an entry as messages name it.
+std::string substituteLabel(const Store& store, int entry);
+
 // How many entries name member n (1-based) as A or B.
 int substituteUsageCount(const SubTable& table, int64_t member);
 
