@@ -68,7 +68,7 @@ bad "outside the calendar" "2041-01-01 is outside the calendar, which runs from 
 bad "overlap" "entry 1 already names this member in this group on 2026-04-15 (1件目（2026/04/15 掃除当番 佐藤 太郎→田中 美咲）): remove it first with rotamint-cli sub remove 1" add 0 2026-04-10 1 2 --to 2026-04-15
 bad "bracket in a note" "--note: メモに半角の [ と ] は使えません" add 0 2026-04-16 1 2 --note "[x]"
 bad "no such entry" "no entry 4: give numbers from 1 to 3 as rotamint-cli sub list shows them" remove 4
-"$cli" --data "$d" sub add 0 2026-04-16 1 2026-04-17 >/dev/null 2>&1; [ $? -eq 2 ] || fail "a date where a member belongs is a usage error"
+"$cli" --data "$d" sub add 0 2026-13-01 1 2 >/dev/null 2>&1; [ $? -eq 2 ] || fail "a malformed date is a usage error"
 
 # A junk line: reported with file, line and reason; commands that write refuse.
 printf 'メモ: 5月は交代なし\r\n' | iconv -f UTF-8 -t CP932 >> "$d/daiko.txt"

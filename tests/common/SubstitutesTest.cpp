@@ -51,29 +51,29 @@ TEST(Substitutes, TheRuleInTheViewsAndOnDuty) {
         Date date;
         const char* expected;  // the on-duty text, UTF-8
     };
-    const char* plain5 = "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tQ\tA\tE\nT\tY\tP\tA\tD\tA\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n";
+    const char* plain5 = "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n";
     const Case cases[] = {
         {"no entries", {}, apr4.addDays(2), plain5},
         {"a range covers its inner day",
          {sub("G", apr4.addDays(1), apr4.addDays(3), 1, 4)},
          apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tD（代理：A）\nG\tD2\tH1\tB\nT\tX\tQ\tA\tE\nT\tY\tP\tA\tD\tA\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tD（代理：A）\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
         {"a range ends on its last day", {sub("G", apr4, apr4.addDays(1), 1, 4)}, apr4.addDays(2), plain5},
         {"a member on two teams, twice in one: every place taken, in the named group only",
          {sub("T", apr4.addDays(2), apr4.addDays(2), 1, 3)},
          apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tQ\tC（代理：A）\tE\n"
-         "T\tY\tP\tC（代理：A）\tD\tC（代理：A）\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tC（代理：A）\tD\tC（代理：A）\n"
+         "T\tY\tQ\tC（代理：A）\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
         {"a month group", {sub("M", apr4.addDays(2), apr4.addDays(2), 2, 5)}, apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tQ\tA\tE\nT\tY\tP\tA\tD\tA\nM\tZ0\tM0\tA\nM\tZ1\tM1\tE（代理：B）\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tE（代理：B）\n"},
         {"the later of two overlapping entries wins",
          {sub("G", apr4, apr4.addDays(9), 1, 4), sub("G", apr4.addDays(2), apr4.addDays(2), 1, 5)},
          apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tE（代理：A）\nG\tD2\tH1\tB\nT\tX\tQ\tA\tE\nT\tY\tP\tA\tD\tA\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tE（代理：A）\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
         {"a title with spaces of either width names the group",
          {sub(" G　", apr4.addDays(2), apr4.addDays(2), 2, 4)},
          apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tD（代理：B）\nT\tX\tQ\tA\tE\nT\tY\tP\tA\tD\tA\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tD（代理：B）\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
         {"an unknown group changes nothing", {sub("H", apr4, apr4.addDays(9), 1, 4)}, apr4.addDays(2), plain5},
         {"before the start nothing is shown to replace",
          {sub("G", ymd(2005, 4, 1), ymd(2005, 4, 3), 1, 4)},
@@ -140,7 +140,8 @@ TEST(Substitutes, StretchesLeaveOutAwayDaysAndAddCoveredOnes) {
     s->Subs.entries = {sub("G", ymd(2005, 4, 5), ymd(2005, 4, 5), 1, 4)};
     const auto a = memberStretches(*s, 0, ymd(2005, 4, 4), ymd(2005, 4, 6));
     for (const DutyStretch& st : a) EXPECT_FALSE(st.group == 0 && st.first <= ymd(2005, 4, 5) && ymd(2005, 4, 5) <= st.last);
-    const auto d = memberStretches(*s, 3, ymd(2005, 4, 4), ymd(2005, 4, 6));
+    auto d = memberStretches(*s, 3, ymd(2005, 4, 4), ymd(2005, 4, 6));
+    std::erase_if(d, [](const DutyStretch& st) { return st.group != 0; });  // D's own team is in T
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0], (DutyStretch{0, 2, 0, ymd(2005, 4, 5), ymd(2005, 4, 5), true}));
 }
@@ -168,7 +169,9 @@ TEST(Substitutes, TheLookupAgreesWithTheLinearRule) {
                         expected = static_cast<int>(i);
                 }
                 ASSERT_EQ(all.find(g, d, m), expected) << g << " " << d.text() << " " << m;
-                if (ymd(2005, 4, 20) <= d && d <= ymd(2005, 4, 25)) ASSERT_EQ(window.find(g, d, m), expected);
+                if (ymd(2005, 4, 20) <= d && d <= ymd(2005, 4, 25)) {
+                    ASSERT_EQ(window.find(g, d, m), expected);
+                }
             }
 }
 
@@ -282,11 +285,15 @@ TEST(SubstituteFile, TheMemberSaveRenumbersItInTheSameCommit) {
         ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
         ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
         ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
-        if (c.loadSubs) ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
+        if (c.loadSubs) {
+            ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
+        }
         ASSERT_TRUE(moveMember(*s, c.selected, c.move).changed);
         ASSERT_TRUE(MemSave(*s, dir.path()).ok());
         EXPECT_EQ(subLines(dir), c.expected);
-        if (c.loadSubs) EXPECT_EQ(substituteBytes(s->Subs), dir.read("daiko.txt"));
+        if (c.loadSubs) {
+            EXPECT_EQ(substituteBytes(s->Subs), dir.read("daiko.txt"));
+        }
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "save.commit"));
     }
     // Removal: a member named only by substitutes cannot be removed while they name it.
