@@ -2,6 +2,7 @@
 // 15000-day calendar), fast path against the literal rules.
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -124,6 +125,51 @@ void BM_PersonView(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PersonView)->Unit(benchmark::kMillisecond);
+
+// The full store with 10 000 substitutes: one to three days each, spread over the calendar's
+// last two years (where kViewDay lies), members and groups at random; about fifteen fall on
+// kViewDay. The passes above with them must stay within 1.2 times their figures without.
+const Store& fullStoreWithSubstitutes() {
+    static const auto store = [] {
+        auto s = bench::generatedStore();
+        std::mt19937 rng(11);
+        const Date first = Date::fromCivil(2029, 1, 1);
+        for (int i = 0; i < 10000; ++i) {
+            const Date from = first.addDays(static_cast<int32_t>(rng() % 730));
+            const auto g = static_cast<size_t>(rng() % static_cast<uint32_t>(s->TobCount));
+            const auto a = static_cast<int32_t>(1 + rng() % 1000);
+            const auto b = static_cast<int32_t>(1 + (static_cast<uint32_t>(a) + rng() % 999) % 1000);
+            s->Subs.entries.push_back({s->TobTable[g].Title, from, from.addDays(static_cast<int32_t>(rng() % 3)), a, b, {}});
+        }
+        s->Subs.present = s->Subs.loaded = true;
+        return s;
+    }();
+    return *store;
+}
+
+void BM_OnDutyWithSubstitutes(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto result = onDutyText(fullStoreWithSubstitutes(), kViewDay);
+        benchmark::DoNotOptimize(result.text.data());
+    }
+}
+BENCHMARK(BM_OnDutyWithSubstitutes)->Unit(benchmark::kMillisecond);
+
+void BM_DutyViewRowsWithSubstitutes(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto rows = dutyViewRows(fullStoreWithSubstitutes(), kViewDay);
+        benchmark::DoNotOptimize(rows.rows.data());
+    }
+}
+BENCHMARK(BM_DutyViewRowsWithSubstitutes)->Unit(benchmark::kMillisecond);
+
+void BM_PersonViewWithSubstitutes(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto rows = personViewRows(fullStoreWithSubstitutes(), kViewDay, 0);
+        benchmark::DoNotOptimize(rows.rows.data());
+    }
+}
+BENCHMARK(BM_PersonViewWithSubstitutes)->Unit(benchmark::kMillisecond);
 
 void BM_RotationIndex(benchmark::State& state) {
     for (auto _ : state) {

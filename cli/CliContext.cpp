@@ -7,12 +7,13 @@
 #include "text/Codec.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
 
 namespace rotamint::cli {
 
 bool Context::loadAll(bool reportNotKept) {
     store->InitBlank(Clock::today());
-    for (auto load : {&CalLoad, &MemLoad, &TobLoad}) {
+    for (auto load : {&CalLoad, &MemLoad, &TobLoad, &SubLoad}) {
         const StoreResult r = load(*store, data);
         if (!r.ok()) {
             printResult(r);
@@ -38,7 +39,8 @@ void Context::printResult(const StoreResult& r) const {
 std::vector<std::string> Context::notKeptWarnings() const {
     std::vector<std::string> lines;
     const std::pair<const StoreFile*, const char*> files[] = {
-        {&store->CalFile, "calender.txt"}, {&store->MemFile, "member.txt"}, {&store->TobFile, "toban.txt"}};
+        {&store->CalFile, "calender.txt"}, {&store->MemFile, "member.txt"}, {&store->TobFile, "toban.txt"},
+        {&store->SubFile, "daiko.txt"}};
     for (const auto& [file, name] : files)
         for (const auto& note : file->notKept) lines.push_back(sj("警告: ") + name + ": " + note);
     return lines;

@@ -27,7 +27,7 @@ struct Context {
     std::ostream* out;
     std::ostream* err;
 
-    // Loads the three files. On failure prints the store's message and its detail (path,
+    // Loads the three files, and the substitutes when the folder has them. On failure prints the store's message and its detail (path,
     // reason, line) on standard error and returns false. What a load did not keep is printed on
     // standard error as warnings unless reportNotKept is false (check prints them itself).
     bool loadAll(bool reportNotKept = true);

@@ -24,7 +24,8 @@ using CommandSlot = std::function<int(Context&)>;
     X(MonthTable)                \
     X(CalendarInit)              \
     X(Tally)                     \
-    X(Ics)
+    X(Ics)                       \
+    X(Sub)
 
 #define ROTAMINT_CLI_DECLARE(name) void add##name##Command(CLI::App& app, CommandSlot& command);
 ROTAMINT_CLI_COMMANDS(ROTAMINT_CLI_DECLARE)

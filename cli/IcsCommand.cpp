@@ -113,6 +113,7 @@ uint64_t uidHash(const Store& s, int member, const DutyStretch& st) {
     *w++ = ',';
     w = std::to_chars(w, buf + 24, st.team).ptr;
     mix(std::string_view(buf, static_cast<size_t>(w - buf)));
+    if (st.covering) mix("cover");  // a day covered for someone is another event than one's own
     return h;
 }
 
@@ -148,7 +149,7 @@ std::string teamDescription(const Store& s, const DutyStretch& st) {
 
 std::string summaryText(const Store& s, const DutyStretch& st) {
     const TobData& g = s.TobTable[at(st.group)];
-    return toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)]);
+    return toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)] + (st.covering ? sj("（代理）") : std::string()));
 }
 
 // A property's content lines as libical writes them, folded again here so that the 75-octet
@@ -211,7 +212,7 @@ private:
     // and its line is never folded, so libical's line for one is the frame of every other. Its
     // hash is worked out once per duty and team.
     void appendUidLine(std::string& text, const DutyStretch& st) {
-        auto [hash, fresh] = hashes_.try_emplace((st.group * kRowSlots + st.row) * kRowSlots + st.team);
+        auto [hash, fresh] = hashes_.try_emplace(((st.group * kRowSlots + st.row) * kRowSlots + st.team) * 2 + st.covering);
         if (fresh) hash->second = hexDigits(uidHash(s_, member_, st));
         if (uidLine_.around) {
             text += uidLine_.before;
@@ -236,6 +237,11 @@ private:
     // TEXT value is escaped character by character, so each text is escaped by libical once and
     // a summary joins the two within the frame of libical's line for one summary.
     const std::string& summary(const DutyStretch& st) {
+        if (st.covering) {
+            // Few: made one by one, with their mark.
+            coveringSummary_ = propertyLines(ical.icalproperty_new_summary(summaryText(s_, st).c_str()));
+            return coveringSummary_;
+        }
         const TobData& g = s_.TobTable[at(st.group)];
         std::string& line = ofGroup(summaries_, st.group)[at(st.row)];
         if (!line.empty()) return line;
@@ -293,7 +299,8 @@ private:
         return v;
     }
     GroupLines summaries_, descriptions_;
-    std::unordered_map<int, HashDigits> hashes_;  // by (group * kRowSlots + row) * kRowSlots + team
+    std::unordered_map<int, HashDigits> hashes_;  // by ((group * kRowSlots + row) * kRowSlots + team) * 2 + covering
+    std::string coveringSummary_;
 };
 
 // The calendar's own lines (VERSION, PRODID, CALSCALE) as libical writes them, without its END

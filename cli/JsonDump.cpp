@@ -129,8 +129,26 @@ void writeDumpJson(const Store& s, const std::function<void(std::string_view)>& 
         w.raw(g.RowCount ? "\n      ]\n" : "[]\n");
         w.indent(2), w.raw("}");
     }
-    w.raw(s.TobCount ? "\n  ]\n" : "[]\n");
-    w.raw("}\n");
+    // The substitutes only when the folder has their file: without it the text is as it was.
+    w.raw(s.TobCount ? "\n  ]" : "[]");
+    if (s.Subs.present) {
+        w.raw(",\n");
+        w.key(1, "substitutes");
+        for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
+            const Substitute& e = s.Subs.entries[i];
+            w.raw(i ? ",\n" : "[\n");
+            w.indent(2), w.raw("{\n");
+            w.key(3, "group"), w.text(e.group), w.raw(",\n");
+            w.key(3, "from"), w.utf8Text(e.from.text('-')), w.raw(",\n");
+            w.key(3, "to"), w.utf8Text(e.to.text('-')), w.raw(",\n");
+            w.key(3, "absent"), w.number(e.absent), w.raw(",\n");
+            w.key(3, "cover"), w.number(e.cover), w.raw(",\n");
+            w.key(3, "note"), w.text(e.note), w.raw("\n");
+            w.indent(2), w.raw("}");
+        }
+        w.raw(s.Subs.entries.empty() ? "[]" : "\n  ]");
+    }
+    w.raw("\n}\n");
     w.finish();
 }
 

@@ -131,10 +131,13 @@ int runTally(Context& ctx, const std::string& fromText, const std::string& toTex
         const std::string title = field(s.TobTable[at(g)].Title);
         text += '\t' + title + " working\t" + title + " holiday";
     }
+    // Only a folder with substitutes has their two columns.
+    const bool substitutes = !tally.coveredForOthers.empty();
+    if (substitutes) text += "\tcovered for others\tcovered by others";
     text += '\n';
     // One member's line is written through a pointer into room for its longest form: the name
     // and 2 x (groups + 1) + 1 numbers of at most 20 characters, each with a tab or line end.
-    const size_t numbersRoom = 21 * (2 * (tally.groups.size() + 1) + 1);
+    const size_t numbersRoom = 21 * (2 * (tally.groups.size() + 1) + 3);
     std::vector<char> line;
     for (int m = 0; m < s.MemCount; ++m) {
         const std::span<const DutyCount> counts = tally.counts[at(m)];
@@ -149,6 +152,7 @@ int runTally(Context& ctx, const std::string& fromText, const std::string& toTex
         w = std::copy(name.begin(), name.end(), w);
         tab(), number(all.working), tab(), number(all.holiday), tab(), number(all.total());
         for (const DutyCount& c : counts) tab(), number(c.working), tab(), number(c.holiday);
+        if (substitutes) tab(), number(tally.coveredForOthers[at(m)]), tab(), number(tally.coveredByOthers[at(m)]);
         *w++ = '\n';
         text.append(line.data(), static_cast<size_t>(w - line.data()));
         if (text.size() >= kOutputPiece) {
@@ -167,7 +171,9 @@ constexpr const char* kCalendarInitFooter =
 
 constexpr const char* kTallyFooter =
     "One line per member: number, name, duty-days on working days, on holidays and in all, then the\n"
-    "working and holiday duty-days of each group. A duty-day is one duty held for one day.\n"
+    "working and holiday duty-days of each group. A duty-day is one duty held for one day. With\n"
+    "substitutes (daiko.txt) each covered day counts for the one who served, and two more columns\n"
+    "give the duty-days served for others and the duty-days others served for the member.\n"
     "Example:\n"
     "  rotamint-cli tally --from 2026-04-01 --to 2027-03-31 > tally.tsv";
 

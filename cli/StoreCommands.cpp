@@ -8,6 +8,8 @@
 #include "files/GroupFile.h"
 #include "JsonDump.h"
 #include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
+#include "substitutes/Substitutes.h"
 #include "text/Messages.h"
 #include "files/Validation.h"
 
@@ -44,6 +46,7 @@ int runCheck(Context& ctx) {
     // leave the exit status to the save's own checks.
     auto warnings = ctx.notKeptWarnings();
     for (const auto& w : TobWarnings(*ctx.store)) warnings.push_back(sj("警告: ") + w);
+    for (const auto& w : substituteWarnings(*ctx.store)) warnings.push_back(sj("警告: ") + w);
     for (const auto& w : warnings) {
         ctx.printText(*ctx.out, w);
         *ctx.out << '\n';
@@ -57,7 +60,7 @@ int runResave(Context& ctx, bool force) {
     // would leave the folder half normalised.
     if (!force) {
         const Store& s = *ctx.store;
-        for (const StoreFile* f : {&s.CalFile, &s.MemFile, &s.TobFile})
+        for (const StoreFile* f : {&s.CalFile, &s.MemFile, &s.TobFile, &s.SubFile})
             if (f->lostAtLoad()) {
                 // The warnings above (printed by the load) say what was not kept.
                 ctx.printText(*ctx.err, msg::lostAtLoad());
@@ -76,6 +79,8 @@ int runResave(Context& ctx, bool force) {
         return kFailure;
     }
     if (r.ok()) r = CalSaveConsented(*ctx.store, ctx.data, consent);
+    // The substitutes only when the folder has them (the member save has renumbered them).
+    if (r.ok() && ctx.store->Subs.present) r = SubSaveConsented(*ctx.store, ctx.data, consent);
     if (r.ok()) return kOk;
     ctx.printResult(r);
     return kFailure;
@@ -93,7 +98,7 @@ void addCheckCommand(CLI::App& app, CommandSlot& command) {
 
 void addResaveCommand(CLI::App& app, CommandSlot& command) {
     auto force = std::make_shared<bool>(false);
-    auto* resave = app.add_subcommand("resave", "write the three files back, renumbered and validated");
+    auto* resave = app.add_subcommand("resave", "write the data files back (with daiko.txt when there is one), renumbered and validated");
     resave->add_flag("--force", *force, "write also when a load did not keep the whole file (what was not kept is lost)");
     resave->callback([&command, force] { command = [force](Context& c) { return runResave(c, *force); }; });
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "rotation/TeamMembers.h"
+#include "substitutes/Substitutes.h"
 #include "text/Codec.h"
 #include "text/SjisText.h"
 
@@ -122,6 +124,12 @@ MemberChange removeMember(Store& store, int selected) {
     if (const int uses = memberUsageCount(store, selected); uses > 0)
         return refusedWithBox(MemberRefusal::InUse, MemberBox::Warning,
                               "班のメンバーとして" + std::to_string(uses) + "箇所で指定されているため除外できません。");
+    // The substitutes name members by number as the teams do: removing one they name would hand
+    // its entries to whoever takes its number.
+    if (const auto key = wholeNumber(store.MemKeys[at(selected)]))
+        if (const int uses = substituteUsageCount(store.Subs, *key); uses > 0)
+            return refusedWithBox(MemberRefusal::InUse, MemberBox::Warning,
+                                  "代理・交代で" + std::to_string(uses) + "箇所で指定されているため除外できません。");
     const int last = store.MemCount - 1;
     relocate(store, selected, last);
     store.MemTable[at(last)].clear();

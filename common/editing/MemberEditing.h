@@ -33,7 +33,7 @@ enum class MemberRefusal {
     Full,         // kEditorMaxMembers reached; silent
     BadName,      // a character Shift_JIS cannot hold, a control character, or too long; box
     Duplicate,    // same name apart from spaces of either width; box
-    InUse,        // the member is named in teams; box with the count
+    InUse,        // the member is named in teams or substitutes; box with the count
     AtEnd,        // an order button at the end it would move past; silent
 };
 

@@ -10,6 +10,8 @@
 #include "text/Messages.h"
 #include "text/SjisText.h"
 #include "files/StoreIo.h"
+#include "files/SubstituteFile.h"
+#include "substitutes/Substitutes.h"
 #include "text/TextFile.h"
 #include "files/Validation.h"
 
@@ -105,6 +107,7 @@ std::unique_ptr<std::array<TobData, kGroupSlots>> renumberedGroups(const Store& 
 
 bool MemCheck(Store& store) {
     const bool changed = renumberMemberLists(store.TobTable, store.TobCount, store);
+    renumberSubstitutes(store.Subs, store);
     for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
     return changed;
 }
@@ -125,27 +128,55 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
     if (auto refused = checkBeforeSave(store.MemFile, memFile, consent); !refused.ok()) return refused;
     if (auto refused = checkBeforeSave(store.TobFile, tobFile, consent); !refused.ok()) return refused;
 
-    // One commit: after a crash at any instant every load sees both old files or both new ones.
+    // The substitutes name members by number too: when the renumbering changes any, their file
+    // joins the commit. A program that has not loaded them reads the file here, so that it is
+    // never left naming the old numbers.
+    const auto subFile = substituteFile(dataDir);
+    std::optional<SubTable> subs;
+    StoreFile subState = store.SubFile;
+    if (store.Subs.loaded) {
+        if (store.Subs.present) subs = store.Subs;
+    } else if (std::error_code ec; std::filesystem::exists(subFile, ec)) {
+        StoreResult failure;
+        const auto bytes = readStoreFile(subFile, subState, msg::substituteLoad(), failure);
+        if (!bytes) return failure;
+        subs.emplace();
+        readSubstituteBytes(*bytes, *subs, subState);
+    }
+    if (subs && !renumberSubstitutes(*subs, store)) subs.reset();
+    if (subs)
+        if (auto refused = checkBeforeSave(subState, subFile, consent); !refused.ok()) return refused;
+
+    // One commit: after a crash at any instant every load sees all old files or all new ones.
     const std::string members = memberBytes(store), groupText = groupBytes(groups, store.TobCount);
-    const CommitFile files[] = {{memFile, members}, {tobFile, groupText}};
+    const std::string subText = subs ? substituteBytes(*subs) : std::string();
+    std::vector<CommitFile> files = {{memFile, members}, {tobFile, groupText}};
+    if (subs) files.push_back({subFile, subText});
     const CommitOutcome outcome = commitFiles(dataDir, files);
     if (outcome.kind == CommitOutcome::Kind::NotWritten) {
-        StoreResult r = outcome.failedFile == 1
-                            ? writeFailed(msg::groupSave(), tobFile, outcome.error)
-                            : writeFailed(msg::memberSave(), outcome.failedFile == 0 ? memFile : commitRecordFile(dataDir),
-                                          outcome.error);
-        r.detail += "\r" + sj("member.txt と toban.txt はどちらも前の内容のままです");
+        StoreResult r = outcome.failedFile == 1   ? writeFailed(msg::groupSave(), tobFile, outcome.error)
+                        : outcome.failedFile == 2 && subs ? writeFailed(msg::substituteSave(), subFile, outcome.error)
+                                                          : writeFailed(msg::memberSave(),
+                                                                        outcome.failedFile == 0 ? memFile : commitRecordFile(dataDir),
+                                                                        outcome.error);
+        r.detail += "\r" + (subs ? sj("member.txt と toban.txt と daiko.txt はどれも前の内容のままです")
+                                 : sj("member.txt と toban.txt はどちらも前の内容のままです"));
         return r;
     }
     if (renumbered) store.TobTable = std::move(*renumbered);
     for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
     store.MemFile = StoreFile{outcome.stamps[0], {}};
     store.TobFile = StoreFile{outcome.stamps[1], {}};
+    if (subs && store.Subs.loaded) {
+        store.Subs = std::move(*subs);
+        store.SubFile = StoreFile{outcome.stamps[2], {}};
+    }
     if (outcome.kind == CommitOutcome::Kind::Pending) {
         // The save is recorded and every load completes it, so memory already holds what the
         // files will hold; only the renames wait.
-        StoreResult r = writeFailed(outcome.failedFile == 0 ? msg::memberSave() : msg::groupSave(),
-                                    outcome.failedFile == 0 ? memFile : tobFile, outcome.error);
+        StoreResult r = outcome.failedFile == 2 ? writeFailed(msg::substituteSave(), subFile, outcome.error)
+                                                : writeFailed(outcome.failedFile == 0 ? msg::memberSave() : msg::groupSave(),
+                                                              outcome.failedFile == 0 ? memFile : tobFile, outcome.error);
         r.detail += "\r" + sj("保存の内容は記録されています。ファイルの置き換えは次に読み込むとき（または保存するとき）に完了します");
         return r;
     }

@@ -57,6 +57,28 @@ struct StoreFile {
     bool lostAtLoad() const { return !notKept.empty(); }
 };
 
+// A substitute: on the days from..to, in the group titled `group`, member `absent` (A) does not
+// serve; wherever A is listed in the team that holds one of the group's duties, member `cover`
+// (B) serves instead. Members are numbers like the teams' lists (and renumbered with them); the
+// group is its title, matched with spaces of either width ignored. A swap is two of these.
+struct Substitute {
+    std::string group;  // Shift_JIS, as stored
+    Date from, to;      // whole days, from <= to
+    int32_t absent = 0;  // A, 1-based member number
+    int32_t cover = 0;   // B
+    std::string note;    // Shift_JIS; never holds "[" or "]" (see files/SubstituteFile.h)
+    bool operator==(const Substitute&) const = default;
+};
+
+// The fourth store: the substitutes in file order (a later entry wins where two name the same
+// member, group and day). `present`: the folder held the file at the last load or save; without
+// it nothing of the substitutes is written or shown.
+struct SubTable {
+    std::vector<Substitute> entries;
+    bool present = false;
+    bool loaded = false;  // SubLoad ran (a program that never loads them leaves their file alone)
+};
+
 // Every member of these structs has an initializer, so that a Store made without the zero fill
 // of value-initialization (std::make_unique_for_overwrite) starts the same. Keep it so.
 struct Store {
@@ -74,6 +96,9 @@ struct Store {
 
     StoreFile CalFile, MemFile, TobFile;
 
+    SubTable Subs;
+    StoreFile SubFile;
+
     TobData& TobBlank() { return TobTable[kMaxGroups]; }
     const TobData& TobBlank() const { return TobTable[kMaxGroups]; }
 
@@ -88,5 +113,6 @@ std::filesystem::path DataFolder();
 inline std::filesystem::path calendarFile(const std::filesystem::path& dir) { return dir / "calender.txt"; }
 inline std::filesystem::path memberFile(const std::filesystem::path& dir) { return dir / "member.txt"; }
 inline std::filesystem::path groupFile(const std::filesystem::path& dir) { return dir / "toban.txt"; }
+inline std::filesystem::path substituteFile(const std::filesystem::path& dir) { return dir / "daiko.txt"; }
 
 }  // namespace rotamint

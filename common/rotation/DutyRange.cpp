@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "rotation/DutyPeriods.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/Substitutes.h"
 
 namespace rotamint {
 namespace {
@@ -177,6 +179,7 @@ int rowHeldBy(const TobData& g, int t, int offset) { return HanIndex(g, t, -offs
 
 std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date from, Date to) {
     const RotationIndex cal(s);
+    const SubIndex subs(s);
     const int64_t me = static_cast<int64_t>(memberIndex) + 1;
     std::vector<DutyStretch> out;
     const std::vector<RangeDay> days = rangeDays(s, cal, from, to);
@@ -185,9 +188,11 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
         const TobData& g = s.TobTable[at(gi)];
         if (!hasNamedRow(g)) continue;
         const std::vector<int> teams = teamsOf(g, me);
-        if (teams.empty()) continue;
+        const bool subsHere = subs.groupHas(gi);
+        if (teams.empty() && !subsHere) continue;
+        auto away = [&](Date d) { return subsHere && subs.find(gi, d, me) >= 0; };
         auto holds = [&](int r, int t, Date d) {
-            if (d < g.StartDate || !cal.isLoaded(d) || isHoliday(s, cal, d)) return false;
+            if (d < g.StartDate || !cal.isLoaded(d) || isHoliday(s, cal, d) || away(d)) return false;
             return rowHeldBy(g, t, RotationAt(g, cal, d).offset) == r;
         };
         const size_t groupBegin = out.size();
@@ -197,7 +202,7 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
         OffsetWalk walk(g, cal);
         for (const RangeDay& day : days) {
             const Date d = day.date;
-            if (d < g.StartDate || day.position < 0 || day.holiday) continue;
+            if (d < g.StartDate || day.position < 0 || day.holiday || away(d)) continue;
             const int offset = walk.at(d, day.position);
             for (size_t k = 0; k < teams.size(); ++k) {
                 const int t = teams[k];
@@ -212,25 +217,61 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
                 }
             }
         }
+        // The days the member covers for someone listed in a team the member is not in: each is a
+        // duty-day of that team's row.
+        const auto covers = [&](int r, int t, Date d) {
+            if (!subsHere || d < g.StartDate || !cal.isLoaded(d) || isHoliday(s, cal, d)) return false;
+            if (rowHeldBy(g, t, RotationAt(g, cal, d).offset) != r) return false;
+            bool mine = false, covered = false;
+            forEachMemberNumber(g, t, [&](int64_t n) {
+                mine = mine || n == me;
+                if (const int e = subs.find(gi, d, n); e >= 0 && subs.entry(e).cover == me) covered = true;
+            });
+            return covered && !mine;
+        };
+        if (subsHere) {
+            std::vector<std::tuple<int, int, int32_t>> coverDays;  // row, team, day
+            for (const RangeDay& day : days) {
+                const Date d = day.date;
+                if (d < g.StartDate || day.position < 0 || day.holiday) continue;
+                const int offset = RotationAt(g, cal, d).offset;
+                for (int r = 0; r < g.RowCount; ++r) {
+                    if (g.TobanNames[at(r)].empty()) continue;
+                    const int t = HanIndex(g, r, offset);
+                    if (covers(r, t, d)) coverDays.emplace_back(r, t, d.serial());
+                }
+            }
+            std::sort(coverDays.begin(), coverDays.end());
+            for (size_t i = 0; i < coverDays.size(); ++i) {
+                const auto [r, t, d] = coverDays[i];
+                if (i > 0 && std::get<0>(coverDays[i - 1]) == r && std::get<1>(coverDays[i - 1]) == t &&
+                    out.back().covering && out.back().last.serial() + 1 == d)
+                    out.back().last = Date(d);
+                else
+                    out.push_back({gi, r, t, Date(d), Date(d), true});
+            }
+        }
         // Stretches cut by the range are taken whole.
         for (size_t i = groupBegin; i < out.size(); ++i) {
             DutyStretch& st = out[i];
+            auto on = [&](Date d) { return st.covering ? covers(st.row, st.team, d) : holds(st.row, st.team, d); };
             if (st.first == from)
-                while (st.first > calFirst && holds(st.row, st.team, st.first.addDays(-1))) st.first = st.first.addDays(-1);
+                while (st.first > calFirst && on(st.first.addDays(-1))) st.first = st.first.addDays(-1);
             if (st.last == to)
-                while (st.last < calLast && holds(st.row, st.team, st.last.addDays(1))) st.last = st.last.addDays(1);
+                while (st.last < calLast && on(st.last.addDays(1))) st.last = st.last.addDays(1);
         }
     }
-    // By first day, group, row and team, packed into one number of kBits bits for each of the
-    // three; the numbers are sorted with the stretches' places, then the stretches follow.
+    // By first day, covering or own, group, row and team, packed into one number (kBits bits for
+    // each of the last three); the numbers are sorted with the stretches' places, then the
+    // stretches follow.
     constexpr int kBits = 7;
     static_assert(kMaxGroups <= 1 << kBits && kRowSlots <= 1 << kBits,
                   "a group, row or team number no longer fits its field of the sort key");
     std::vector<std::pair<int64_t, uint32_t>> order(out.size());
     for (size_t i = 0; i < out.size(); ++i) {
         const DutyStretch& st = out[i];
-        order[i] = {int64_t{st.first.serial()} * (int64_t{1} << 3 * kBits) +
-                        (st.group << 2 * kBits | st.row << kBits | st.team),
+        order[i] = {int64_t{st.first.serial()} * (int64_t{1} << (3 * kBits + 1)) +
+                        (int64_t{st.covering} << 3 * kBits | st.group << 2 * kBits | st.row << kBits | st.team),
                     static_cast<uint32_t>(i)};
     }
     std::sort(order.begin(), order.end());
@@ -387,6 +428,52 @@ std::vector<DutyCount> teamDays(const TobData& g, const std::vector<DutyCount>& 
 
 }  // namespace
 
+namespace {
+
+// Each duty-day a substitute covers moves from A to B: one per team that lists A and holds a
+// named duty that day (as A counted it once per team).
+void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Date to, DutyTally& tally) {
+    if (!s.Subs.present) return;
+    tally.coveredForOthers.assign(at(s.MemCount), 0);
+    tally.coveredByOthers.assign(at(s.MemCount), 0);
+    const SubIndex subs(s, from, to);
+    if (subs.empty()) return;
+    std::vector<int> column(at(s.TobCount), -1);
+    for (size_t k = 0; k < tally.groups.size(); ++k) column[at(tally.groups[k])] = static_cast<int>(k);
+    const auto& entries = s.Subs.entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Substitute& e = entries[i];
+        const int gi = substituteGroupIndex(s, e.group);
+        if (gi < 0 || column[at(gi)] < 0) continue;
+        const auto k = at(column[at(gi)]);
+        const TobData& g = s.TobTable[at(gi)];
+        const std::vector<int> teams = teamsOf(g, e.absent);
+        const Date first = std::max({from, e.from, g.StartDate}), last = std::min(to, e.to);
+        for (Date d = first; d <= last; d = d.addDays(1)) {
+            // A later entry for the same member and day wins.
+            if (!cal.isLoaded(d) || subs.find(gi, d, e.absent) != static_cast<int>(i)) continue;
+            const int offset = RotationAt(g, cal, d).offset;
+            const bool holiday = isHoliday(s, cal, d);
+            for (const int t : teams) {
+                if (g.TobanNames[at(rowHeldBy(g, t, offset))].empty()) continue;
+                auto move = [&](int64_t m, int step) {
+                    if (m < 1 || m > s.MemCount) return;
+                    DutyCount& c = tally.counts[at(static_cast<int>(m - 1))][k];
+                    (holiday ? c.holiday : c.working) += step;
+                };
+                bool coverListed = false;
+                forEachMemberNumber(g, t, [&](int64_t n) { coverListed = coverListed || n == e.cover; });
+                move(e.absent, -1);
+                if (!coverListed) move(e.cover, +1);
+                if (e.absent >= 1 && e.absent <= s.MemCount) ++tally.coveredByOthers[at(e.absent - 1)];
+                if (e.cover >= 1 && e.cover <= s.MemCount) ++tally.coveredForOthers[at(e.cover - 1)];
+            }
+        }
+    }
+}
+
+}  // namespace
+
 DutyTally tallyDuties(const Store& s, Date from, Date to) {
     const RotationIndex cal(s);
     DutyTally tally;
@@ -430,6 +517,7 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         for (size_t m = 0; m < column.size(); ++m)
             if (column[m].total() != 0) tally.counts[m][k] = column[m];
     }
+    moveSubstitutedDays(s, cal, from, to, tally);
     return tally;
 }
 

@@ -16,12 +16,15 @@
 namespace rotamint {
 
 // Consecutive days on which the member's team `team` holds the duty of row `row` of `group`.
-// Holidays of the calendar are not duty days, so they end a stretch.
+// Holidays of the calendar are not duty days, so they end a stretch. With substitutes, a day
+// the member is away from is no duty day, and a day the member covers for someone of team `team`
+// is one (covering: true; such a stretch is never joined to one of the member's own).
 struct DutyStretch {
     int group = 0;
     int row = 0;
     int team = 0;
     Date first, last;
+    bool covering = false;
     bool operator==(const DutyStretch&) const = default;
 };
 
@@ -40,11 +43,16 @@ struct DutyCount {
 struct DutyTally {
     std::vector<int> groups;                   // the groups with a named row, in table order
     std::vector<std::vector<DutyCount>> counts;  // [member index][position in groups]
+    // Duty-days a member served in someone else's place, and duty-days someone served in the
+    // member's place (substitutes); empty when the store has none. counts already hold them:
+    // the day moved from the absent member to the one who covered.
+    std::vector<int64_t> coveredForOthers, coveredByOthers;  // [member index]
 };
 
 // Every member's duty-days from..to, per group, split by the calendar's mark of the day. A member
 // number listed twice in one team counts once; numbers outside 1..MemCount count for no one.
-// A day missing from the calendar (a gap in a hand-edited file) holds nothing.
+// A day missing from the calendar (a gap in a hand-edited file) holds nothing. Substitutes move
+// each duty-day they cover from A to B (B gains none where B is in the same team already).
 DutyTally tallyDuties(const Store& store, Date from, Date to);
 
 }  // namespace rotamint

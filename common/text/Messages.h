@@ -9,6 +9,8 @@ namespace rotamint::msg {
 inline const std::string& calendarLoad() { static const std::string s = sj("カレンダーデータが正しく読み取れませんでした"); return s; }
 inline const std::string& memberLoad() { static const std::string s = sj("メンバーデータが正しく読み取れませんでした"); return s; }
 inline const std::string& groupLoad() { static const std::string s = sj("当番データが正しく読み取れませんでした"); return s; }
+inline const std::string& substituteLoad() { static const std::string s = sj("代理データが正しく読み取れませんでした"); return s; }
+inline const std::string& substituteSave() { static const std::string s = sj("代理データ保存中にエラーが有りました"); return s; }
 inline const std::string& calendarSave() { static const std::string s = sj("カレンダーデータ保存中にエラーが有りました"); return s; }
 inline const std::string& memberSave() { static const std::string s = sj("メンバーデータ保存中にエラーが有りました"); return s; }
 inline const std::string& groupSave() { static const std::string s = sj("当番グループデータ保存中にエラーが有りました"); return s; }

@@ -7,6 +7,7 @@
 #include "rotation/DutyPeriods.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/Substitutes.h"
 #include "text/UserError.h"
 #include "views/ViewTexts.h"
 
@@ -80,6 +81,7 @@ namespace {
 // offset that day, and each team's cell only on the team, so both are built once.
 struct GroupColumns {
     const TobData* group;
+    int index;  // in the group table
     std::vector<int> rows;
     std::string notStarted;                               // "―\t" per column
     std::vector<std::optional<std::string>> cellOfTeam;   // "○…○\t" when team t holds the duty
@@ -105,7 +107,7 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
     std::string titles, duties;
     for (int gi = 0; gi < store.TobCount; ++gi) {
         const TobData& g = store.TobTable[at(gi)];
-        GroupColumns columns{&g, {}, {}, {}, {}, {}, {}};
+        GroupColumns columns{&g, gi, {}, {}, {}, {}, {}, {}};
         for (int r = 0; r < g.RowCount; ++r) {
             if (g.TobanNames[at(r)].empty()) continue;
             columns.rows.push_back(r);
@@ -159,6 +161,22 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
     };
 
     const Date end = IncMonth(d, 2);
+    // A group with substitutes in the two months has its cells of those days made one by one:
+    // "○（代理）" where the member covers for someone, "（代理あり）" where someone covers for
+    // the member.
+    const SubIndex subs(store, d, end.addDays(-1));
+    static const std::string covering = mark + sj("（代理）"), away = sj("（代理あり）");
+    auto appendSubstitutedCells = [&](std::string& out, const GroupColumns& c, Date day, int offset) {
+        const TobData& g = *c.group;
+        for (const int r : c.rows) {
+            forEachMemberNumber(g, HanIndex(g, r, offset), [&](int64_t n) {
+                const int e = subs.find(c.index, day, n);
+                if (n == me) out += e < 0 ? mark : away;
+                else if (e >= 0 && subs.entry(e).cover == me) out += covering;
+            });
+            out += '\t';
+        }
+    };
     // One buffer for the whole text (a cell is rarely longer than "―\t"): growing it step by
     // step would copy the text several times over and touch fresh memory each time.
     size_t widestDay = 32;
@@ -182,6 +200,7 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
             out += '\t';
             for (GroupColumns& c : groups) {
                 if (day < c.group->StartDate) out += c.notStarted;
+                else if (subs.groupHas(c.index)) appendSubstitutedCells(out, c, day, RotationAt(*c.group, cal, day).offset);
                 else appendCells(out, c, RotationAt(*c.group, cal, day).offset);
             }
         }

@@ -5,6 +5,7 @@
 #include "text/Codec.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/Substitutes.h"
 #include "text/UserError.h"
 #include "views/ViewTexts.h"
 
@@ -91,6 +92,7 @@ int shownRowCount(const Store& store) {
 }
 
 ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames names) {
+    const SubIndex subs(store, date, date);
     return buildRows<DutyViewRow>(store, date, [&](DutyViewRow& row, const TobData& g, int r, const Rotation& rot) {
         if (rot.beforeStart) {
             row.beforeStart = true;
@@ -100,6 +102,14 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames 
         } else {
             const int t = HanIndex(g, r, rot.offset);
             row.team = t;
+            if (subs.groupHas(row.group)) {
+                int position = 0;
+                forEachMemberNumber(g, t, [&](int64_t n) {
+                    if (const int e = subs.find(row.group, date, n); e >= 0)
+                        row.substitutes.push_back({position, n, subs.entry(e).cover});
+                    ++position;
+                });
+            }
             if (names == MemberNames::Later) {
                 forEachMemberNumber(g, t, [](int64_t) {});  // a list that is not numbers fails now, not later
                 return;
@@ -108,6 +118,8 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames 
             const std::string& list = g.HanMembers[at(t)];
             row.memberNames.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
             forEachMemberNumber(g, t, [&](int64_t n) { appendMemberName(row.memberNames.emplace_back(), store, n); });
+            for (const DutyViewRow::Place& p : row.substitutes)
+                row.memberNames[static_cast<size_t>(p.position)] = coverNameText(store, p.cover, p.absent);
         }
     }, names == MemberNames::Now);
 }
@@ -128,11 +140,29 @@ DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row) {
 }
 
 ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex) {
+    const SubIndex subs(store, date, date);
     return buildRows<PersonViewRow>(store, date, [&](PersonViewRow& row, const TobData& g, int r, const Rotation& rot) {
         if (rot.beforeStart) {
             row.mark = PersonMark::NotStarted;
         } else if (rot.outsideCalendar) {
             row.outsideCalendar = true;
+        } else if (subs.groupHas(row.group)) {
+            // Serving in one's own place outweighs covering, and covering outweighs being away.
+            const int64_t me = static_cast<int64_t>(memberIndex) + 1;
+            auto rank = [](PersonMark m) { return m == PersonMark::OnDuty ? 3 : m == PersonMark::Covering ? 2 : m == PersonMark::Away ? 1 : 0; };
+            auto mark = [&](PersonMark m, int64_t other) {
+                if (rank(m) > rank(row.mark)) row.mark = m, row.other = other;
+            };
+            forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) {
+                const int e = subs.find(row.group, date, n);
+                if (e < 0) {
+                    if (memberIndex >= 0 && n == me) mark(PersonMark::OnDuty, 0);
+                } else if (memberIndex >= 0 && n == me) {
+                    mark(PersonMark::Away, subs.entry(e).cover);
+                } else if (memberIndex >= 0 && subs.entry(e).cover == me) {
+                    mark(PersonMark::Covering, n);
+                }
+            });
         } else {
             // Every number is read, so a broken list fails whether or not the member is found.
             forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) {
@@ -152,6 +182,9 @@ std::vector<std::string> dutyMemberNames(const Store& store, const DutyViewRow& 
     } catch (const UserError&) {
         names.clear();
     }
+    for (const DutyViewRow::Place& p : row.substitutes)
+        if (static_cast<size_t>(p.position) < names.size())
+            names[static_cast<size_t>(p.position)] = coverNameText(store, p.cover, p.absent);
     return names;
 }
 
@@ -165,6 +198,8 @@ const std::string& personMarkText(const PersonViewRow& row) {
     switch (row.mark) {
         case PersonMark::OnDuty: return text::markOnDuty();
         case PersonMark::NotStarted: return text::markNotStarted();
+        case PersonMark::Covering: return text::markCovering();
+        case PersonMark::Away: return text::markAway();
         case PersonMark::None: break;
     }
     return none;
@@ -177,7 +212,8 @@ std::optional<std::string> writeOnDutyText(const Store& store, Date date,
     // walk itself.
     std::string out;
     out.reserve(kOutputPiece + 4096);
-    auto error = walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
+    const SubIndex subs(store, date, date);
+    auto error = walkShownRows(store, date, [&](int gi, const TobData& g, int r, const Rotation& rot) {
         // The row's line is appended whole or not at all, as a row is filled or not.
         const size_t lineStart = out.size();
         try {
@@ -192,10 +228,19 @@ std::optional<std::string> writeOnDutyText(const Store& store, Date date,
             } else {
                 const int t = HanIndex(g, r, rot.offset);
                 out += g.HanNames[at(t)];
-                forEachMemberNumber(g, t, [&](int64_t n) {
-                    out += '\t';
-                    appendMemberName(out, store, n);
-                });
+                if (subs.groupHas(gi)) {
+                    forEachMemberNumber(g, t, [&](int64_t n) {
+                        out += '\t';
+                        const int e = subs.find(gi, date, n);
+                        if (e < 0) appendMemberName(out, store, n);
+                        else out += coverNameText(store, subs.entry(e).cover, n);
+                    });
+                } else {
+                    forEachMemberNumber(g, t, [&](int64_t n) {
+                        out += '\t';
+                        appendMemberName(out, store, n);
+                    });
+                }
             }
             out += '\n';
         } catch (const UserError&) {

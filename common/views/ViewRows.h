@@ -24,6 +24,15 @@ struct DutyViewRow {
     std::string duty;
     std::string teamName;      // empty before the start (the window shows its own text)
     std::vector<std::string> memberNames;
+    // The places in the team's list whose member is away that day, taken by a substitute: the
+    // name at `position` of memberNames then reads "B（代理：A）" (coverNameText). Empty when
+    // no substitute touches the row.
+    struct Place {
+        int position = 0;
+        int64_t absent = 0, cover = 0;  // member numbers
+        bool operator==(const Place&) const = default;
+    };
+    std::vector<Place> substitutes;
     // Day unit, date not among the loaded calendar days: no team can be told; teamName holds
     // "カレンダー範囲外です", team is -1 and there are no members.
     bool outsideCalendar = false;
@@ -34,7 +43,9 @@ struct DutyViewRow {
 // The team panel's text: the team's name, "開始日以前です" or "カレンダー範囲外です" (Shift_JIS).
 const std::string& dutyTeamText(const DutyViewRow& row);
 
-enum class PersonMark { None, OnDuty, NotStarted };
+// Covering: the member serves in someone's place (a substitute); Away: the member's team holds
+// the duty but someone serves in the member's place.
+enum class PersonMark { None, OnDuty, NotStarted, Covering, Away };
 
 struct PersonViewRow {
     int group = 0;
@@ -42,6 +53,8 @@ struct PersonViewRow {
     std::string title;
     std::string duty;
     PersonMark mark = PersonMark::None;
+    // Covering: the member covered for; Away: the member who serves instead (numbers).
+    int64_t other = 0;
     // Day unit, date not among the loaded calendar days: mark is None, and the panel should say
     // so (personMarkText) rather than look like "not on duty".
     bool outsideCalendar = false;
@@ -49,7 +62,8 @@ struct PersonViewRow {
     bool operator==(const PersonViewRow&) const = default;
 };
 
-// The mark panel's text: "当番", "開始前", "範囲外" or empty (Shift_JIS).
+// The mark panel's text: "当番", "開始前", "範囲外", "代理" (covering), "代理あり" (away) or
+// empty (Shift_JIS).
 const std::string& personMarkText(const PersonViewRow& row);
 
 // Rows filled up to the first error; error holds its box text (Shift_JIS) when the refresh had to
@@ -82,7 +96,8 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
 // The rows of the view by duty as text, built straight from the store without the rows
 // (rotamint-cli on-duty): tab-separated lines ending in LF, one per row before the first error:
 // title, duty, team text, then one field per member name ("開始日以前です" before the start, with
-// no member fields). Shift_JIS. Handed to sink in pieces of whole lines (about 64 KiB each) as
+// no member fields; a substitute as "B（代理：A）" in A's place).
+// Shift_JIS. Handed to sink in pieces of whole lines (about 64 KiB each) as
 // they are made; returns the error that stopped them.
 std::optional<std::string> writeOnDutyText(const Store& store, Date date,
                                            const std::function<void(std::string_view)>& sink);

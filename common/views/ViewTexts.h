@@ -14,6 +14,8 @@ ROTAMINT_SJ_TEXT(outsideCalendarTeam, "カレンダー範囲外です")
 ROTAMINT_SJ_TEXT(markOnDuty, "当番")                      // mark panel of the view by person
 ROTAMINT_SJ_TEXT(markNotStarted, "開始前")
 ROTAMINT_SJ_TEXT(markOutsideCalendar, "範囲外")
+ROTAMINT_SJ_TEXT(markCovering, "代理")
+ROTAMINT_SJ_TEXT(markAway, "代理あり")
 ROTAMINT_SJ_TEXT(startWarning, "当番運用の開始日以降を指定してください。")
 ROTAMINT_SJ_TEXT(dutyTableDone, "指定の当番表をクリップボードに保存しました。")
 ROTAMINT_SJ_TEXT(personalTableDone, "個人別当番表をクリップボードに保存しました。")

@@ -1,0 +1,279 @@
+// sub list, add, swap and remove: the substitutes (daiko.txt) from a terminal.
+#include <algorithm>
+#include <memory>
+#include <ostream>
+
+#include "Arguments.h"
+#include "Commands.h"
+#include "calendar/CalendarMonth.h"
+#include "files/SubstituteFile.h"
+#include "rotation/Rotation.h"
+#include "rotation/TeamMembers.h"
+#include "substitutes/Substitutes.h"
+#include "text/Codec.h"
+#include "text/Messages.h"
+#include "text/UserError.h"
+
+namespace rotamint::cli {
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+struct SubArgs {
+    std::string group, date, absent, cover, date2, to, note, from;
+    std::vector<std::string> entries;  // remove: entry numbers as sub list shows them
+};
+
+// What the data cannot take (an unknown member, a date outside the calendar): said on standard
+// error, exit 1, nothing written.
+struct Refusal {
+    std::string text;  // in the output encoding
+};
+
+int refuse(Context& ctx, const std::string& text) {
+    *ctx.err << "rotamint-cli: " << ctx.data.string() << "/daiko.txt: " << text << "; nothing written\n";
+    return kFailure;
+}
+
+// The argument readers' usage errors name data that is not there: for these commands a refusal.
+template <class F>
+auto resolved(F f) {
+    try {
+        return f();
+    } catch (const UsageError& e) {
+        throw Refusal{e.text};
+    }
+}
+
+// A's duties in the group on the first day of the entry on which A holds one (at most a year on),
+// joined by "・"; empty when none (an unknown group, a group the views refuse).
+std::string absentDuties(const Store& s, const Substitute& e) {
+    const int gi = substituteGroupIndex(s, e.group);
+    if (gi < 0) return {};
+    const TobData& g = s.TobTable[at(gi)];
+    const RotationIndex cal(s);
+    try {
+        const Date last = std::min(e.to, e.from.addDays(366));
+        for (Date d = std::max(e.from, g.StartDate); d <= last; d = d.addDays(1)) {
+            if (!cal.isLoaded(d)) continue;
+            const Rotation rot = RotationAt(g, cal, d);
+            std::string duties;
+            for (int r = 0; r < g.RowCount; ++r) {
+                if (g.TobanNames[at(r)].empty()) continue;
+                bool in = false;
+                forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) { in = in || n == e.absent; });
+                if (in) duties += (duties.empty() ? "" : sj("・")) + g.TobanNames[at(r)];
+            }
+            if (!duties.empty()) return duties;
+        }
+    } catch (const UserError&) {
+    }
+    return {};
+}
+
+std::string field(std::string bytes) {
+    std::replace(bytes.begin(), bytes.end(), '\t', ' ');
+    return bytes;
+}
+
+int runList(Context& ctx, const SubArgs& a) {
+    const std::optional<Date> from = a.from.empty() ? std::nullopt : std::optional(dateArgument("--from", a.from));
+    const std::optional<Date> to = a.to.empty() ? std::nullopt : std::optional(dateArgument("--to", a.to));
+    if (!ctx.loadAll()) return kFailure;
+    const Store& s = *ctx.store;
+    std::string text;
+    for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
+        const Substitute& e = s.Subs.entries[i];
+        if ((from && e.to < *from) || (to && *to < e.from)) continue;
+        text += std::to_string(i + 1) + '\t' + e.from.text('-') + '\t' + e.to.text('-') + '\t' + field(e.group) + '\t' +
+                field(absentDuties(s, e)) + '\t' + field(memberNameText(s, e.absent)) + '\t' +
+                field(memberNameText(s, e.cover)) + '\t' + e.note + '\n';
+    }
+    ctx.printText(*ctx.out, text);
+    return kOk;
+}
+
+// The load kept the whole file, or the command refuses to write it back.
+bool fileKeptWhole(Context& ctx) {
+    if (!ctx.store->SubFile.lostAtLoad()) return true;
+    ctx.printText(*ctx.err, msg::lostAtLoad());
+    *ctx.err << "\nrotamint-cli: nothing written; mend or remove the lines above in daiko.txt "
+                "(rotamint-cli resave --force drops them)\n";
+    return false;
+}
+
+// A new entry checked against the data; throws Refusal.
+Substitute newEntry(Context& ctx, const std::string& groupText, Date from, Date to, const std::string& absentText,
+                    const std::string& coverText, const std::string& note) {
+    const Store& s = *ctx.store;
+    const int gi = resolved([&] { return groupArgument(ctx, groupText); });
+    const int absent = resolved([&] { return memberArgument(ctx, absentText); }) + 1;
+    const int cover = resolved([&] { return memberArgument(ctx, coverText); }) + 1;
+    if (absent == cover) throw Refusal{"the member and the substitute are the same member (" + absentText + ")"};
+    if (to < from) throw Refusal{"--to " + to.text('-') + " is before " + from.text('-')};
+    if (s.CalMax < 0) throw Refusal{"the calendar has no days: make one with rotamint-cli calendar-init"};
+    for (const Date d : {from, to})
+        if (!DayCheck(s, d))
+            throw Refusal{d.text('-') + " is outside the calendar, which runs from " + ymdText(s.CalFirstYmd) + " to " +
+                          ymdText(s.CalLastYmd)};
+    Substitute e{s.TobTable[at(gi)].Title, from, to, absent, cover, note};
+    if (auto why = noteRefusal(note)) throw Refusal{"--note: " + ctx.outputText(*why)};
+    // An overlap would leave the older entry in force on some days and not on others: refused,
+    // so that the file never holds one the command line made.
+    const std::string key = groupTitleKey(e.group);
+    for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
+        const Substitute& o = s.Subs.entries[i];
+        if (o.absent == absent && !(o.to < from || to < o.from) && groupTitleKey(o.group) == key)
+            throw Refusal{"entry " + std::to_string(i + 1) + " already names this member in this group on " +
+                          std::max(o.from, from).text('-') + " (" + ctx.outputText(substituteLabel(s, static_cast<int>(i))) +
+                          "): remove it first with rotamint-cli sub remove " + std::to_string(i + 1)};
+    }
+    return e;
+}
+
+// Appends the entries, saves, and prints them with what check would warn about them.
+int addEntries(Context& ctx, const std::vector<Substitute>& entries) {
+    Store& s = *ctx.store;
+    const size_t first = s.Subs.entries.size();
+    s.Subs.entries.insert(s.Subs.entries.end(), entries.begin(), entries.end());
+    const StoreResult r = SubSave(s, ctx.data);
+    if (!r.ok()) {
+        ctx.printResult(r);
+        return kFailure;
+    }
+    std::string text;
+    for (size_t i = first; i < s.Subs.entries.size(); ++i) text += sj("追加: ") + substituteLabel(s, static_cast<int>(i)) + "\n";
+    ctx.printText(*ctx.out, text);
+    std::string warnings;
+    for (const auto& w : substituteWarnings(s))
+        for (size_t i = first; i < s.Subs.entries.size(); ++i)
+            if (w.starts_with("daiko.txt: " + std::to_string(i + 1) + sj("件目"))) warnings += sj("警告: ") + w + "\n";
+    ctx.printText(*ctx.err, warnings);
+    return kOk;
+}
+
+std::string storedNote(const Context& ctx, const std::string& note) {
+    return resolved([&] { return storedBytes(ctx, note, "the note"); });
+}
+
+int runAdd(Context& ctx, const SubArgs& a) {
+    const Date from = dateOperand(a.date);
+    const Date to = a.to.empty() ? from : dateArgument("--to", a.to);
+    if (!ctx.loadAll()) return kFailure;
+    if (!fileKeptWhole(ctx)) return kFailure;
+    try {
+        return addEntries(ctx, {newEntry(ctx, a.group, from, to, a.absent, a.cover, storedNote(ctx, a.note))});
+    } catch (const Refusal& r) {
+        return refuse(ctx, r.text);
+    }
+}
+
+int runSwap(Context& ctx, const SubArgs& a) {
+    const Date day1 = dateOperand(a.date);
+    const bool propose = a.date2 == "auto";
+    const Date given2 = propose ? day1 : dateOperand(a.date2);
+    if (!ctx.loadAll()) return kFailure;
+    if (!fileKeptWhole(ctx)) return kFailure;
+    try {
+        const Substitute out = newEntry(ctx, a.group, day1, day1, a.absent, a.cover, storedNote(ctx, a.note));
+        Date day2 = given2;
+        if (propose) {
+            // B covers A on day 1; A takes B's next turn: the first day after on which B holds a
+            // duty of the group and A none.
+            std::optional<Date> d;
+            try {
+                d = proposeReturnDay(*ctx.store, substituteGroupIndex(*ctx.store, out.group), out.absent, out.cover,
+                                     day1.addDays(1));
+            } catch (const UserError& e) {
+                throw Refusal{ctx.outputText(e.text())};
+            }
+            if (!d) throw Refusal{"no day after " + day1.text('-') + " in the calendar on which " + a.cover +
+                                  " holds a duty of this group and " + a.absent + " none: give DATE2"};
+            day2 = *d;
+        }
+        const Substitute back = newEntry(ctx, a.group, day2, day2, a.cover, a.absent, out.note);
+        return addEntries(ctx, {out, back});
+    } catch (const Refusal& r) {
+        return refuse(ctx, r.text);
+    }
+}
+
+int runRemove(Context& ctx, const SubArgs& a) {
+    if (!ctx.loadAll()) return kFailure;
+    if (!fileKeptWhole(ctx)) return kFailure;
+    Store& s = *ctx.store;
+    std::vector<size_t> picked;
+    for (const std::string& t : a.entries) {
+        const bool digits = !t.empty() && t.size() < 8 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const size_t n = digits ? static_cast<size_t>(std::stoul(t)) : 0;
+        if (n < 1 || n > s.Subs.entries.size())
+            return refuse(ctx, "no entry " + t + ": give numbers from 1 to " + std::to_string(s.Subs.entries.size()) +
+                                   " as rotamint-cli sub list shows them");
+        picked.push_back(n - 1);
+    }
+    std::sort(picked.begin(), picked.end());
+    picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+    std::string text;
+    for (const size_t i : picked) text += sj("削除: ") + substituteLabel(s, static_cast<int>(i)) + "\n";
+    for (size_t k = picked.size(); k-- > 0;) s.Subs.entries.erase(s.Subs.entries.begin() + static_cast<std::ptrdiff_t>(picked[k]));
+    const StoreResult r = SubSave(s, ctx.data);
+    if (!r.ok()) {
+        ctx.printResult(r);
+        return kFailure;
+    }
+    ctx.printText(*ctx.out, text);
+    return kOk;
+}
+
+constexpr const char* kSubFooter =
+    "A substitute: on DATE (to --to), in GROUP, MEMBER does not serve and SUBSTITUTE serves in\n"
+    "MEMBER's place wherever MEMBER's team holds a duty. A swap is two: SUBSTITUTE covers MEMBER on\n"
+    "DATE1, MEMBER covers SUBSTITUTE on DATE2 (\"auto\": the first day after DATE1 on which\n"
+    "SUBSTITUTE holds a duty of GROUP and MEMBER none). Groups by 0-based index or title, members\n"
+    "by number or name. Kept in daiko.txt beside the other files.\n"
+    "Examples:\n"
+    "  rotamint-cli sub add 0 2026-04-15 3 5 --note 出張\n"
+    "  rotamint-cli sub swap 掃除当番 2026-04-15 佐藤 auto 田中\n"
+    "  rotamint-cli sub list --from 2026-04-01 --to 2026-04-30\n"
+    "  rotamint-cli sub remove 2";
+
+}  // namespace
+
+void addSubCommand(CLI::App& app, CommandSlot& command) {
+    auto* sub = app.add_subcommand("sub", "substitutes and swaps (daiko.txt): list, add, swap, remove");
+    sub->require_subcommand(1);
+    sub->footer(kSubFooter);
+    auto a = std::make_shared<SubArgs>();
+    auto set = [&command, a](int (*run)(Context&, const SubArgs&)) {
+        return [&command, a, run] { command = [a, run](Context& ctx) { return run(ctx, *a); }; };
+    };
+
+    auto* list = sub->add_subcommand("list", "one entry a line: number, first and last day, group, duty, member, substitute, note");
+    list->add_option("--from", a->from, "only entries that reach this day or later, YYYY-MM-DD");
+    list->add_option("--to", a->to, "only entries that begin on this day or earlier, YYYY-MM-DD");
+    list->callback(set(runList));
+
+    auto* add = sub->add_subcommand("add", "SUBSTITUTE serves in MEMBER's place in GROUP on DATE (to --to)");
+    add->add_option("GROUP", a->group, "0-based group index, or the exact title")->required();
+    add->add_option("DATE", a->date, "YYYY-MM-DD")->required();
+    add->add_option("MEMBER", a->absent, "the member who does not serve: number or exact name")->required();
+    add->add_option("SUBSTITUTE", a->cover, "the member who serves instead: number or exact name")->required();
+    add->add_option("--to", a->to, "last day, YYYY-MM-DD (default: DATE)");
+    add->add_option("--note", a->note, "a note (no [ or ])");
+    add->callback(set(runAdd));
+
+    auto* swap = sub->add_subcommand("swap", "SUBSTITUTE covers MEMBER on DATE1, MEMBER covers SUBSTITUTE on DATE2");
+    swap->add_option("GROUP", a->group, "0-based group index, or the exact title")->required();
+    swap->add_option("DATE1", a->date, "YYYY-MM-DD")->required();
+    swap->add_option("MEMBER", a->absent, "number or exact name")->required();
+    swap->add_option("DATE2", a->date2, "YYYY-MM-DD, or auto for the proposed return day")->required();
+    swap->add_option("SUBSTITUTE", a->cover, "number or exact name")->required();
+    swap->add_option("--note", a->note, "a note for both entries (no [ or ])");
+    swap->callback(set(runSwap));
+
+    auto* remove = sub->add_subcommand("remove", "remove entries by the numbers sub list shows");
+    remove->add_option("ENTRY", a->entries, "entry numbers")->required();
+    remove->callback(set(runRemove));
+}
+
+}  // namespace rotamint::cli

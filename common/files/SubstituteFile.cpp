@@ -1,0 +1,162 @@
+#include "files/SubstituteFile.h"
+
+#include "files/StoreIo.h"
+#include "text/Codec.h"
+#include "text/Messages.h"
+#include "text/SjisText.h"
+#include "text/TextFile.h"
+
+namespace rotamint {
+namespace {
+
+#define ROTAMINT_SUB_KEY(name, text) \
+    const std::string& name() {      \
+        static const std::string s = sj(text); \
+        return s;                    \
+    }
+ROTAMINT_SUB_KEY(keyFrom, "[日付]:")
+ROTAMINT_SUB_KEY(keyTo, "[まで]:")
+ROTAMINT_SUB_KEY(keyAbsent, "[本人]:")
+ROTAMINT_SUB_KEY(keyCover, "[代理]:")
+ROTAMINT_SUB_KEY(keyNote, "[メモ]:")
+ROTAMINT_SUB_KEY(keyGroup, "[グループ]:")
+#undef ROTAMINT_SUB_KEY
+
+constexpr size_t kDateBytes = 10;  // YYYY/MM/DD; the separators are not examined
+
+std::optional<Date> readDate(std::string_view text) {
+    if (text.size() != kDateBytes) return std::nullopt;
+    for (const size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    return Date::fromCivilChecked(*parseInt(text.substr(0, 4)), *parseInt(text.substr(5, 2)), *parseInt(text.substr(8, 2)));
+}
+
+// A member number: 1 to 6 digits, not 0.
+std::optional<int32_t> readMember(std::string_view text) {
+    if (text.empty() || text.size() > 6) return std::nullopt;
+    for (const char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    const auto v = parseInt(text);
+    if (!v || *v < 1) return std::nullopt;
+    return v;
+}
+
+// The entry of one line, or the reason it cannot be read (Shift_JIS).
+std::optional<Substitute> readLine(std::string_view line, std::string& why) {
+    auto fail = [&](const char* reason) {
+        why = sj(reason);
+        return std::nullopt;
+    };
+    if (line.substr(0, keyFrom().size()) != keyFrom()) return fail("[日付]: で始まっていません");
+    size_t p = keyFrom().size();
+    const auto from = readDate(line.substr(p, kDateBytes));
+    if (!from) return fail("日付が YYYY/MM/DD の形の実在する日付ではありません");
+    p += kDateBytes;
+    if (line.substr(p, keyTo().size()) != keyTo()) return fail("日付の後に [まで]: がありません");
+    p += keyTo().size();
+    const auto to = readDate(line.substr(p, kDateBytes));
+    if (!to) return fail("[まで]: が YYYY/MM/DD の形の実在する日付ではありません");
+    if (*to < *from) return fail("[まで]: の日付が [日付]: より前です");
+    p += kDateBytes;
+    if (line.substr(p, keyAbsent().size()) != keyAbsent()) return fail("[本人]: がありません");
+    p += keyAbsent().size();
+    const size_t pc = sjFind(line, keyCover(), p);
+    if (pc == std::string_view::npos) return fail("[代理]: がありません");
+    const auto absent = readMember(line.substr(p, pc - p));
+    if (!absent) return fail("[本人]: がメンバー番号ではありません");
+    p = pc + keyCover().size();
+    const size_t pn = sjFind(line, keyNote(), p);
+    const size_t pg = sjFind(line, keyGroup(), p);
+    if (pg == std::string_view::npos) return fail("[グループ]: がありません");
+    const size_t coverEnd = std::min(pn, pg);
+    const auto cover = readMember(line.substr(p, coverEnd - p));
+    if (!cover) return fail("[代理]: がメンバー番号ではありません");
+    if (*cover == *absent) return fail("[本人]: と [代理]: が同じメンバーです");
+    Substitute s;
+    s.from = *from;
+    s.to = *to;
+    s.absent = *absent;
+    s.cover = *cover;
+    if (pn != std::string_view::npos && pn < pg) {
+        s.note = std::string(line.substr(pn + keyNote().size(), pg - pn - keyNote().size()));
+        if (auto refusal = noteRefusal(s.note)) {
+            why = *refusal;
+            return std::nullopt;
+        }
+    }
+    s.group = std::string(line.substr(pg + keyGroup().size()));
+    return s;
+}
+
+}  // namespace
+
+std::optional<std::string> noteRefusal(std::string_view note) {
+    for (const char ch : note) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) return sj("メモに改行やタブなどの制御文字は使えません");
+    }
+    if (sjContains(note, "[") || sjContains(note, "]")) return sj("メモに半角の [ と ] は使えません");
+    return std::nullopt;
+}
+
+void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& state) {
+    table.entries.clear();
+    table.present = true;
+    const auto lines = splitLines(bytes);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const std::string_view line = lines[l];
+        if (isBlank(line)) continue;
+        if (table.entries.size() == kMaxSubstitutes) {
+            noteNotKept(state, sj("100000件を超える代理（") + std::to_string(l + 1) + sj("行目以降）は読み込まれていません"));
+            break;
+        }
+        std::string why;
+        if (auto s = readLine(line, why)) table.entries.push_back(std::move(*s));
+        else noteNotKept(state, lineDetail(l + 1, line) + sj(" は読み取れない行です（") + why + sj("。保存すると失われます）"));
+    }
+}
+
+StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir) {
+    store.Subs = SubTable{};
+    store.Subs.loaded = true;
+    const auto file = substituteFile(dataDir);
+    StoreResult failure;
+    const auto bytes = readStoreFile(file, store.SubFile, msg::substituteLoad(), failure);
+    if (!bytes) {
+        // No file is no substitutes; the stamp says it was missing, so one made meanwhile by
+        // someone else is not overwritten unasked.
+        if (store.SubFile.stamp.taken && !store.SubFile.stamp.exists) return StoreResult::success();
+        return failure;
+    }
+    readSubstituteBytes(*bytes, store.Subs, store.SubFile);
+    return loadResult(store.SubFile, file);
+}
+
+std::string substituteBytes(const SubTable& table) {
+    std::string out;
+    out.reserve(table.entries.size() * 96);
+    for (const Substitute& s : table.entries) {
+        out += keyFrom() + s.from.text('/');
+        out += keyTo() + s.to.text('/');
+        out += keyAbsent() + std::to_string(s.absent);
+        out += keyCover() + std::to_string(s.cover);
+        if (!s.note.empty()) out += keyNote() + s.note;
+        out += keyGroup() + s.group;
+        out += "\r\n";
+    }
+    return out;
+}
+
+StoreResult SubSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+    const auto file = substituteFile(dataDir);
+    if (auto refused = checkBeforeSave(store.SubFile, file, consent); !refused.ok()) return refused;
+    std::string error;
+    FileStamp written;
+    if (!writeFileAtomically(file, substituteBytes(store.Subs), error, &written))
+        return writeFailed(msg::substituteSave(), file, error);
+    store.SubFile = StoreFile{written, {}};
+    store.Subs.present = true;
+    return StoreResult::success();
+}
+
+}  // namespace rotamint

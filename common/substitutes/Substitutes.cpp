@@ -1,0 +1,256 @@
+#include "substitutes/Substitutes.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "editing/MemberEditing.h"
+#include "rotation/Rotation.h"
+#include "rotation/TeamMembers.h"
+#include "text/Codec.h"
+#include "text/UserError.h"
+
+namespace rotamint {
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+}  // namespace
+
+std::string groupTitleKey(std::string_view title) { return memberCompareKey(title); }
+
+int substituteGroupIndex(const Store& store, std::string_view title) {
+    const std::string key = groupTitleKey(title);
+    for (int g = 0; g < store.TobCount; ++g)
+        if (groupTitleKey(store.TobTable[at(g)].Title) == key) return g;
+    return -1;
+}
+
+SubIndex::SubIndex(const Store& store) : store_(&store) {
+    build(Date(std::numeric_limits<int32_t>::min()), Date(std::numeric_limits<int32_t>::max()));
+}
+
+SubIndex::SubIndex(const Store& store, Date from, Date to) : store_(&store) { build(from, to); }
+
+void SubIndex::build(Date from, Date to) {
+    const auto& entries = store_->Subs.entries;
+    if (entries.empty()) return;
+    // Titles are resolved once per distinct title, not once per entry.
+    std::unordered_map<std::string, int> groupOf;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Substitute& s = entries[i];
+        if (s.to < from || to < s.from) continue;
+        auto [it, fresh] = groupOf.try_emplace(s.group, -1);
+        if (fresh) it->second = substituteGroupIndex(*store_, s.group);
+        if (it->second < 0) continue;
+        if (byGroup_.empty()) byGroup_.resize(at(store_->TobCount));
+        byGroup_[at(it->second)].push_back({s.absent, s.from.serial(), s.to.serial(), static_cast<int32_t>(i), 0});
+        ++count_;
+    }
+    for (auto& spans : byGroup_) {
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+            return a.member != b.member ? a.member < b.member : a.from != b.from ? a.from < b.from : a.entry < b.entry;
+        });
+        for (size_t k = 0; k < spans.size(); ++k)
+            spans[k].maxTo = k > 0 && spans[k - 1].member == spans[k].member ? std::max(spans[k - 1].maxTo, spans[k].to)
+                                                                           : spans[k].to;
+    }
+}
+
+int SubIndex::find(int g, Date day, int64_t member) const {
+    if (!groupHas(g)) return -1;
+    const auto& spans = byGroup_[at(g)];
+    const int32_t d = day.serial();
+    // The spans of this member that begin on or before the day; going back from the last one,
+    // no earlier span reaches the day once the running latest end lies before it.
+    auto last = std::upper_bound(spans.begin(), spans.end(), std::pair<int64_t, int32_t>{member, d},
+                                 [](const std::pair<int64_t, int32_t>& key, const Span& s) {
+                                     return key.first != s.member ? key.first < s.member : key.second < s.from;
+                                 });
+    int found = -1;
+    while (last != spans.begin()) {
+        const Span& s = *--last;
+        if (s.member != member || s.maxTo < d) break;
+        if (s.to >= d) found = std::max(found, s.entry);
+    }
+    return found;
+}
+
+std::string coverNameText(const Store& store, int64_t cover, int64_t absent) {
+    std::string out;
+    appendMemberName(out, store, cover);
+    out += sj("（代理：");
+    appendMemberName(out, store, absent);
+    out += sj("）");
+    return out;
+}
+
+bool listedOnDuty(const Store& store, int g, Date day, int64_t member) {
+    const TobData& group = store.TobTable[at(g)];
+    if (day < group.StartDate) return false;
+    const RotationIndex cal(store);
+    const Rotation rot = RotationAt(group, cal, day);
+    if (rot.outsideCalendar) return false;
+    for (int r = 0; r < group.RowCount; ++r) {
+        if (group.TobanNames[at(r)].empty()) continue;
+        bool in = false;
+        forEachMemberNumber(group, HanIndex(group, r, rot.offset), [&](int64_t n) { in = in || n == member; });
+        if (in) return true;
+    }
+    return false;
+}
+
+std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, int64_t cover, Date from) {
+    if (g < 0 || g >= store.TobCount || store.CalMax < 0) return std::nullopt;
+    const TobData& group = store.TobTable[at(g)];
+    const RotationIndex cal(store);
+    const Date last = *Date::fromYmd(store.CalLastYmd);
+    for (Date d = std::max(from, group.StartDate); d <= last; d = d.addDays(1)) {
+        if (!cal.isLoaded(d) || store.CalTable[at(cal.position(d))].Holiday == 1) continue;
+        const Rotation rot = RotationAt(group, cal, d);
+        bool coverOn = false, absentOn = false;
+        for (int r = 0; r < group.RowCount; ++r) {
+            if (group.TobanNames[at(r)].empty()) continue;
+            forEachMemberNumber(group, HanIndex(group, r, rot.offset), [&](int64_t n) {
+                coverOn = coverOn || n == cover;
+                absentOn = absentOn || n == absent;
+            });
+        }
+        if (coverOn && !absentOn) return d;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<int, int>> overlappingSubstitutes(const Store& store) {
+    std::vector<std::pair<int, int>> out;
+    const auto& e = store.Subs.entries;
+    // By group key and member, then by first day: an entry overlaps the ones before it in its run
+    // whose last day reaches its first.
+    std::vector<std::pair<std::string, int>> order;
+    order.reserve(e.size());
+    for (size_t i = 0; i < e.size(); ++i) order.emplace_back(groupTitleKey(e[i].group), static_cast<int>(i));
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        const Substitute &x = e[at(a.second)], &y = e[at(b.second)];
+        if (a.first != b.first) return a.first < b.first;
+        if (x.absent != y.absent) return x.absent < y.absent;
+        return x.from != y.from ? x.from < y.from : a.second < b.second;
+    });
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Substitute& later = e[at(order[k].second)];
+        for (size_t j = k; j-- > 0;) {
+            const Substitute& earlier = e[at(order[j].second)];
+            if (order[j].first != order[k].first || earlier.absent != later.absent) break;
+            if (earlier.to >= later.from)
+                out.emplace_back(std::min(order[j].second, order[k].second), std::max(order[j].second, order[k].second));
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool renumberSubstitutes(SubTable& table, const Store& members) {
+    // Key -> the first member whose number changed and who carries that key (as the teams' lists
+    // are renumbered: an entry whose number matches no moved key keeps it).
+    std::unordered_map<int64_t, int> moved;
+    for (int k = 0; k < members.MemCount; ++k) {
+        const std::string& key = members.MemKeys[at(k)];
+        if (key.empty() || key == std::to_string(k + 1)) continue;
+        if (const auto n = wholeNumber(key)) moved.emplace(*n, k + 1);
+    }
+    if (moved.empty()) return false;
+    bool changed = false;
+    for (Substitute& s : table.entries)
+        for (int32_t* n : {&s.absent, &s.cover})
+            if (const auto it = moved.find(*n); it != moved.end() && it->second != *n) {
+                *n = it->second;
+                changed = true;
+            }
+    return changed;
+}
+
+int renameSubstituteGroup(SubTable& table, std::string_view oldTitle, const std::string& newTitle) {
+    const std::string key = groupTitleKey(oldTitle);
+    int n = 0;
+    for (Substitute& s : table.entries)
+        if (groupTitleKey(s.group) == key) {
+            s.group = newTitle;
+            ++n;
+        }
+    return n;
+}
+
+int dropSubstituteGroup(SubTable& table, std::string_view title) {
+    const std::string key = groupTitleKey(title);
+    const auto before = table.entries.size();
+    std::erase_if(table.entries, [&](const Substitute& s) { return groupTitleKey(s.group) == key; });
+    return static_cast<int>(before - table.entries.size());
+}
+
+std::string substituteLabel(const Store& store, int entry) {
+    const Substitute& s = store.Subs.entries[at(entry)];
+    std::string out = std::to_string(entry + 1) + sj("件目（") + s.from.text('/');
+    if (s.to != s.from) out += sj("～") + s.to.text('/');
+    out += " " + s.group + " ";
+    appendMemberName(out, store, s.absent);
+    out += sj("→");
+    appendMemberName(out, store, s.cover);
+    return out + sj("）");
+}
+
+std::vector<std::string> substituteWarnings(const Store& store) {
+    std::vector<std::string> out;
+    const RotationIndex cal(store);
+    const auto& entries = store.Subs.entries;
+    const std::optional<Date> calFirst = Date::fromYmd(store.CalFirstYmd), calLast = Date::fromYmd(store.CalLastYmd);
+    auto onDuty = [&](const TobData& g, Date d, int64_t member) {
+        if (d < g.StartDate || !cal.isLoaded(d)) return false;
+        const Rotation rot = RotationAt(g, cal, d);
+        for (int r = 0; r < g.RowCount; ++r) {
+            if (g.TobanNames[at(r)].empty()) continue;
+            bool in = false;
+            forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) { in = in || n == member; });
+            if (in) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Substitute& e = entries[i];
+        const std::string label = "daiko.txt: " + substituteLabel(store, static_cast<int>(i)) + ": ";
+        const int gi = substituteGroupIndex(store, e.group);
+        if (gi < 0) out.push_back(label + sj("そのタイトルの当番グループがありません"));
+        for (const int32_t n : {e.absent, e.cover})
+            if (n > store.MemCount) out.push_back(label + sj("メンバー ") + std::to_string(n) + sj(" はメンバー表にいません"));
+        if (!calFirst || e.from < *calFirst || *calLast < e.to) {
+            out.push_back(label + sj("カレンダーの範囲外の日があります"));
+            continue;
+        }
+        if (gi < 0) continue;
+        const TobData& g = store.TobTable[at(gi)];
+        try {
+            bool absentOnDuty = false;
+            std::optional<Date> coverAlready;
+            for (Date d = e.from; d <= e.to; d = d.addDays(1)) {
+                if (!onDuty(g, d, e.absent)) continue;
+                absentOnDuty = true;
+                if (!coverAlready && onDuty(g, d, e.cover)) coverAlready = d;
+            }
+            if (!absentOnDuty) out.push_back(label + sj("本人はこの期間、このグループの当番ではありません"));
+            if (coverAlready)
+                out.push_back(label + coverAlready->text('/') + sj(" は代理の人もこのグループの当番です"));
+        } catch (const UserError&) {
+            // A group the views refuse (a cycle of 0, a list that is not numbers): its own warning says so.
+        }
+    }
+    for (const auto& [earlier, later] : overlappingSubstitutes(store))
+        out.push_back("daiko.txt: " + substituteLabel(store, later) + sj(": ") + std::to_string(earlier + 1) +
+                      sj("件目と同じ本人・グループ・日が重なっています（後の行が優先されます）"));
+    return out;
+}
+
+int substituteUsageCount(const SubTable& table, int64_t member) {
+    int n = 0;
+    for (const Substitute& s : table.entries) n += (s.absent == member) + (s.cover == member);
+    return n;
+}
+
+}  // namespace rotamint

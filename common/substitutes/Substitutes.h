@@ -1,0 +1,91 @@
+#pragma once
+// The substitute rule: on the days of an entry, in its group, member A's place is taken by
+// member B wherever A is listed in the team that holds one of the group's duties; A does not
+// serve there, B does. The rotation itself never moves. Where two entries name the same A, group
+// and day, the later one in the table wins (the command line refuses to add such an overlap, and
+// `check` warns about one found in the file).
+//
+//   const SubIndex subs(store, date, date);        // once per refresh; nothing when there are none
+//   forEachMemberNumber(g, t, [&](int64_t n) {
+//       const int e = subs.find(gi, date, n);      // -1: n serves
+//       const int64_t serving = e < 0 ? n : subs.entry(e).cover;
+//   });
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/Store.h"
+
+namespace rotamint {
+
+// The title as groups are matched: every half-width and full-width space removed.
+std::string groupTitleKey(std::string_view title);
+// The group (0..TobCount-1) whose title matches, or -1.
+int substituteGroupIndex(const Store& store, std::string_view title);
+
+// A lookup by group, day and member, built once per query from the store's substitutes. Costs
+// nothing to build or ask when there are none.
+class SubIndex {
+public:
+    // Every entry.
+    explicit SubIndex(const Store& store);
+    // Only the entries that meet from..to (cheaper when a query looks at a few days).
+    SubIndex(const Store& store, Date from, Date to);
+
+    bool empty() const { return count_ == 0; }
+    // Whether any entry of the index names group g.
+    bool groupHas(int g) const { return static_cast<size_t>(g) < byGroup_.size() && !byGroup_[static_cast<size_t>(g)].empty(); }
+    // The entry (index into store.Subs.entries) that takes member n's place in group g on the
+    // day, or -1 when n serves as listed.
+    int find(int g, Date day, int64_t member) const;
+    const Substitute& entry(int i) const { return store_->Subs.entries[static_cast<size_t>(i)]; }
+
+private:
+    void build(Date from, Date to);
+    struct Span {
+        int32_t member, from, to, entry;
+        int32_t maxTo;  // the latest `to` of this member's spans up to here (sorted by from)
+    };
+    const Store* store_;
+    std::vector<std::vector<Span>> byGroup_;  // by group index; sorted by member, then from
+    size_t count_ = 0;
+};
+
+// Member n's name with the mark of the place B takes: "B の名前（代理：A の名前）".
+std::string coverNameText(const Store& store, int64_t cover, int64_t absent);
+
+// Whether member n (1-based) holds one of group g's named duties on the day by the rotation alone
+// (listed in the team that holds it; the day not before the start). Throws UserError as the
+// rotation does.
+bool listedOnDuty(const Store& store, int g, Date day, int64_t member);
+
+// The day a swap proposes for A to cover B: the first loaded, non-holiday day on or after
+// `from` on which B holds one of the group's duties by the rotation and A holds none; nullopt
+// when the calendar has none.
+std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, int64_t cover, Date from);
+
+// Entries overlapping on the same group, A and day: for each, the earlier entry's index and the
+// later one's (which wins).
+std::vector<std::pair<int, int>> overlappingSubstitutes(const Store& store);
+
+// The member save's renumbering of the entries from the store's keys (as the teams' lists are
+// renumbered); returns whether any changed.
+bool renumberSubstitutes(SubTable& table, const Store& members);
+
+// The group editor's helpers: a renamed group carries its entries; a deleted one drops them.
+// Both compare titles with groupTitleKey and return how many entries they touched.
+int renameSubstituteGroup(SubTable& table, std::string_view oldTitle, const std::string& newTitle);
+int dropSubstituteGroup(SubTable& table, std::string_view title);
+// What `check` warns about, one Shift_JIS line per finding: an unknown group, a member not in the
+// member table, days outside the calendar, an entry whose A holds none of the group's duties
+// on any of its days, B already on duty in the group on such a day, overlapping entries.
+std::vector<std::string> substituteWarnings(const Store& store);
+// "N件目（YYYY/MM/DD〜YYYY/MM/DD グループ 本人→代理）": an entry as messages name it.
+std::string substituteLabel(const Store& store, int entry);
+
+// How many entries name member n (1-based) as A or B.
+int substituteUsageCount(const SubTable& table, int64_t member);
+
+}  // namespace rotamint

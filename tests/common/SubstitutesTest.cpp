@@ -1,0 +1,337 @@
+// Substitutes: the rule as the views and exports apply it, its lookup, "daiko.txt" and the member
+// save that renumbers it.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "editing/MemberEditing.h"
+#include "files/CalendarFile.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
+#include "rotation/DutyRange.h"
+#include "substitutes/Substitutes.h"
+#include "views/ViewRows.h"
+#include "RotationFixtures.h"
+
+using namespace rotamint;
+using namespace rotamint::test;
+
+namespace {
+
+Substitute sub(const char* group, Date from, Date to, int32_t a, int32_t b) { return {S(group), from, to, a, b, {}}; }
+
+// Members A..E; calendar from 2005-04-01 with weekend holidays; a day group "G" from Monday
+// 2005-04-04 (1 day, every day counts) whose rows D0..D2 go to teams of 1, 2 and 3 in turn, a
+// group "T" whose teams list member 1 twice and in two teams, and a month group "M".
+std::unique_ptr<Store> subStore() {
+    auto s = newStore();
+    addMembers(*s, {"A", "B", "C", "D", "E"});
+    weekendCalendar(*s, ymd(2005, 4, 1), 120);
+    addGroup(*s, "G", ymd(2005, 4, 4), 1, kUnitDays, 0, {{"D0", "H0", "1"}, {"D1", "H1", "2"}, {"D2", "H2", "3"}});
+    addGroup(*s, "T", ymd(2005, 4, 4), 1, kUnitDays, 0, {{"X", "P", "1,4,1"}, {"Y", "Q", "1,5"}});
+    addGroup(*s, "M", ymd(2005, 4, 1), 1, kUnitMonths, 0, {{"Z0", "M0", "1"}, {"Z1", "M1", "2"}});
+    s->Subs.present = s->Subs.loaded = true;
+    return s;
+}
+
+std::string onDuty(const Store& s, Date d) {
+    auto r = onDutyText(s, d);
+    EXPECT_FALSE(r.error);
+    return toUtf8(r.text);
+}
+
+}  // namespace
+
+TEST(Substitutes, TheRuleInTheViewsAndOnDuty) {
+    const Date apr4 = ymd(2005, 4, 4);
+    struct Case {
+        const char* what;
+        std::vector<Substitute> entries;
+        Date date;
+        const char* expected;  // the on-duty text, UTF-8
+    };
+    const char* plain5 = "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n";
+    const Case cases[] = {
+        {"no entries", {}, apr4.addDays(2), plain5},
+        {"a range covers its inner day",
+         {sub("G", apr4.addDays(1), apr4.addDays(3), 1, 4)},
+         apr4.addDays(2),
+         "G\tD0\tH2\tC\nG\tD1\tH0\tD（代理：A）\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+        {"a range ends on its last day", {sub("G", apr4, apr4.addDays(1), 1, 4)}, apr4.addDays(2), plain5},
+        {"a member on two teams, twice in one: every place taken, in the named group only",
+         {sub("T", apr4.addDays(2), apr4.addDays(2), 1, 3)},
+         apr4.addDays(2),
+         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tC（代理：A）\tD\tC（代理：A）\n"
+         "T\tY\tQ\tC（代理：A）\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+        {"a month group", {sub("M", apr4.addDays(2), apr4.addDays(2), 2, 5)}, apr4.addDays(2),
+         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tE（代理：B）\n"},
+        {"the later of two overlapping entries wins",
+         {sub("G", apr4, apr4.addDays(9), 1, 4), sub("G", apr4.addDays(2), apr4.addDays(2), 1, 5)},
+         apr4.addDays(2),
+         "G\tD0\tH2\tC\nG\tD1\tH0\tE（代理：A）\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+        {"a title with spaces of either width names the group",
+         {sub(" G　", apr4.addDays(2), apr4.addDays(2), 2, 4)},
+         apr4.addDays(2),
+         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tD（代理：B）\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+        {"an unknown group changes nothing", {sub("H", apr4, apr4.addDays(9), 1, 4)}, apr4.addDays(2), plain5},
+        {"before the start nothing is shown to replace",
+         {sub("G", ymd(2005, 4, 1), ymd(2005, 4, 3), 1, 4)},
+         ymd(2005, 4, 3),
+         "G\tD0\t開始日以前です\nG\tD1\t開始日以前です\nG\tD2\t開始日以前です\nT\tX\t開始日以前です\nT\tY\t開始日以前です\n"
+         "M\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = subStore();
+        s->Subs.entries = c.entries;
+        EXPECT_EQ(onDuty(*s, c.date), c.expected);
+        // The duty view's rows say the same, also when their names are read later.
+        const auto now = dutyViewRows(*s, c.date);
+        EXPECT_EQ(toUtf8(dutyViewText(now.rows)), c.expected);
+        const auto later = dutyViewRows(*s, c.date, MemberNames::Later);
+        ASSERT_EQ(later.rows.size(), now.rows.size());
+        for (size_t i = 0; i < now.rows.size(); ++i) EXPECT_EQ(withStoreTexts(*s, later.rows[i]), now.rows[i]);
+    }
+}
+
+TEST(Substitutes, ThePersonViewMarksCoveringAndAway) {
+    auto s = subStore();
+    const Date d = ymd(2005, 4, 6);  // G: D0 by team 3, D1 by team 1 (A), D2 by team 2
+    s->Subs.entries = {sub("G", d, d, 1, 4)};
+    auto marks = [&](int member) {
+        std::string out;
+        for (const auto& row : personViewRows(*s, d, member).rows)
+            if (row.group == 0) out += toUtf8(personMarkText(row)) + "|";
+        return out;
+    };
+    EXPECT_EQ(marks(0), "|代理あり||");  // A: away from D1
+    EXPECT_EQ(marks(3), "|代理||");      // D: covers D1
+    EXPECT_EQ(marks(1), "||当番|");
+    const auto rows = personViewRows(*s, d, 3).rows;
+    EXPECT_EQ(rows[1].mark, PersonMark::Covering);
+    EXPECT_EQ(rows[1].other, 1);
+}
+
+TEST(Substitutes, TallyMovesTheCoveredDaysAndCountsThem) {
+    auto s = subStore();
+    const Date from = ymd(2005, 4, 4), to = ymd(2005, 4, 10);
+    const DutyTally before = tallyDuties(*s, from, to);
+    EXPECT_TRUE(before.coveredForOthers.empty() == false);  // the folder has the file: the columns exist
+    // A on D1 of G on the 6th (a working day) and the range 8th-9th (a weekend: A holds D2 on the 8th
+    // and D0 on the 9th... only the days A's team holds a named duty move).
+    s->Subs.entries = {sub("G", ymd(2005, 4, 6), ymd(2005, 4, 6), 1, 4), sub("G", ymd(2005, 4, 9), ymd(2005, 4, 9), 1, 5)};
+    const DutyTally after = tallyDuties(*s, from, to);
+    EXPECT_EQ(after.counts[0][0].working, before.counts[0][0].working - 1);
+    EXPECT_EQ(after.counts[0][0].holiday, before.counts[0][0].holiday - 1);
+    EXPECT_EQ(after.counts[3][0].working, before.counts[3][0].working + 1);
+    EXPECT_EQ(after.counts[4][0].holiday, before.counts[4][0].holiday + 1);
+    EXPECT_EQ(after.coveredByOthers[0], 2);
+    EXPECT_EQ(after.coveredForOthers[3], 1);
+    EXPECT_EQ(after.coveredForOthers[4], 1);
+    // A folder without the file has no such columns.
+    s->Subs = SubTable{};
+    EXPECT_TRUE(tallyDuties(*s, from, to).coveredForOthers.empty());
+}
+
+TEST(Substitutes, StretchesLeaveOutAwayDaysAndAddCoveredOnes) {
+    auto s = subStore();
+    // G, day unit, one day a period: A (team row 0) holds D0 on the 4th, D2 on the 5th, D1 on the 6th...
+    s->Subs.entries = {sub("G", ymd(2005, 4, 5), ymd(2005, 4, 5), 1, 4)};
+    const auto a = memberStretches(*s, 0, ymd(2005, 4, 4), ymd(2005, 4, 6));
+    for (const DutyStretch& st : a) EXPECT_FALSE(st.group == 0 && st.first <= ymd(2005, 4, 5) && ymd(2005, 4, 5) <= st.last);
+    auto d = memberStretches(*s, 3, ymd(2005, 4, 4), ymd(2005, 4, 6));
+    std::erase_if(d, [](const DutyStretch& st) { return st.group != 0; });  // D's own team is in T
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0], (DutyStretch{0, 2, 0, ymd(2005, 4, 5), ymd(2005, 4, 5), true}));
+}
+
+TEST(Substitutes, TheLookupAgreesWithTheLinearRule) {
+    // The index answers by group, day and member from sorted spans; the rule is "the latest entry
+    // in table order that names the group, the member and a range holding the day".
+    auto s = subStore();
+    std::mt19937 rng(7);
+    for (int i = 0; i < 400; ++i) {
+        const Date from = ymd(2005, 4, 1).addDays(static_cast<int32_t>(rng() % 60));
+        s->Subs.entries.push_back(sub(rng() % 2 ? "G" : "M", from, from.addDays(static_cast<int32_t>(rng() % 8)),
+                                      static_cast<int32_t>(1 + rng() % 5), static_cast<int32_t>(1 + rng() % 5)));
+    }
+    const SubIndex all(*s);
+    const SubIndex window(*s, ymd(2005, 4, 20), ymd(2005, 4, 25));
+    for (int g : {0, 2})
+        for (int day = 0; day < 70; ++day)
+            for (int m = 1; m <= 5; ++m) {
+                const Date d = ymd(2005, 4, 1).addDays(day);
+                int expected = -1;
+                for (size_t i = 0; i < s->Subs.entries.size(); ++i) {
+                    const Substitute& e = s->Subs.entries[i];
+                    if (substituteGroupIndex(*s, e.group) == g && e.absent == m && e.from <= d && d <= e.to)
+                        expected = static_cast<int>(i);
+                }
+                ASSERT_EQ(all.find(g, d, m), expected) << g << " " << d.text() << " " << m;
+                if (ymd(2005, 4, 20) <= d && d <= ymd(2005, 4, 25)) {
+                    ASSERT_EQ(window.find(g, d, m), expected);
+                }
+            }
+}
+
+TEST(Substitutes, ReturnDayIsBsNextTurnWithoutA) {
+    auto s = newStore();
+    addMembers(*s, {"A", "B", "C"});
+    weekendCalendar(*s, ymd(2005, 4, 1), 60);
+    // One member a day, holidays skipped: A on Mon 4th, B on Tue 5th, C on Wed 6th, A on Thu 7th...
+    addGroup(*s, "G", ymd(2005, 4, 4), 1, kUnitDays, 1, {{"D", "a", "1"}, {"", "b", "2"}, {"", "c", "3"}});
+    EXPECT_EQ(proposeReturnDay(*s, 0, 1, 2, ymd(2005, 4, 4)), ymd(2005, 4, 5));
+    EXPECT_EQ(proposeReturnDay(*s, 0, 1, 3, ymd(2005, 4, 7)), ymd(2005, 4, 11));  // past the weekend
+    EXPECT_EQ(proposeReturnDay(*s, 0, 1, 4, ymd(2005, 4, 4)), std::nullopt);      // nobody's turn
+}
+
+TEST(SubstituteFile, RoundTripsByteForByteAndReportsJunk) {
+    TempDir dir;
+    const std::string good = S("[日付]:2026/04/15[まで]:2026/04/15[本人]:3[代理]:5[メモ]:出張[グループ]:掃除当番\r\n"
+                               "[日付]:2026/04/16[まで]:2026/04/20[本人]:12[代理]:1[グループ]:[会議]ー室 [メモ]:x\r\n");
+    dir.write("daiko.txt", good);
+    auto s = newStore();
+    ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
+    ASSERT_EQ(s->Subs.entries.size(), 2u);
+    EXPECT_EQ(s->Subs.entries[0], (Substitute{S("掃除当番"), Date::fromCivil(2026, 4, 15), Date::fromCivil(2026, 4, 15), 3, 5, S("出張")}));
+    EXPECT_EQ(s->Subs.entries[1].group, S("[会議]ー室 [メモ]:x"));  // the title runs to the line's end
+    EXPECT_EQ(substituteBytes(s->Subs), good);
+    ASSERT_TRUE(SubSave(*s, dir.path()).ok());
+    EXPECT_EQ(dir.read("daiko.txt"), good);
+
+    struct Junk {
+        const char* line;
+        const char* reason;
+    };
+    const Junk junk[] = {
+        {"2026/04/15,3,5", "[日付]: で始まっていません"},
+        {"[日付]:2026/02/30[まで]:2026/03/01[本人]:3[代理]:5[グループ]:G", "実在する日付ではありません"},
+        {"[日付]:2026/04/15[まで]:2026/04/14[本人]:3[代理]:5[グループ]:G", "より前です"},
+        {"[日付]:2026/04/15[まで]:2026/04/15[本人]:3[代理]:3[グループ]:G", "同じメンバーです"},
+        {"[日付]:2026/04/15[まで]:2026/04/15[本人]:x[代理]:3[グループ]:G", "[本人]: がメンバー番号ではありません"},
+        {"[日付]:2026/04/15[まで]:2026/04/15[本人]:0[代理]:3[グループ]:G", "[本人]: がメンバー番号ではありません"},
+        {"[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:3", "[グループ]: がありません"},
+    };
+    for (const Junk& j : junk) {
+        SCOPED_TRACE(j.line);
+        dir.write("daiko.txt", good + S(j.line) + "\r\n");
+        const StoreResult r = SubLoad(*s, dir.path());
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(s->Subs.entries.size(), 2u);
+        ASSERT_EQ(s->SubFile.notKept.size(), 1u);
+        EXPECT_NE(s->SubFile.notKept[0].find(S("3行目")), std::string::npos);
+        EXPECT_NE(s->SubFile.notKept[0].find(S(j.reason)), std::string::npos) << toUtf8(s->SubFile.notKept[0]);
+        // Nothing is written back worse than it was read, unless the user agrees.
+        EXPECT_EQ(SubSave(*s, dir.path()).kind, StoreResult::Kind::LostAtLoad);
+        EXPECT_EQ(dir.read("daiko.txt"), good + S(j.line) + "\r\n");
+    }
+}
+
+TEST(SubstituteFile, AFolderWithoutTheFileHasNone) {
+    TempDir dir;
+    auto s = newStore();
+    ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
+    EXPECT_FALSE(s->Subs.present);
+    EXPECT_TRUE(s->Subs.entries.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "daiko.txt"));
+    std::filesystem::create_directory(dir.path() / "daiko.txt");  // unreadable: the load fails
+    EXPECT_FALSE(SubLoad(*s, dir.path()).ok());
+}
+
+namespace {
+
+// A folder of members A..E (1..5), one group naming them, and substitutes naming 1 -> 5 and 3 -> 2.
+void writeFolder(const TempDir& dir, bool withSubs) {
+    dir.write("calender.txt", "20260401,0\r\n20260402,0\r\n");
+    dir.write("member.txt", "A\r\nB\r\nC\r\nD\r\nE\r\n");
+    dir.write("toban.txt", S("[タイトル]:G\r\n[開始日]:2026/04/01\r\n[間隔]:1[単位]:日\r\n[休日]:0\r\n"
+                             "[当番]:D[班]:H[メンバー]:1,2,3,4,5\r\n"));
+    if (withSubs)
+        dir.write("daiko.txt", S("[日付]:2026/04/01[まで]:2026/04/01[本人]:1[代理]:5[グループ]:G\r\n"
+                                 "[日付]:2026/04/02[まで]:2026/04/02[本人]:3[代理]:2[グループ]:G\r\n"));
+}
+
+std::string subLines(const TempDir& dir) {
+    std::string out;
+    for (const auto line : splitLines(dir.read("daiko.txt"))) {
+        const std::string s(line);
+        const size_t a = s.find(S("[本人]:")), g = s.find(S("[グループ]:"));
+        if (a != std::string::npos) out += toUtf8(s.substr(a, g - a)) + ";";
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SubstituteFile, TheMemberSaveRenumbersItInTheSameCommit) {
+    struct Case {
+        const char* what;
+        MemberMove move;
+        int selected;
+        bool loadSubs;  // a program that never loaded them (the viewer's kind) renumbers them too
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"E to the top", MemberMove::Top, 4, true, "[本人]:2[代理]:1;[本人]:4[代理]:3;"},
+        {"A to the end", MemberMove::Bottom, 0, true, "[本人]:5[代理]:4;[本人]:2[代理]:1;"},
+        {"A to the end, not loaded", MemberMove::Bottom, 0, false, "[本人]:5[代理]:4;[本人]:2[代理]:1;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFolder(dir, true);
+        auto s = newStore();
+        ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+        ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
+        ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
+        if (c.loadSubs) {
+            ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
+        }
+        ASSERT_TRUE(moveMember(*s, c.selected, c.move).changed);
+        ASSERT_TRUE(MemSave(*s, dir.path()).ok());
+        EXPECT_EQ(subLines(dir), c.expected);
+        if (c.loadSubs) {
+            EXPECT_EQ(substituteBytes(s->Subs), dir.read("daiko.txt"));
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "save.commit"));
+    }
+    // Removal: a member named only by substitutes cannot be removed while they name it.
+    TempDir dir;
+    writeFolder(dir, true);
+    dir.write("toban.txt", S("[タイトル]:G\r\n[開始日]:2026/04/01\r\n[間隔]:1[単位]:日\r\n[休日]:0\r\n[当番]:D[班]:H[メンバー]:1,2,3,4\r\n"));
+    auto s = newStore();
+    ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
+    ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
+    ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
+    const MemberChange refused = removeMember(*s, 4);
+    EXPECT_FALSE(refused.changed);
+    EXPECT_EQ(refused.refusal, MemberRefusal::InUse);
+    // D (4) is named by no one but the team: removing C's neighbour renumbers nothing it names.
+    s->Subs.entries.pop_back();
+    ASSERT_TRUE(removeMember(*s, 2).changed == false);  // C is in the team
+}
+
+TEST(SubstituteFile, AMemberSaveWithoutTheFileWritesNone) {
+    TempDir dir;
+    writeFolder(dir, false);
+    auto s = newStore();
+    ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
+    ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
+    ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
+    ASSERT_TRUE(moveMember(*s, 4, MemberMove::Top).changed);
+    ASSERT_TRUE(MemSave(*s, dir.path()).ok());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "daiko.txt"));
+}
+
+TEST(Substitutes, GroupRenameCarriesAndDeleteDropsEntries) {
+    SubTable t;
+    t.entries = {sub("掃除 当番", ymd(2026, 4, 1), ymd(2026, 4, 1), 1, 2), sub("日直", ymd(2026, 4, 1), ymd(2026, 4, 1), 1, 2),
+                 sub("掃除当番　", ymd(2026, 4, 2), ymd(2026, 4, 2), 3, 2)};
+    EXPECT_EQ(renameSubstituteGroup(t, S("掃除当番"), S("清掃")), 2);
+    EXPECT_EQ(t.entries[0].group, S("清掃"));
+    EXPECT_EQ(t.entries[2].group, S("清掃"));
+    EXPECT_EQ(dropSubstituteGroup(t, S("清 掃")), 2);
+    ASSERT_EQ(t.entries.size(), 1u);
+    EXPECT_EQ(t.entries[0].group, S("日直"));
+}
