@@ -149,8 +149,11 @@ const Store& fullStoreWithSubstitutes() {
 
 void BM_OnDutyWithSubstitutes(benchmark::State& state) {
     for (auto _ : state) {
-        const auto result = onDutyText(fullStoreWithSubstitutes(), kViewDay);
-        benchmark::DoNotOptimize(result.text.data());
+        size_t bytes = 0;
+        const auto error =
+            writeOnDutyText(fullStoreWithSubstitutes(), kViewDay, [&](std::string_view piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(error);
     }
 }
 BENCHMARK(BM_OnDutyWithSubstitutes)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 #include "text/Codec.h"
+#include "text/TypedText.h"
 #include "text/UserError.h"
 
 namespace rotamint {
@@ -17,7 +18,7 @@ size_t at(int i) { return static_cast<size_t>(i); }
 
 }  // namespace
 
-std::string groupTitleKey(std::string_view title) { return memberCompareKey(title); }
+std::string groupTitleKey(std::string_view title) { return spaceInsensitiveKey(title); }
 
 int substituteGroupIndex(const Store& store, std::string_view title) {
     const std::string key = groupTitleKey(title);

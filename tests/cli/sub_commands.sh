@@ -62,7 +62,7 @@ bad() {  # bad NAME EXPECTED-STDERR ARGS...
   cmp -s "$work/before" "$d/daiko.txt" || fail "$name wrote"
 }
 bad "same member" "the member and the substitute are the same member (1)" add 0 2026-04-16 1 1
-bad "unknown member" "no member 99: give a number from 1 to 15 or the exact name (rotamint-cli dump lists the members in order)" add 0 2026-04-16 1 99
+bad "unknown member" "no member 99: give a number from 1 to 15 or the name (rotamint-cli dump lists the members in order)" add 0 2026-04-16 1 99
 bad "unknown group" "no such duty group: 夜勤" add 夜勤 2026-04-16 1 2
 bad "outside the calendar" "2041-01-01 is outside the calendar, which runs from 2020/01/01 to 2040/12/31" add 0 2040-12-31 1 2 --to 2041-01-01
 bad "overlap" "entry 1 already names this member in this group on 2026-04-15 (1件目（2026/04/15 掃除当番 佐藤 太郎→田中 美咲）): remove it first with rotamint-cli sub remove 1" add 0 2026-04-10 1 2 --to 2026-04-15

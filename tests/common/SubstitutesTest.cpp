@@ -12,6 +12,7 @@
 #include "rotation/DutyRange.h"
 #include "substitutes/Substitutes.h"
 #include "views/ViewRows.h"
+#include "DutyLines.h"
 #include "RotationFixtures.h"
 
 using namespace rotamint;
