@@ -86,9 +86,10 @@ int main(int argc, char** argv) {
     try {
         const int result = command(ctx);
         // The process ends here: the store's thousands of strings are left to the system instead
-        // of being freed one by one (kept reachable, so that leak checkers stay quiet).
-        static rotamint::Store* const kept = ctx.store.release();
-        (void)kept;
+        // of being freed one by one, kept reachable so that leak checkers stay quiet. volatile:
+        // the compiler would drop a pointer that is never read, and the store would be lost.
+        [[maybe_unused]] static rotamint::Store* volatile kept = nullptr;
+        kept = ctx.store.release();
         return result;
     } catch (const UsageError& e) {
         std::cerr << "rotamint-cli: " << e.text << '\n';

@@ -255,7 +255,8 @@ void writeFolder(const TempDir& dir, bool withSubs) {
 
 std::string subLines(const TempDir& dir) {
     std::string out;
-    for (const auto line : splitLines(dir.read("daiko.txt"))) {
+    const std::string bytes = dir.read("daiko.txt");  // the lines are views into it
+    for (const auto line : splitLines(bytes)) {
         const std::string s(line);
         const size_t a = s.find(S("[本人]:")), g = s.find(S("[グループ]:"));
         if (a != std::string::npos) out += toUtf8(s.substr(a, g - a)) + ";";
