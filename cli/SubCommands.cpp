@@ -9,6 +9,7 @@
 #include "files/SubstituteFile.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/SubstituteEditing.h"
 #include "substitutes/Substitutes.h"
 #include "text/Codec.h"
 #include "text/Messages.h"
@@ -109,32 +110,35 @@ Substitute newEntry(Context& ctx, const std::string& groupText, Date from, Date 
     const int gi = resolved([&] { return groupArgument(ctx, groupText); });
     const int absent = resolved([&] { return memberArgument(ctx, absentText); }) + 1;
     const int cover = resolved([&] { return memberArgument(ctx, coverText); }) + 1;
-    if (absent == cover) throw Refusal{"the member and the substitute are the same member (" + absentText + ")"};
-    if (to < from) throw Refusal{"--to " + to.text('-') + " is before " + from.text('-')};
-    if (s.CalMax < 0) throw Refusal{"the calendar has no days: make one with rotamint-cli calendar-init"};
-    for (const Date d : {from, to})
-        if (!DayCheck(s, d))
-            throw Refusal{d.text('-') + " is outside the calendar, which runs from " + ymdText(s.CalFirstYmd) + " to " +
-                          ymdText(s.CalLastYmd)};
     Substitute e{s.TobTable[at(gi)].Title, from, to, absent, cover, note};
-    if (auto why = noteRefusal(note)) throw Refusal{"--note: " + ctx.outputText(*why)};
-    // An overlap would leave the older entry in force on some days and not on others: refused,
-    // so that the file never holds one the command line made.
-    const std::string key = groupTitleKey(e.group);
-    for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
-        const Substitute& o = s.Subs.entries[i];
-        if (o.absent == absent && !(o.to < from || to < o.from) && groupTitleKey(o.group) == key)
-            throw Refusal{"entry " + std::to_string(i + 1) + " already names this member in this group on " +
-                          std::max(o.from, from).text('-') + " (" + ctx.outputText(substituteLabel(s, static_cast<int>(i))) +
-                          "): remove it first with rotamint-cli sub remove " + std::to_string(i + 1)};
+    const auto r = checkSubstitute(s, e);
+    if (!r) return e;
+    using K = SubRefusal::Kind;
+    switch (r->kind) {
+        case K::SameMember: throw Refusal{"the member and the substitute are the same member (" + absentText + ")"};
+        case K::ToBeforeFrom: throw Refusal{"--to " + to.text('-') + " is before " + from.text('-')};
+        case K::NoCalendar: throw Refusal{"the calendar has no days: make one with rotamint-cli calendar-init"};
+        case K::OutsideCalendar:
+            throw Refusal{r->day.text('-') + " is outside the calendar, which runs from " + ymdText(s.CalFirstYmd) + " to " +
+                          ymdText(s.CalLastYmd)};
+        case K::BadNote: throw Refusal{"--note: " + ctx.outputText(r->noteReason)};
+        case K::Overlap:
+            // An overlap would leave the older entry in force on some days and not on others:
+            // refused, so that the file never holds one the command line made.
+            throw Refusal{"entry " + std::to_string(r->entry + 1) + " already names this member in this group on " +
+                          r->day.text('-') + " (" + ctx.outputText(substituteLabel(s, r->entry)) +
+                          "): remove it first with rotamint-cli sub remove " + std::to_string(r->entry + 1)};
+        default: throw Refusal{ctx.outputText(toCp932(r->text).value_or(r->text))};
     }
-    return e;
 }
 
 // Appends the entries, saves, and prints them with what check would warn about them.
 int addEntries(Context& ctx, const std::vector<Substitute>& entries) {
     Store& s = *ctx.store;
     const size_t first = s.Subs.entries.size();
+    // More would not be read back by the next load.
+    if (first + entries.size() > kMaxSubstitutes)
+        return refuse(ctx, "the file holds at most " + std::to_string(kMaxSubstitutes) + " entries");
     s.Subs.entries.insert(s.Subs.entries.end(), entries.begin(), entries.end());
     const StoreResult r = SubSave(s, ctx.data);
     if (!r.ok()) {

@@ -9,6 +9,7 @@
 #include "files/GroupFile.h"
 #include "text/SjisText.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/Substitutes.h"
 
 namespace rotamint {
 
@@ -186,14 +187,31 @@ EditResult GroupEditor::renameGroup(std::string_view titleUtf8) {
             return r;
         }
     }
+    // The substitutes name the group by title: they go with it.
+    renameSubstituteGroup(store_.Subs, g->Title, title);
     g->Title = std::move(title);
     EditResult r = changed(false);
     r.refillLists = true;
     return r;
 }
 
+int GroupEditor::shownGroupSubstitutes() const {
+    const TobData* g = shownGroup();
+    if (!g) return 0;
+    const std::string key = spaceInsensitiveKey(g->Title);
+    return static_cast<int>(std::ranges::count_if(store_.Subs.entries, [&](const Substitute& s) {
+        return spaceInsensitiveKey(s.group) == key;
+    }));
+}
+
+std::string substitutesGoingText(int count) {
+    if (count <= 0) return {};
+    return "\rこのグループの代理・交代 " + std::to_string(count) + " 件も削除されます。";
+}
+
 EditResult GroupEditor::deleteGroup() {
     if (!group()) return refused();
+    dropSubstituteGroup(store_.Subs, group()->Title);
     // Close the gap; the freed record at the end becomes blank again.
     auto& t = store_.TobTable;
     const auto first = t.begin() + shown_;
@@ -226,7 +244,8 @@ EditResult GroupEditor::deleteRow() {
     if (n <= 1) {
         EditResult r;
         r.outcome = EditOutcome::AskDeleteGroup;
-        r.message = "班が０行になる場合グループから削除します、\r削除してよろしいですか？";
+        r.message = "班が０行になる場合グループから削除します、" + substitutesGoingText(shownGroupSubstitutes()) +
+                    "\r削除してよろしいですか？";
         return r;
     }
     // The current row goes, the rows below move up, the freed last slot becomes blank. A current

@@ -88,6 +88,10 @@ struct CycleControls {
 // when it is not a number, "（空欄）" for an empty item as in "1,,3" (Shift_JIS).
 std::vector<std::string> teamMemberLines(const Store& store, const TobData& group, int row);
 
+// The line a question about deleting a group adds for its substitutes ("\rこのグループの代理・交代
+// N 件も削除されます。", UTF-8); empty for none.
+std::string substitutesGoingText(int count);
+
 class GroupEditor {
 public:
     explicit GroupEditor(Store& store) : store_(store) {}
@@ -115,8 +119,11 @@ public:
 
     // Groups.
     EditResult addGroup(std::string_view titleUtf8);
+    // A renamed group carries its substitutes; a deleted one drops them (ask first, saying how
+    // many: shownGroupSubstitutes, substitutesGoingText).
     EditResult renameGroup(std::string_view titleUtf8);
     EditResult deleteGroup();
+    int shownGroupSubstitutes() const;
 
     // Rows.
     EditResult addRow();

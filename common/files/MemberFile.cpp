@@ -10,6 +10,7 @@
 #include "text/Messages.h"
 #include "text/SjisText.h"
 #include "files/StoreIo.h"
+#include "files/GroupStoreFiles.h"
 #include "files/SubstituteFile.h"
 #include "substitutes/Substitutes.h"
 #include "text/TextFile.h"
@@ -105,6 +106,13 @@ std::unique_ptr<std::array<TobData, kGroupSlots>> renumberedGroups(const Store& 
 
 }  // namespace
 
+namespace {
+// Whether the file, as last read or written, holds exactly these bytes.
+bool holdsBytes(const StoreFile& state, std::string_view bytes) {
+    return state.stamp.exists && state.stamp.size == bytes.size() && state.stamp.hash == contentHash(bytes);
+}
+}  // namespace
+
 bool MemCheck(Store& store) {
     const bool changed = renumberMemberLists(store.TobTable, store.TobCount, store);
     renumberSubstitutes(store.Subs, store);
@@ -135,7 +143,7 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
     std::optional<SubTable> subs;
     StoreFile subState = store.SubFile;
     if (store.Subs.loaded) {
-        if (store.Subs.present) subs = store.Subs;
+        if (substitutesToWrite(store.Subs)) subs = store.Subs;
     } else if (std::error_code ec; std::filesystem::exists(subFile, ec)) {
         StoreResult failure;
         const auto bytes = readStoreFile(subFile, subState, msg::substituteLoad(), failure);
@@ -143,7 +151,10 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
         subs.emplace();
         readSubstituteBytes(*bytes, *subs, subState);
     }
-    if (subs && !renumberSubstitutes(*subs, store)) subs.reset();
+    // The groups' marker is cleared by this save, so substitutes edited since their last save
+    // (held in memory only) are written with it even when no number changes.
+    if (subs && !renumberSubstitutes(*subs, store) && !(store.Subs.loaded && !holdsBytes(subState, substituteBytes(*subs))))
+        subs.reset();
     if (subs)
         if (auto refused = checkBeforeSave(subState, subFile, consent); !refused.ok()) return refused;
 
@@ -169,6 +180,7 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
     store.TobFile = StoreFile{outcome.stamps[1], {}};
     if (subs && store.Subs.loaded) {
         store.Subs = std::move(*subs);
+        store.Subs.present = true;
         store.SubFile = StoreFile{outcome.stamps[2], {}};
     }
     if (outcome.kind == CommitOutcome::Kind::Pending) {

@@ -1,6 +1,8 @@
 // The group editor's operations on the store, without a window.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "calendar/Clock.h"
 #include "editing/GroupEditing.h"
 #include "files/GroupFile.h"
@@ -499,6 +501,41 @@ TEST_F(GroupEditing, StartDateAndIntervalAreStoredAsEntered) {
     EXPECT_TRUE(ed.setInterval(12).markChanged);  // every key in the box counts
     ed.setInterval(-7.4);
     EXPECT_EQ(g0().Interval, -7);
+}
+
+TEST_F(GroupEditing, SubstitutesFollowARenameAndGoWithADeletedGroup) {
+    const Date d = Date::fromCivil(2027, 3, 5);
+    auto entries = [&] {
+        return std::vector<Substitute>{{S("G 1"), d, d, 1, 2, {}}, {"G2", d, d, 1, 2, {}}, {"G1", d, d, 3, 4, {}}};
+    };
+    struct Case {
+        const char* what;
+        std::function<EditResult(GroupEditor&)> edit;
+        std::vector<std::string> groupsAfter;  // the entries' titles
+        const char* questionHas;               // AskDeleteGroup's text, or "" for none
+    };
+    const Case cases[] = {
+        {"rename the shown group", [](GroupEditor& e) { return e.renameGroup("清掃"); }, {S("清掃"), "G2", S("清掃")}, ""},
+        {"a rename refused as a duplicate", [](GroupEditor& e) { return e.renameGroup("G 2"); }, {S("G 1"), "G2", "G1"}, ""},
+        {"delete the shown group", [](GroupEditor& e) { return e.deleteGroup(); }, {"G2"}, ""},
+        {"the last row's delete asks with the count", [](GroupEditor& e) { return e.deleteRow(); }, {S("G 1"), "G2", "G1"},
+         "代理・交代 2 件も削除されます"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        groups(2);
+        store.Subs.entries = entries();
+        EXPECT_EQ(ed.shownGroupSubstitutes(), 2);
+        const EditResult r = c.edit(ed);
+        std::vector<std::string> titles;
+        for (const auto& e : store.Subs.entries) titles.push_back(e.group);
+        EXPECT_EQ(titles, c.groupsAfter);
+        if (*c.questionHas) {
+            EXPECT_EQ(r.outcome, EditOutcome::AskDeleteGroup);
+            EXPECT_NE(r.message.find(c.questionHas), std::string::npos) << r.message;
+        }
+    }
+    EXPECT_EQ(substitutesGoingText(0), "");
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The duty groups as the main window keeps them: "toban.txt" with "daiko.txt", since the
+// substitutes name their groups by title. One load reads both, one save writes both as one
+// commit (files/SaveCommit.h), so a renamed group and its carried substitutes never part.
+//
+//   StoreResult r = GroupStoreLoad(store, dir);           // groups, then substitutes
+//   r = GroupStoreSaveConsented(store, dir, consent);      // both, or neither
+//
+// A folder without "daiko.txt" stays without it until an entry exists: the save then writes
+// "toban.txt" alone, exactly as before.
+#include <filesystem>
+
+#include "files/Store.h"
+#include "files/StoreResult.h"
+
+namespace rotamint {
+
+// Whether a save writes "daiko.txt": the folder held it, or the table has entries.
+inline bool substitutesToWrite(const SubTable& t) { return t.present || !t.entries.empty(); }
+
+// TobLoad, then SubLoad. The first failure is the result; what either load did not keep is
+// reported together (the details one after the other).
+StoreResult GroupStoreLoad(Store& store, const std::filesystem::path& dataDir);
+
+// TobCheck, the refusals of both files (a load that lost lines, someone else's change; see
+// SaveConsent), then "toban.txt" and, when substitutesToWrite, "daiko.txt" in one commit. On a
+// failure before the commit nothing is replaced and memory keeps its stamps.
+StoreResult GroupStoreSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
+inline StoreResult GroupStoreSave(Store& store, const std::filesystem::path& dataDir) {
+    return GroupStoreSaveConsented(store, dataDir, SaveConsent{});
+}
+
+}  // namespace rotamint

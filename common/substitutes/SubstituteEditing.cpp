@@ -1,0 +1,123 @@
+#include "substitutes/SubstituteEditing.h"
+
+#include <algorithm>
+
+#include "calendar/CalendarLookup.h"
+#include "files/SubstituteFile.h"
+#include "substitutes/Substitutes.h"
+#include "text/Codec.h"
+
+namespace rotamint {
+namespace {
+
+std::string utf8(std::string_view sjis) { return toUtf8(std::string(sjis)); }
+
+SubRefusal refusal(SubRefusal::Kind kind, std::string text) { return {kind, std::move(text), Date(), -1, 0, {}}; }
+
+SubEdit refused(SubRefusal r) { return {std::move(r), {}}; }
+
+}  // namespace
+
+std::optional<SubRefusal> checkSubstitute(const Store& store, const Substitute& e, int ignoreEntry) {
+    using K = SubRefusal::Kind;
+    if (substituteGroupIndex(store, e.group) < 0)
+        return refusal(K::UnknownGroup, "当番グループ「" + utf8(e.group) + "」がありません。");
+    for (const int64_t n : {static_cast<int64_t>(e.absent), static_cast<int64_t>(e.cover)}) {
+        if (n < 1 || n > store.MemCount) {
+            SubRefusal r = refusal(K::UnknownMember, "メンバー番号 " + std::to_string(n) + " はメンバー表にありません。");
+            r.member = n;
+            return r;
+        }
+    }
+    if (e.absent == e.cover) return refusal(K::SameMember, "本人と代理が同じメンバーです。");
+    if (e.to < e.from)
+        return refusal(K::ToBeforeFrom, "終わりの日 " + e.to.text('/') + " が始めの日 " + e.from.text('/') + " より前です。");
+    if (store.CalMax < 0) return refusal(K::NoCalendar, "カレンダーに日がありません。先にカレンダーを作ってください。");
+    for (const Date d : {e.from, e.to}) {
+        if (!DayCheck(store, d)) {
+            SubRefusal r = refusal(K::OutsideCalendar, d.text('/') + " はカレンダーの範囲（" + ymdText(store.CalFirstYmd) + "～" +
+                                                           ymdText(store.CalLastYmd) + "）の外です。");
+            r.day = d;
+            return r;
+        }
+    }
+    if (auto why = noteRefusal(e.note)) {
+        SubRefusal r = refusal(K::BadNote, utf8(*why) + "。");
+        r.noteReason = *why;
+        return r;
+    }
+    const std::string key = groupTitleKey(e.group);
+    const auto& entries = store.Subs.entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Substitute& o = entries[i];
+        if (static_cast<int>(i) == ignoreEntry) continue;
+        if (o.absent == e.absent && !(o.to < e.from || e.to < o.from) && groupTitleKey(o.group) == key) {
+            SubRefusal r = refusal(K::Overlap, "この日には同じメンバーの代理が既にあります: " +
+                                                   utf8(substituteLabel(store, static_cast<int>(i))) +
+                                                   "。先にそちらを取り消すか変更してください。");
+            r.day = std::max(o.from, e.from);
+            r.entry = static_cast<int>(i);
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+TypedText checkNoteInput(std::string_view utf8Note) {
+    TypedText t = typedText(utf8Note, kNoByteLimit, "メモ");
+    if (t.accepted())
+        if (auto why = noteRefusal(t.bytes)) t.refusal = utf8(*why) + "。";
+    return t;
+}
+
+SubEdit addSubstitute(Store& store, const Substitute& e) {
+    auto& entries = store.Subs.entries;
+    if (entries.size() >= kMaxSubstitutes)
+        return refused(refusal(SubRefusal::Kind::Full, "代理は " + std::to_string(kMaxSubstitutes) + " 件までです。"));
+    if (auto r = checkSubstitute(store, e)) return refused(std::move(*r));
+    entries.push_back(e);
+    return {std::nullopt, {static_cast<int>(entries.size() - 1)}};
+}
+
+SubEdit addSwap(Store& store, const Substitute& out, Date returnDay) {
+    auto& entries = store.Subs.entries;
+    if (entries.size() + 2 > kMaxSubstitutes)
+        return refused(refusal(SubRefusal::Kind::Full, "代理は " + std::to_string(kMaxSubstitutes) + " 件までです。"));
+    const Substitute back{out.group, returnDay, returnDay, out.cover, out.absent, out.note};
+    if (auto r = checkSubstitute(store, out)) return refused(std::move(*r));
+    if (auto r = checkSubstitute(store, back)) return refused(std::move(*r));
+    entries.push_back(out);
+    entries.push_back(back);
+    const int n = static_cast<int>(entries.size());
+    return {std::nullopt, {n - 2, n - 1}};
+}
+
+SubEdit changeSubstitute(Store& store, int entry, const Substitute& e) {
+    auto& entries = store.Subs.entries;
+    if (entry < 0 || static_cast<size_t>(entry) >= entries.size())
+        return refused(refusal(SubRefusal::Kind::NoEntry, "その代理はもうありません。"));
+    if (auto r = checkSubstitute(store, e, entry)) return refused(std::move(*r));
+    entries[static_cast<size_t>(entry)] = e;
+    return {std::nullopt, {entry}};
+}
+
+SubEdit removeSubstitute(Store& store, int entry) {
+    auto& entries = store.Subs.entries;
+    if (entry < 0 || static_cast<size_t>(entry) >= entries.size())
+        return refused(refusal(SubRefusal::Kind::NoEntry, "その代理はもうありません。"));
+    entries.erase(entries.begin() + entry);
+    return {};
+}
+
+int substituteAt(const Store& store, int g, Date day, int64_t absent) {
+    if (g < 0 || g >= store.TobCount) return -1;
+    const std::string key = groupTitleKey(store.TobTable[static_cast<size_t>(g)].Title);
+    const auto& entries = store.Subs.entries;
+    for (size_t i = entries.size(); i-- > 0;) {
+        const Substitute& o = entries[i];
+        if (o.absent == absent && o.from <= day && day <= o.to && groupTitleKey(o.group) == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace rotamint

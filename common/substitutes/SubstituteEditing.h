@@ -1,0 +1,68 @@
+#pragma once
+// The edits of the substitutes (add one, add a swap, change one, remove one) as operations on the
+// store, with the checks both the window and the command line apply. Each edit either changes
+// store.Subs and says which entries it touched, or changes nothing and says why.
+//
+//   SubEdit e = addSwap(store, {title, day, day, a, b, note}, returnDay);
+//   if (!e.changed()) box.warning(QString::fromStdString(e.refusal->text));
+//
+// Choices: an entry that meets an entry of the same A and group on any day is refused (the
+// earlier one would stay in force on some days and not on others), not overwritten; the window
+// and the command line both say which entry is in the way. Days outside the loaded calendar are
+// refused, since no view could show them.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/Store.h"
+#include "text/TypedText.h"
+
+namespace rotamint {
+
+struct SubRefusal {
+    enum class Kind {
+        UnknownGroup,
+        UnknownMember,   // `member` is outside the member table
+        SameMember,      // A = B
+        ToBeforeFrom,
+        NoCalendar,
+        OutsideCalendar,  // `day`
+        BadNote,          // `noteReason`
+        Overlap,          // `entry` names the same A and group on `day`
+        NoEntry,          // change or remove of an entry that is not there
+        Full,             // kMaxSubstitutes reached
+    };
+    Kind kind;
+    std::string text;        // UTF-8, the window's box text
+    Date day;                // OutsideCalendar, Overlap
+    int entry = -1;          // Overlap: index into store.Subs.entries
+    int64_t member = 0;      // UnknownMember
+    std::string noteReason;  // BadNote: Shift_JIS, as noteRefusal gives it
+};
+
+struct SubEdit {
+    std::optional<SubRefusal> refusal;
+    std::vector<int> entries;  // the entries added or changed (indices after the edit)
+    bool changed() const { return !refusal; }
+};
+
+// Whether entry e may stand in the store beside the entries there (the one at ignoreEntry left
+// out, for a change); nullopt when it may. The checks in order: group, members, A = B, the days
+// against each other and the calendar, the note, an overlap.
+std::optional<SubRefusal> checkSubstitute(const Store& store, const Substitute& e, int ignoreEntry = -1);
+
+// A typed note (UTF-8): typed text that the file can hold (no "[" or "]").
+TypedText checkNoteInput(std::string_view utf8);
+
+SubEdit addSubstitute(Store& store, const Substitute& e);
+// B (out.cover) covers A (out.absent) on out's days; A covers B on returnDay. Both or neither.
+SubEdit addSwap(Store& store, const Substitute& out, Date returnDay);
+SubEdit changeSubstitute(Store& store, int entry, const Substitute& e);
+SubEdit removeSubstitute(Store& store, int entry);
+
+// The entry whose A is `absent` in group g on the day (the later one where several meet, as the
+// rule reads them), or -1.
+int substituteAt(const Store& store, int g, Date day, int64_t absent);
+
+}  // namespace rotamint
