@@ -46,32 +46,6 @@ auto resolved(F f) {
     }
 }
 
-// A's duties in the group on the first day of the entry on which A holds one (at most a year on),
-// joined by "・"; empty when none (an unknown group, a group the views refuse).
-std::string absentDuties(const Store& s, const Substitute& e) {
-    const int gi = substituteGroupIndex(s, e.group);
-    if (gi < 0) return {};
-    const TobData& g = s.TobTable[at(gi)];
-    const RotationIndex cal(s);
-    try {
-        const Date last = std::min(e.to, e.from.addDays(366));
-        for (Date d = std::max(e.from, g.StartDate); d <= last; d = d.addDays(1)) {
-            if (!cal.isLoaded(d)) continue;
-            const Rotation rot = RotationAt(g, cal, d);
-            std::string duties;
-            for (int r = 0; r < g.RowCount; ++r) {
-                if (g.TobanNames[at(r)].empty()) continue;
-                bool in = false;
-                forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) { in = in || n == e.absent; });
-                if (in) duties += (duties.empty() ? "" : sj("・")) + g.TobanNames[at(r)];
-            }
-            if (!duties.empty()) return duties;
-        }
-    } catch (const UserError&) {
-    }
-    return {};
-}
-
 std::string field(std::string bytes) {
     std::replace(bytes.begin(), bytes.end(), '\t', ' ');
     return bytes;
@@ -87,7 +61,7 @@ int runList(Context& ctx, const SubArgs& a) {
         const Substitute& e = s.Subs.entries[i];
         if ((from && e.to < *from) || (to && *to < e.from)) continue;
         text += std::to_string(i + 1) + '\t' + e.from.text('-') + '\t' + e.to.text('-') + '\t' + field(e.group) + '\t' +
-                field(absentDuties(s, e)) + '\t' + field(memberNameText(s, e.absent)) + '\t' +
+                field(substituteDutyText(s, e)) + '\t' + field(memberNameText(s, e.absent)) + '\t' +
                 field(memberNameText(s, e.cover)) + '\t' + e.note + '\n';
     }
     ctx.printText(*ctx.out, text);

@@ -16,6 +16,10 @@ QLabel* bevelPanel(QWidget* parent, const char* name, QRect geometry, int fontPi
 inline QColor titleBarBackground() { return QColor(0x0A, 0x24, 0x6A); }
 inline QColor titleBarText() { return Qt::white; }
 inline QColor tooltipBackground() { return QColor(0xFF, 0xFF, 0xE1); }
+// A member serving in someone else's place (代理), and a member whose place someone else takes.
+inline QColor substituteColour() { return QColor(0x00, 0x4C, 0xB8); }
+inline QColor substituteBackground() { return QColor(0xDC, 0xEB, 0xFF); }
+inline QColor awayColour() { return QColor(0x80, 0x50, 0x00); }
 
 // Sets a panel's text and its accessible name together (only when the text changed, unless
 // forced). A text too wide for the panel is drawn smaller, and wraps when even the smallest size

@@ -20,6 +20,7 @@
 #include "files/CalendarFile.h"
 #include "calendar/Clock.h"
 #include "files/GroupFile.h"
+#include "files/GroupStoreFiles.h"
 #include "files/MemberFile.h"
 #include "text/Messages.h"
 #include "PageControl.h"
@@ -105,7 +106,7 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .read = MemLoad, .write = MemSaveConsented, .checkFirst = {}, .alsoWrites = {StoreId::Groups},
          .writeBesidePartial = MemSaveBesidePartialGroupsConsented, .refill = [](Tmain& w) { w.MemView(); },
          // The renumbered groups show their members by the new numbers.
-         .afterSave = [](Tmain& w) { w.MemView(); },
+         .afterSave = [](Tmain& w) { w.MemView(); w.refreshSubstituteList(); },
          // The guard's revert leaves no member selected, so nothing is moved by mistake.
          .afterRevert = [](Tmain& w) { w.MemShow(-1); }, .afterReload = [](Tmain& w) { w.MemShow(0); }},
         {.id = StoreId::Groups, .tab = "TabSheet3", .tabCaption = "当番グループ設定", .saveButton = "Button4",
@@ -113,9 +114,11 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .markerName = "Info3", .markerPlace = {440, 348, 177, 21},
          .unsavedLine = QStringLiteral("当番グループの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("当番グループデータを保存しますか？"), .build = &Tmain::buildGroupsTab,
-         .read = TobLoad, .write = TobSaveConsented,
+         // With the substitutes (daiko.txt), which name groups by title: read and written together.
+         .read = GroupStoreLoad, .write = GroupStoreSaveConsented,
          .checkFirst = [](const Store& s) { return TobCheck(s); }, .alsoWrites = {}, .writeBesidePartial = {},
-         .refill = [](Tmain& w) { w.TobView(); }, .afterSave = {},
+         .refill = [](Tmain& w) { w.TobView(); w.refreshSubstituteList(); },
+         .afterSave = [](Tmain& w) { w.refreshSubstituteList(); },
          .afterRevert = [](Tmain& w) { w.TobanListChange(); }, .afterReload = {}},
     });
     buildWindow();

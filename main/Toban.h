@@ -8,9 +8,12 @@
 //   TobanGroups.cpp    GroupsTab: the group editor
 //   TobanMembers.cpp   MembersTab: the member editor
 //   TobanCalendar.cpp  CalendarTab: the calendar editor
+//   TobanSubstitutes.cpp SubstituteRoom: the substitutes' menu on the view by duty, their
+//                      dialogs and list; every edit of them goes through changeSubstitutes
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
 // Editors mark their store through markChanged(); they never touch a marker panel, which only
 // shows the store's state.
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 #include <filesystem>
@@ -32,6 +35,8 @@ class QStringListModel;
 namespace rotamint {
 
 class PageControl;
+class TFrame2;
+struct SubEdit;
 
 // The three stores, in the order the guard asks about them.
 enum class StoreId { Calendar, Members, Groups };
@@ -56,6 +61,11 @@ public:
     void TobanView1();
     void TobanView2();
 
+    // Every edit of the substitutes: runs it on the store; a refusal is shown and changes
+    // nothing; a change marks the duty groups changed (the substitutes are saved with them) and
+    // refreshes both views and the list. True when it changed.
+    bool changeSubstitutes(const std::function<SubEdit(Store&)>& edit);
+
 protected:
     void showEvent(QShowEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -69,6 +79,7 @@ private:
     struct GroupsTab;
     struct MembersTab;
     struct CalendarTab;
+    struct SubstituteRoom;
     // Each tab's file defines how its struct is destroyed, so this header needs no definition.
     struct TabDeleter {
         void operator()(DutyViewTab* t) const;
@@ -76,6 +87,7 @@ private:
         void operator()(GroupsTab* t) const;
         void operator()(MembersTab* t) const;
         void operator()(CalendarTab* t) const;
+        void operator()(SubstituteRoom* t) const;
     };
     template <class T>
     using TabPtr = std::unique_ptr<T, TabDeleter>;
@@ -136,6 +148,7 @@ private:
     void copyThroughMemo(const std::string& cp932Text);
     void selectFirstPerson();              // ComboBox2, after the member names changed
     void selectDutyViewGroup(int group);   // TobanList2, after the group titles changed
+    void dutyMemberMenu(TFrame2* frame, int position, QPoint globalPos);
 
     // ---- TobanGroups.cpp: the group editor ----------------------------------------------
     void buildGroupsTab(const EditorPage& page);
@@ -208,6 +221,17 @@ private:
     void DateTimePicker3Change();
     void stepMonth(int step);  // a MonthStep, keeping the keyboard on the same day
 
+    // ---- TobanSubstitutes.cpp: substitutes and swaps ------------------------------------
+    void buildSubstitutes(QWidget* dutyTab);
+    // The menu of the member at `position` of team `team` of group `group` in the view by duty.
+    void showMemberMenu(int group, int team, Date day, int position, QPoint globalPos);
+    // mode: SubstituteDialog::Mode; entry: the entry a change starts from.
+    void openSubstituteDialog(int mode, int group, int64_t absent, Date day, int entry = -1);
+    void openSubstituteList();
+    void removeSubstituteAsked(int entry);
+    void substitutesChanged();     // the views and the list show the store's substitutes again
+    void refreshSubstituteList();  // the list alone (after a load or a save)
+
     std::unique_ptr<Store> store_;
     std::unique_ptr<ui::MessageBoxes> ownBoxes_;
     ui::MessageBoxes* boxes_;
@@ -231,6 +255,7 @@ private:
     TabPtr<GroupsTab> groups_;
     TabPtr<MembersTab> members_;
     TabPtr<CalendarTab> calendar_;
+    TabPtr<SubstituteRoom> subs_;
 };
 
 }  // namespace rotamint

@@ -1,5 +1,7 @@
 #include "TobanView1Frame.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 
@@ -26,6 +28,40 @@ TFrame2::TFrame2(QWidget* parent) : QFrame(parent) {
     QPalette pal = TV1List->palette();
     pal.setColor(QPalette::Base, tooltipBackground());
     TV1List->setPalette(pal);
+    TV1List->installEventFilter(this);
+    TV1List->viewport()->installEventFilter(this);
+}
+
+bool TFrame2::eventFilter(QObject* watched, QEvent* e) {
+    auto request = [this](QListWidgetItem* item, QPoint global) {
+        if (item == nullptr) return false;
+        emit memberMenuRequested(TV1List->row(item), global);
+        return true;
+    };
+    auto atCurrent = [this] {
+        QListWidgetItem* item = TV1List->currentItem();
+        const QRect r = item ? TV1List->visualItemRect(item) : QRect();
+        return TV1List->viewport()->mapToGlobal(r.center());
+    };
+    if (e->type() == QEvent::ContextMenu) {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        if (c->reason() == QContextMenuEvent::Mouse && watched == TV1List->viewport()) {
+            QListWidgetItem* item = TV1List->itemAt(c->pos());
+            if (item) TV1List->setCurrentItem(item);
+            request(item, c->globalPos());
+        } else {
+            request(TV1List->currentItem(), atCurrent());
+        }
+        return true;
+    }
+    if (e->type() == QEvent::KeyPress && watched == TV1List) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        // Shift+F10 opens the context menu on desktops, as the Menu key does (which some
+        // platforms also turn into a context-menu event: the window opens one menu at a time).
+        if ((k->key() == Qt::Key_F10 && k->modifiers() == Qt::ShiftModifier) || k->key() == Qt::Key_Menu)
+            return request(TV1List->currentItem(), atCurrent());
+    }
+    return QFrame::eventFilter(watched, e);
 }
 
 QStringList TFrame2::memberNames() const {
@@ -34,13 +70,23 @@ QStringList TFrame2::memberNames() const {
     return names;
 }
 
-void TFrame2::showRow(const QString& title, const QString& duty, const QString& team, const QStringList& members) {
+void TFrame2::showRow(const QString& title, const QString& duty, const QString& team, const QStringList& members,
+                      const QList<Covered>& covered) {
     setPanelText(TV1P1, title);
     setPanelText(TV1P2, duty);
     setPanelText(TV1P3, team);
+    // A covered line reads "B（代理：A）", so equal texts mean equal marks.
     if (memberNames() == members) return;
     TV1List->clear();
     TV1List->addItems(members);
+    for (const Covered& c : covered) {
+        QListWidgetItem* item = TV1List->item(c.position);
+        if (item == nullptr) continue;
+        item->setForeground(substituteColour());
+        item->setBackground(substituteBackground());
+        item->setData(Qt::AccessibleTextRole, c.spoken);
+        item->setToolTip(c.spoken);
+    }
 }
 
 }  // namespace rotamint

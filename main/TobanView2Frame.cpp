@@ -21,19 +21,25 @@ TFrame3::TFrame3(QWidget* parent) : QFrame(parent) {
     TV2P3 = bevelPanel(Panel21, "TV2P3", {432, 4, 151, 41}, kMarkPixels, tooltipBackground(), Qt::red);
 }
 
-void TFrame3::showRow(const QString& title, const QString& duty, const QString& mark, MarkLook look) {
+void TFrame3::showRow(const QString& title, const QString& duty, const QString& mark, MarkLook look, const QString& detail) {
     setPanelText(TV2P1, title);
     setPanelText(TV2P2, duty);
     if (look != look_) {
         look_ = look;
         QPalette pal = TV2P3->palette();
-        pal.setColor(QPalette::WindowText, look == MarkLook::Mark ? QColor(Qt::red) : QColor(Qt::darkGray));
+        const QColor colour = look == MarkLook::Note       ? QColor(Qt::darkGray)
+                              : look == MarkLook::Covering ? substituteColour()
+                              : look == MarkLook::Away     ? awayColour()
+                                                           : QColor(Qt::red);
+        pal.setColor(QPalette::WindowText, colour);
         TV2P3->setPalette(pal);
-        setPanelBaseFont(TV2P3, ui::japaneseFont(look == MarkLook::Mark ? kMarkPixels : kNotePixels, look == MarkLook::Mark));
+        setPanelBaseFont(TV2P3, ui::japaneseFont(look == MarkLook::Note ? kNotePixels : kMarkPixels, look != MarkLook::Note));
         setPanelText(TV2P3, mark, true);
-        return;
+    } else {
+        setPanelText(TV2P3, mark);
     }
-    setPanelText(TV2P3, mark);
+    TV2P3->setToolTip(detail);
+    if (!detail.isEmpty()) TV2P3->setAccessibleName(QStringLiteral("%1（%2）").arg(mark, detail));
 }
 
 }  // namespace rotamint

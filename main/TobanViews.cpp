@@ -24,6 +24,7 @@
 #include "text/UserError.h"
 #include "views/ViewRows.h"
 #include "views/ViewTexts.h"
+#include "rotation/TeamMembers.h"
 
 namespace rotamint {
 
@@ -182,8 +183,21 @@ QWidget* Tmain::buildDutyViewTab() {
         const DutyViewRow r = withStoreTexts(*store_, view1_->rows[static_cast<size_t>(row)]);
         QStringList names;
         for (const std::string& name : r.memberNames) names << ui::fromSj(name);
-        f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(dutyTeamText(r)), names);
+        QList<TFrame2::Covered> covered;
+        for (const DutyViewRow::Place& p : r.substitutes)
+            covered.push_back({p.position, QStringLiteral("%1、%2 の代理").arg(ui::fromSj(memberNameText(*store_, p.cover)),
+                                                                            ui::fromSj(memberNameText(*store_, p.absent)))});
+        f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(dutyTeamText(r)), names, covered);
     });
+    // Each frame's member list opens the substitutes' menu, whichever row the frame shows.
+    connect(t.frames, &FrameStack::placed, this, [this](QWidget* f, int) {
+        if (f->property("memberMenu").toBool()) return;
+        f->setProperty("memberMenu", true);
+        auto* frame = static_cast<TFrame2*>(f);
+        connect(frame, &TFrame2::memberMenuRequested, this,
+                [this, frame](int position, QPoint global) { dutyMemberMenu(frame, position, global); });
+    });
+    buildSubstitutes(tab);
 
     t.emptyHint = new QLabel(t.box->viewport());
     t.emptyHint->setObjectName(QStringLiteral("EmptyHint"));
@@ -233,8 +247,13 @@ QWidget* Tmain::buildPersonViewTab() {
     t.clip = clipButton(tab, "Button1");
     buildStack<TFrame3>(t, tab, scrollBox(tab, "ScrollBox1"), "TFrame3X", 52, "Frame3_", [this](TFrame3* f, int row) {
         const PersonViewRow& r = view2_->rows[static_cast<size_t>(row)];
-        f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(personMarkText(r)),
-                   r.outsideCalendar ? TFrame3::MarkLook::Note : TFrame3::MarkLook::Mark);
+        using Look = TFrame3::MarkLook;
+        const Look look = r.outsideCalendar ? Look::Note
+                          : r.mark == PersonMark::Covering ? Look::Covering
+                          : r.mark == PersonMark::Away     ? Look::Away
+                                                           : Look::Mark;
+        f->showRow(ui::fromSj(r.title), ui::fromSj(r.duty), ui::fromSj(personMarkText(r)), look,
+                   ui::fromSj(personMarkDetail(*store_, r)));
     });
 
     connectPicker(t.picker, this, &Tmain::DateTimePicker2CloseUp, &Tmain::DateTimePicker2KeyUp);
@@ -289,6 +308,13 @@ void Tmain::TobanView1() {
         hint->hide();
     }
     if (error) showError(*error);
+}
+
+void Tmain::dutyMemberMenu(TFrame2* frame, int position, QPoint globalPos) {
+    const int row = view1_->frames->rowOf(frame);
+    if (row < 0 || static_cast<size_t>(row) >= view1_->rows.size() || !view1_->shownDate) return;
+    const DutyViewRow& r = view1_->rows[static_cast<size_t>(row)];
+    if (r.team >= 0) showMemberMenu(r.group, r.team, *view1_->shownDate, position, globalPos);
 }
 
 // ---- view by person ---------------------------------------------------------------------

@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "calendar/CalendarLookup.h"
+#include "rotation/Rotation.h"
+#include "rotation/TeamMembers.h"
 #include "files/SubstituteFile.h"
 #include "substitutes/Substitutes.h"
 #include "text/Codec.h"
+#include "text/SjisText.h"
+#include "text/UserError.h"
 
 namespace rotamint {
 namespace {
@@ -118,6 +122,49 @@ int substituteAt(const Store& store, int g, Date day, int64_t absent) {
         if (o.absent == absent && o.from <= day && day <= o.to && groupTitleKey(o.group) == key) return static_cast<int>(i);
     }
     return -1;
+}
+
+std::optional<ListedPlace> listedPlace(const Store& store, int group, int team, Date day, int position) {
+    if (group < 0 || group >= store.TobCount || team < 0 || position < 0) return std::nullopt;
+    const TobData& g = store.TobTable[static_cast<size_t>(group)];
+    if (team >= g.RowCount) return std::nullopt;
+    try {
+        const std::vector<int64_t> numbers = teamMemberNumbers(g, team);
+        if (static_cast<size_t>(position) >= numbers.size()) return std::nullopt;
+        const int64_t listed = numbers[static_cast<size_t>(position)];
+        return ListedPlace{group, listed, substituteAt(store, group, day, listed)};
+    } catch (const UserError&) {
+        return std::nullopt;
+    }
+}
+
+std::string substituteDutyText(const Store& store, const Substitute& e) {
+    const int gi = substituteGroupIndex(store, e.group);
+    if (gi < 0) return {};
+    const TobData& g = store.TobTable[static_cast<size_t>(gi)];
+    const RotationIndex cal(store);
+    try {
+        const Date last = std::min(e.to, e.from.addDays(366));
+        for (Date d = std::max(e.from, g.StartDate); d <= last; d = d.addDays(1)) {
+            if (!cal.isLoaded(d)) continue;
+            const Rotation rot = RotationAt(g, cal, d);
+            std::string duties;
+            for (int r = 0; r < g.RowCount; ++r) {
+                const std::string& name = g.TobanNames[static_cast<size_t>(r)];
+                if (name.empty()) continue;
+                bool in = false;
+                forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) { in = in || n == e.absent; });
+                if (in) duties += (duties.empty() ? "" : sj("・")) + name;
+            }
+            if (!duties.empty()) return duties;
+        }
+    } catch (const UserError&) {
+    }
+    return {};
+}
+
+std::string substituteDaysText(const Substitute& e) {
+    return e.to == e.from ? e.from.text('/') : e.from.text('/') + sj("～") + e.to.text('/');
 }
 
 }  // namespace rotamint

@@ -61,6 +61,23 @@ SubEdit addSwap(Store& store, const Substitute& out, Date returnDay);
 SubEdit changeSubstitute(Store& store, int entry, const Substitute& e);
 SubEdit removeSubstitute(Store& store, int entry);
 
+// A place in the member list of a view-by-duty row: the member the team lists there (A) and the
+// entry that puts someone else in that place on the day (-1 when A serves). nullopt when the
+// team has no such position or its list is not numbers.
+struct ListedPlace {
+    int group = 0;
+    int64_t listed = 0;
+    int entry = -1;
+};
+std::optional<ListedPlace> listedPlace(const Store& store, int group, int team, Date day, int position);
+
+// A's duties in the entry's group on the first day of the entry on which A holds one (at most a
+// year on), joined by "・" (Shift_JIS); empty when none (an unknown group, a group the views
+// refuse).
+std::string substituteDutyText(const Store& store, const Substitute& e);
+// The entry's days as the list shows them: "2026/04/15" or "2026/04/15～2026/04/17" (Shift_JIS).
+std::string substituteDaysText(const Substitute& e);
+
 // The entry whose A is `absent` in group g on the day (the later one where several meet, as the
 // rule reads them), or -1.
 int substituteAt(const Store& store, int g, Date day, int64_t absent);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/Codec.h"
+#include "text/SjisText.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 #include "substitutes/Substitutes.h"
@@ -190,6 +191,13 @@ std::vector<std::string> dutyMemberNames(const Store& store, const DutyViewRow& 
 
 const std::string& dutyTeamText(const DutyViewRow& row) {
     return row.beforeStart ? text::beforeStartTeam() : row.teamName;
+}
+
+std::string personMarkDetail(const Store& store, const PersonViewRow& row) {
+    if (row.outsideCalendar || (row.mark != PersonMark::Covering && row.mark != PersonMark::Away)) return {};
+    std::string out;
+    appendMemberName(out, store, row.other);
+    return out + sj(row.mark == PersonMark::Covering ? " の代理で当番" : " が代理で当番");
 }
 
 const std::string& personMarkText(const PersonViewRow& row) {

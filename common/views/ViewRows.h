@@ -65,6 +65,9 @@ struct PersonViewRow {
 // The mark panel's text: "当番", "開始前", "範囲外", "代理" (covering), "代理あり" (away) or
 // empty (Shift_JIS).
 const std::string& personMarkText(const PersonViewRow& row);
+// Whom a substitute mark is about, for the panel's tooltip and screen readers: Covering "<A> の
+//代理で当番", Away "<B> が代理で当番" (Shift_JIS); empty for the other marks.
+std::string personMarkDetail(const Store& store, const PersonViewRow& row);
 
 // Rows filled up to the first error; error holds its box text (Shift_JIS) when the refresh had to
 // stop (a group whose cycle length is 0, ...). The window fills its frames with the rows it got,

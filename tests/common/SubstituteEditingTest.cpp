@@ -160,3 +160,29 @@ TEST(SubstituteEditing, TypedNotesTheFileCanHold) {
     const Case cases[] = {{"出張", true}, {"", true}, {"午後[半休]", false}, {"改\n行", false}, {"🙂", false}};
     for (const Case& c : cases) EXPECT_EQ(checkNoteInput(c.typed).accepted(), c.accepted) << c.typed;
 }
+
+TEST(SubstituteEditing, AListedPlaceNamesTheTeamsMemberAndTheEntryCoveringIt) {
+    auto s = editStore();
+    s->TobTable[0].HanMembers[0] = "1,,2,1";  // A twice, an empty item that names no one
+    s->TobTable[0].HanMembers[1] = "3,x";
+    struct Case {
+        int group, team, position;
+        Date day;
+        std::optional<int64_t> listed;
+        int entry;
+    };
+    const Case cases[] = {
+        {0, 0, 0, ymd(2005, 4, 11), 1, 0},  {0, 0, 2, ymd(2005, 4, 11), 1, 0},  {0, 0, 1, ymd(2005, 4, 11), 2, -1},
+        {0, 0, 0, ymd(2005, 4, 13), 1, -1}, {0, 0, 3, ymd(2005, 4, 11), std::nullopt, -1},
+        {0, 1, 0, ymd(2005, 4, 11), std::nullopt, -1},  // a list that is not numbers
+        {1, 0, 0, ymd(2005, 4, 11), 1, -1}, {2, 0, 0, ymd(2005, 4, 11), std::nullopt, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.group) + "/" + std::to_string(c.team) + "/" + std::to_string(c.position));
+        const auto p = listedPlace(*s, c.group, c.team, c.day, c.position);
+        ASSERT_EQ(p.has_value(), c.listed.has_value());
+        if (!p) continue;
+        EXPECT_EQ(p->listed, *c.listed);
+        EXPECT_EQ(p->entry, c.entry);
+    }
+}

@@ -112,6 +112,10 @@ TEST(Substitutes, ThePersonViewMarksCoveringAndAway) {
     const auto rows = personViewRows(*s, d, 3).rows;
     EXPECT_EQ(rows[1].mark, PersonMark::Covering);
     EXPECT_EQ(rows[1].other, 1);
+    // Whom the mark is about, for the tooltip and screen readers.
+    EXPECT_EQ(toUtf8(personMarkDetail(*s, rows[1])), "A の代理で当番");
+    EXPECT_EQ(toUtf8(personMarkDetail(*s, personViewRows(*s, d, 0).rows[1])), "D が代理で当番");
+    EXPECT_EQ(personMarkDetail(*s, personViewRows(*s, d, 1).rows[2]), "");
 }
 
 TEST(Substitutes, TallyMovesTheCoveredDaysAndCountsThem) {

@@ -1,0 +1,240 @@
+#include "SubstituteDialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "AppSetup.h"
+#include "DatePicker.h"
+
+namespace rotamint {
+
+namespace {
+
+QComboBox* listCombo(QWidget* parent, const char* name, const QString& accessible, QAbstractItemModel* model, int index) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setAccessibleName(accessible);
+    c->setModel(model);
+    c->setCurrentIndex(index);
+    c->setPlaceholderText(QStringLiteral("（選んでください）"));
+    c->setMinimumWidth(220);
+    return c;
+}
+
+ui::DatePicker* datePicker(QWidget* parent, const char* name, const QString& accessible, Date d) {
+    auto* p = new ui::DatePicker(parent);
+    p->setObjectName(QLatin1String(name));
+    p->setAccessibleName(accessible);
+    p->setDate(d);
+    return p;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+SubstituteDialog::SubstituteDialog(QWidget* parent, Mode mode, QAbstractItemModel* groups, QAbstractItemModel* members,
+                                   const Values& start, Propose propose, Apply apply)
+    : QDialog(parent), mode_(mode), propose_(std::move(propose)), apply_(std::move(apply)) {
+    setObjectName(QStringLiteral("SubstituteDialog"));
+    setWindowTitle(mode == Mode::Swap ? QStringLiteral("交代") : mode == Mode::Add ? QStringLiteral("代理を立てる")
+                                                                                  : QStringLiteral("代理を変更"));
+    setFont(ui::japaneseFont(15));
+    auto* form = new QFormLayout;
+    group_ = listCombo(this, "SubGroup", QStringLiteral("当番グループ"), groups, start.group);
+    absent_ = listCombo(this, "SubAbsent", QStringLiteral("本人（休む人）"), members, start.absent - 1);
+    cover_ = listCombo(this, "SubCover", mode == Mode::Swap ? QStringLiteral("交代する相手") : QStringLiteral("代理（代わりに出る人）"),
+                       members, start.cover - 1);
+    from_ = datePicker(this, "SubFrom", mode == Mode::Swap ? QStringLiteral("本人が休む日") : QStringLiteral("日付"), start.from);
+    form->addRow(QStringLiteral("当番グループ(&G)"), group_);
+    form->addRow(QStringLiteral("本人（休む人）(&A)"), absent_);
+    form->addRow(mode == Mode::Swap ? QStringLiteral("交代する相手(&B)") : QStringLiteral("代理(&B)"), cover_);
+    if (mode == Mode::Swap) {
+        form->addRow(QStringLiteral("本人が休む日(&D)"), from_);
+        return_ = datePicker(this, "SubReturn", QStringLiteral("戻りの日（本人が相手の代わりに出る日）"), start.returnDay);
+        form->addRow(QStringLiteral("戻りの日(&R)"), return_);
+        returnHint_ = new QLabel(this);
+        returnHint_->setObjectName(QStringLiteral("SubReturnHint"));
+        returnHint_->setWordWrap(true);
+        form->addRow(QString(), returnHint_);
+    } else {
+        form->addRow(QStringLiteral("日付(&D)"), from_);
+        to_ = datePicker(this, "SubTo", QStringLiteral("まで"), start.to);
+        form->addRow(QStringLiteral("まで(&T)"), to_);
+    }
+    note_ = new QLineEdit(start.note, this);
+    note_->setObjectName(QStringLiteral("SubNote"));
+    note_->setAccessibleName(QStringLiteral("メモ"));
+    form->addRow(QStringLiteral("メモ(&M)"), note_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok_->setObjectName(QStringLiteral("SubOk"));
+    QPushButton* cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("SubCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &SubstituteDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SubstituteDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    // The end of a range follows its start while it would lie before it.
+    if (to_)
+        connect(from_, &ui::DatePicker::dateEdited, this, [this](Date d) {
+            if (to_->date() < d) to_->setDate(d);
+        });
+    if (return_) {
+        // A changed day, member or group proposes the return day again; the user may still change it.
+        connect(from_, &ui::DatePicker::dateEdited, this, &SubstituteDialog::proposeReturnDay);
+        for (QComboBox* c : {group_, absent_, cover_})
+            connect(c, &QComboBox::currentIndexChanged, this, &SubstituteDialog::proposeReturnDay);
+        connect(return_, &ui::DatePicker::dateEdited, this, [this] { returnHint_->clear(); });
+        if (start.cover > 0) proposeReturnDay();
+    }
+    for (QComboBox* c : {group_, absent_, cover_}) connect(c, &QComboBox::currentIndexChanged, this, &SubstituteDialog::updateOk);
+    updateOk();
+    (start.cover > 0 ? static_cast<QWidget*>(from_) : cover_)->setFocus();
+}
+
+SubstituteDialog::Values SubstituteDialog::values() const {
+    Values v;
+    v.group = group_->currentIndex();
+    v.absent = absent_->currentIndex() + 1;
+    v.cover = cover_->currentIndex() + 1;
+    v.from = from_->date();
+    v.to = to_ ? to_->date() : v.from;
+    v.returnDay = return_ ? return_->date() : v.from;
+    v.note = note_->text();
+    return v;
+}
+
+void SubstituteDialog::accept() {
+    if (!ok_->isEnabled()) return;
+    if (apply_(values())) QDialog::accept();
+}
+
+void SubstituteDialog::proposeReturnDay() {
+    const Values v = values();
+    if (v.group < 0 || v.absent < 1 || v.cover < 1 || v.absent == v.cover) return;
+    if (const auto d = propose_(v.group, v.absent, v.cover, v.from)) {
+        return_->setDate(*d);
+        returnHint_->setText(QStringLiteral("相手が当番で本人が当番でない次の日です。変えることもできます。"));
+    } else {
+        returnHint_->setText(QStringLiteral("カレンダーに戻りの日の候補がありません。日付を選んでください。"));
+    }
+    returnHint_->setAccessibleName(returnHint_->text());
+}
+
+void SubstituteDialog::updateOk() {
+    ok_->setEnabled(group_->currentIndex() >= 0 && absent_->currentIndex() >= 0 && cover_->currentIndex() >= 0);
+    ok_->setDefault(ok_->isEnabled());
+}
+
+// ---- the list ------------------------------------------------------------------------------
+
+SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SubstituteList"));
+    setWindowTitle(QStringLiteral("代理・交代の一覧"));
+    setFont(ui::japaneseFont(15));
+    resize(720, 380);
+    table_ = new QTableWidget(0, 6, this);
+    table_->setObjectName(QStringLiteral("SubTable"));
+    table_->setAccessibleName(QStringLiteral("代理・交代の一覧"));
+    table_->setHorizontalHeaderLabels({QStringLiteral("日付"), QStringLiteral("グループ"), QStringLiteral("当番"),
+                                       QStringLiteral("本人"), QStringLiteral("代理"), QStringLiteral("メモ")});
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    auto* add = button(this, "SubListAdd", QStringLiteral("追加…(&A)"));
+    change_ = button(this, "SubListChange", QStringLiteral("変更…(&C)"));
+    remove_ = button(this, "SubListRemove", QStringLiteral("削除(&D)"));
+    auto* save = button(this, "SubListSave", QStringLiteral("保存(&S)"));
+    save->setToolTip(QStringLiteral("当番グループと一緒に保存します"));
+    auto* close = button(this, "SubListClose", QStringLiteral("閉じる"));
+    marker_ = new QLabel(this);
+    marker_->setObjectName(QStringLiteral("SubListMarker"));
+    QPalette pal = marker_->palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    marker_->setPalette(pal);
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(add), static_cast<QWidget*>(change_), static_cast<QWidget*>(remove_)}) row->addWidget(w);
+    row->addStretch();
+    row->addWidget(marker_);
+    row->addWidget(save);
+    row->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_);
+    layout->addLayout(row);
+    setTabOrder(table_, add);
+    setTabOrder(add, change_);
+    setTabOrder(change_, remove_);
+    setTabOrder(remove_, save);
+    setTabOrder(save, close);
+
+    connect(add, &QPushButton::clicked, this, [this] { if (onAdd) onAdd(); });
+    connect(change_, &QPushButton::clicked, this, [this] {
+        if (onChange && selectedEntry() >= 0) onChange(selectedEntry());
+    });
+    connect(remove_, &QPushButton::clicked, this, [this] {
+        if (onRemove && selectedEntry() >= 0) onRemove(selectedEntry());
+    });
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r) { if (onChange) onChange(r); });
+    connect(save, &QPushButton::clicked, this, [this] { if (onSave) onSave(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(table_, &QTableWidget::itemSelectionChanged, this, &SubstituteListDialog::updateButtons);
+    updateButtons();
+}
+
+void SubstituteListDialog::fill(const std::vector<QStringList>& lines, bool changed) {
+    const int keep = selectedEntry();
+    table_->setRowCount(static_cast<int>(lines.size()));
+    for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
+        const QStringList& cells = lines[static_cast<size_t>(r)];
+        for (int c = 0; c < 6; ++c) {
+            auto* item = new QTableWidgetItem(c < cells.size() ? cells[c] : QString());
+            table_->setItem(r, c, item);
+        }
+    }
+    table_->resizeColumnsToContents();
+    selectEntry(std::min(keep, table_->rowCount() - 1));
+    marker_->setText(changed ? QStringLiteral("変更あり") : QString());
+    updateButtons();
+}
+
+int SubstituteListDialog::selectedEntry() const {
+    const auto rows = table_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void SubstituteListDialog::selectEntry(int entry) {
+    if (entry < 0) {
+        table_->clearSelection();
+        return;
+    }
+    table_->selectRow(entry);
+}
+
+void SubstituteListDialog::updateButtons() {
+    const bool any = selectedEntry() >= 0;
+    change_->setEnabled(any);
+    remove_->setEnabled(any);
+}
+
+}  // namespace rotamint

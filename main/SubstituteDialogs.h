@@ -1,0 +1,90 @@
+#pragma once
+// The dialogs of the substitutes (代理) and swaps (交代): one entry (add, swap, change) and the list
+// of all entries. They only collect what the user chose; the window runs the edit through
+// Tmain::changeSubstitutes and the core's checks, and a refused edit keeps the dialog open.
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "calendar/Date.h"
+
+class QAbstractItemModel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace rotamint {
+
+namespace ui {
+class DatePicker;
+}
+
+class SubstituteDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Add, Swap, Change };
+    struct Values {
+        int group = -1;   // index into the group table
+        int absent = 0;   // A, 1-based member number
+        int cover = 0;    // B
+        Date from, to;    // Swap: from = to = the day A is away
+        Date returnDay;   // Swap: the day A serves for B
+        QString note;
+    };
+    // The proposed return day of a swap for group g, A, B, from the day after A's day.
+    using Propose = std::function<std::optional<Date>(int group, int absent, int cover, Date day)>;
+    // Runs the edit; true when it was made (the dialog then closes).
+    using Apply = std::function<bool(const Values&)>;
+
+    SubstituteDialog(QWidget* parent, Mode mode, QAbstractItemModel* groups, QAbstractItemModel* members,
+                     const Values& start, Propose propose, Apply apply);
+    Values values() const;
+
+    void accept() override;
+
+private:
+    void proposeReturnDay();
+    void updateOk();
+
+    Mode mode_;
+    Propose propose_;
+    Apply apply_;
+    QComboBox* group_;
+    QComboBox* absent_;
+    QComboBox* cover_;
+    ui::DatePicker* from_;
+    ui::DatePicker* to_ = nullptr;
+    ui::DatePicker* return_ = nullptr;
+    QLabel* returnHint_ = nullptr;
+    QLineEdit* note_;
+    QPushButton* ok_;
+};
+
+// The list of all substitutes: one line an entry (days, group, duty, A, B, note), with add,
+// change, remove and the group save.
+class SubstituteListDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SubstituteListDialog(QWidget* parent);
+    // One line per entry, in file order: the six column texts.
+    void fill(const std::vector<QStringList>& lines, bool changed);
+    int selectedEntry() const;  // -1 for none
+    void selectEntry(int entry);
+
+    std::function<void()> onAdd, onSave;
+    std::function<void(int entry)> onChange, onRemove;
+
+private:
+    void updateButtons();
+
+    QTableWidget* table_;
+    QLabel* marker_;
+    QPushButton* change_;
+    QPushButton* remove_;
+};
+
+}  // namespace rotamint

@@ -1,0 +1,166 @@
+// Substitutes (代理) and swaps (交代) in the main window: the menu of a member in the view by duty,
+// the entry dialog, the list of all entries. The substitutes belong to the duty-group store
+// (they name groups by title): an edit marks that store changed and its save writes them.
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+#include "MessageBoxes.h"
+#include "SubstituteDialogs.h"
+#include "Toban.h"
+#include "UiText.h"
+#include "calendar/Clock.h"
+#include "rotation/TeamMembers.h"
+#include "substitutes/SubstituteEditing.h"
+#include "substitutes/Substitutes.h"
+#include "text/UserError.h"
+
+namespace rotamint {
+
+struct Tmain::SubstituteRoom {
+    QPushButton* listButton = nullptr;
+    QPointer<QMenu> menu;
+    QPointer<SubstituteListDialog> list;
+};
+
+void Tmain::TabDeleter::operator()(SubstituteRoom* t) const { delete t; }
+
+using Mode = SubstituteDialog::Mode;
+
+void Tmain::buildSubstitutes(QWidget* dutyTab) {
+    subs_.reset(new SubstituteRoom);
+    auto* b = new QPushButton(QStringLiteral("代理一覧…"), dutyTab);
+    b->setObjectName(QStringLiteral("SubListButton"));
+    b->setToolTip(QStringLiteral("代理・交代の一覧（メンバー名の右クリックからも立てられます）"));
+    b->setGeometry(126, 4, 82, 23);
+    connect(b, &QPushButton::clicked, this, &Tmain::openSubstituteList);
+    subs_->listButton = b;
+}
+
+bool Tmain::changeSubstitutes(const std::function<SubEdit(Store&)>& edit) {
+    if (LoadFailed) return false;
+    const SubEdit r = edit(*store_);
+    if (!r.changed()) {
+        boxes_->warning(QString::fromStdString(r.refusal->text));
+        return false;
+    }
+    markChanged(StoreId::Groups);
+    substitutesChanged();
+    if (subs_->list && !r.entries.empty()) subs_->list->selectEntry(r.entries.back());
+    return true;
+}
+
+void Tmain::substitutesChanged() {
+    TobanView1();
+    TobanView2();
+    refreshSubstituteList();
+}
+
+void Tmain::showMemberMenu(int group, int team, Date day, int position, QPoint globalPos) {
+    if (LoadFailed || (subs_->menu && subs_->menu->isVisible())) return;
+    const auto place = listedPlace(*store_, group, team, day, position);
+    if (!place) return;
+    const int64_t listed = place->listed;
+    const int entry = place->entry;
+    const bool known = listed >= 1 && listed <= store_->MemCount;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("SubMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("%1 の代理").arg(ui::fromSj(memberNameText(*store_, listed))));
+    auto action = [&](const char* name, const QString& text, bool enabled, std::function<void()> run) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    action("SubAddAction", QStringLiteral("代理を立てる…(&S)"), known && entry < 0,
+           [this, group, listed, day] { openSubstituteDialog(static_cast<int>(Mode::Add), group, listed, day); });
+    action("SubSwapAction", QStringLiteral("交代…(&K)"), known && entry < 0,
+           [this, group, listed, day] { openSubstituteDialog(static_cast<int>(Mode::Swap), group, listed, day); });
+    action("SubCancelAction", QStringLiteral("取り消す(&U)"), entry >= 0,
+           [this, entry] { changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); }); });
+    menu->addSeparator();
+    action("SubListAction", QStringLiteral("代理一覧…(&L)"), true, [this] { openSubstituteList(); });
+    subs_->menu = menu;
+    menu->popup(globalPos);
+}
+
+void Tmain::openSubstituteDialog(int mode, int group, int64_t absent, Date day, int entry) {
+    const auto m = static_cast<Mode>(mode);
+    SubstituteDialog::Values start;
+    if (m == Mode::Change) {
+        if (entry < 0 || static_cast<size_t>(entry) >= store_->Subs.entries.size()) return;
+        const Substitute& e = store_->Subs.entries[static_cast<size_t>(entry)];
+        start = {substituteGroupIndex(*store_, e.group), e.absent, e.cover, e.from, e.to, e.from, ui::fromSj(e.note)};
+    } else {
+        start.group = group;
+        start.absent = static_cast<int>(absent);
+        start.from = start.to = start.returnDay = day;
+    }
+    auto propose = [this](int g, int a, int b, Date d) -> std::optional<Date> {
+        try {
+            return proposeReturnDay(*store_, g, a, b, d.addDays(1));
+        } catch (const UserError&) {
+            return std::nullopt;  // a group the views refuse: the user picks the day
+        }
+    };
+    auto apply = [this, m, entry](const SubstituteDialog::Values& v) {
+        const TypedText note = checkNoteInput(v.note.toStdString());
+        if (!note.accepted()) {
+            boxes_->warning(QString::fromStdString(note.refusal));
+            return false;
+        }
+        if (v.group < 0 || v.group >= store_->TobCount) return false;
+        const Substitute e{store_->TobTable[static_cast<size_t>(v.group)].Title, v.from, v.to, v.absent, v.cover, note.bytes};
+        switch (m) {
+            case Mode::Add: return changeSubstitutes([e](Store& s) { return addSubstitute(s, e); });
+            case Mode::Swap: return changeSubstitutes([e, d = v.returnDay](Store& s) { return addSwap(s, e, d); });
+            case Mode::Change: return changeSubstitutes([e, entry](Store& s) { return changeSubstitute(s, entry, e); });
+        }
+        return false;
+    };
+    // Opened from the list, the dialog belongs to it, so that both wait for it.
+    QWidget* parent = subs_->list && subs_->list->isVisible() && subs_->list->isActiveWindow() ? static_cast<QWidget*>(subs_->list)
+                                                                                              : static_cast<QWidget*>(this);
+    auto* dialog = new SubstituteDialog(parent, m, groupTitles_, memberNames_, start, propose, apply);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void Tmain::openSubstituteList() {
+    if (LoadFailed) return;
+    if (!subs_->list) {
+        auto* list = new SubstituteListDialog(this);
+        list->onAdd = [this] {
+            openSubstituteDialog(static_cast<int>(Mode::Add), store_->TobCount > 0 ? 0 : -1, 0, Clock::today());
+        };
+        list->onChange = [this](int entry) { openSubstituteDialog(static_cast<int>(Mode::Change), -1, 0, Date(), entry); };
+        list->onRemove = [this](int entry) { removeSubstituteAsked(entry); };
+        list->onSave = [this] { saveButtonClick(StoreId::Groups); };
+        subs_->list = list;
+    }
+    refreshSubstituteList();
+    subs_->list->show();
+    subs_->list->raise();
+    subs_->list->activateWindow();
+}
+
+void Tmain::removeSubstituteAsked(int entry) {
+    if (entry < 0 || static_cast<size_t>(entry) >= store_->Subs.entries.size()) return;
+    const QString question = QStringLiteral("%1 を削除しますか？").arg(ui::fromSj(substituteLabel(*store_, entry)));
+    if (boxes_->show(ui::BoxKind::Information, question, ui::BoxButtons::YesNoDefaultNo) != ui::BoxAnswer::Yes) return;
+    changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); });
+}
+
+void Tmain::refreshSubstituteList() {
+    if (!subs_ || !subs_->list) return;
+    std::vector<QStringList> lines;
+    lines.reserve(store_->Subs.entries.size());
+    for (const Substitute& e : store_->Subs.entries)
+        lines.push_back({ui::fromSj(substituteDaysText(e)), ui::fromSj(e.group), ui::fromSj(substituteDutyText(*store_, e)),
+                         ui::fromSj(memberNameText(*store_, e.absent)), ui::fromSj(memberNameText(*store_, e.cover)),
+                         ui::fromSj(e.note)});
+    subs_->list->fill(lines, changed(StoreId::Groups));
+}
+
+}  // namespace rotamint
