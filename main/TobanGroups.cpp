@@ -461,8 +461,9 @@ void Tmain::Button18Click() { applyEdit(groups_->ed.renameGroup(groups_->TobTitl
 void Tmain::Button26Click() {
     GroupsTab& t = *groups_;
     if (t.TobanList->count() == 0 || t.ed.shownGroup() == nullptr) return;
-    const QString question = QStringLiteral("グループ「%1」を削除します、\r削除してよろしいですか？")
-                                 .arg(ui::fromSj(t.ed.shownGroup()->Title));
+    const QString question = QStringLiteral("グループ「%1」を削除します、%2\r削除してよろしいですか？")
+                                 .arg(ui::fromSj(t.ed.shownGroup()->Title),
+                                      QString::fromStdString(substitutesGoingText(t.ed.shownGroupSubstitutes())));
     if (boxes_->show(ui::BoxKind::Warning, question, ui::BoxButtons::YesNoDefaultNo) != ui::BoxAnswer::Yes) return;
     applyEdit(t.ed.deleteGroup());
 }

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringListModel>
 
 #include "MessageBoxes.h"
 #include "SubstituteDialogs.h"

@@ -1,0 +1,226 @@
+// Substitutes and swaps in the main window, with real input: a member's menu in the view by
+// duty, the swap dialog, the list's save, and what the views show afterwards.
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "DatePicker.h"
+#include "MainTestSupport.h"
+#include "SubstituteDialogs.h"
+#include "Toban.h"
+#include "TobanView1Frame.h"
+#include "TobanView2Frame.h"
+#include "UiText.h"
+#include "text/Codec.h"
+
+using namespace rotamint;
+using namespace rotamint::test;
+
+namespace {
+
+// The sample data with 教室 left without a duty name: every day one team holds no named duty,
+// so a swap has a return day to propose. On 2026-04-15 the rows shown are 廊下 (C班: 伊藤,
+// 渡辺) and トイレ (A班: 佐藤, 鈴木); on 04-16 A班 holds 廊下 and B班 トイレ; on 04-17 B班
+// (高橋, 田中) holds 廊下 and A班 nothing.
+void writeData(const DataDir& dir) {
+    auto s = sampleStore();
+    s->TobTable[0].TobanNames[0].clear();
+    dir.write(*s);
+}
+
+TFrame2* dutyFrame(Tmain& w, int row) {
+    return child<TFrame2>(&w, QStringLiteral("Frame2_%1").arg(row, 3, 10, QLatin1Char('0')).toLatin1().constData());
+}
+
+// The popup menu that is open, after events ran; null when none opened.
+QMenu* openMenu() {
+    QMenu* menu = nullptr;
+    for (int i = 0; i < 40 && menu == nullptr; ++i) {
+        QTest::qWait(25);
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    return menu;
+}
+
+QAction* menuAction(QMenu* menu, const char* name) { return menu->findChild<QAction*>(QLatin1String(name)); }
+
+void clickAction(QMenu* menu, QAction* a) {
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+}
+
+// A right click on a line of a list, as the platform delivers it: a context-menu event from
+// the mouse at the line.
+void rightClickLine(QListWidget* list, int line) {
+    const QPoint at = list->visualItemRect(list->item(line)).center();
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &e);
+}
+
+}  // namespace
+
+class TestSubstitutes : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Clock::fix(fixedNow()); }
+    void cleanup() { Clock::fix(std::nullopt); }
+
+    void aSwapFromTheMenuIsSavedAndShown() {
+        DataDir dir;
+        writeData(dir);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        TFrame2* toilet = dutyFrame(*w, 1);
+        QCOMPARE(toilet->TV1P2->text(), QStringLiteral("トイレ"));
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"佐藤", "鈴木"}));
+
+        // 佐藤's line, the Menu key, 交代…
+        clickLine(toilet->TV1List, 0);
+        QTest::keyClick(toilet->TV1List, Qt::Key_Menu);
+        QMenu* menu = openMenu();
+        QVERIFY(menu != nullptr);
+        QVERIFY(menuAction(menu, "SubAddAction")->isEnabled());
+        QVERIFY(!menuAction(menu, "SubCancelAction")->isEnabled());
+        clickAction(menu, menuAction(menu, "SubSwapAction"));
+
+        auto* dialog = child<SubstituteDialog>(w.get(), "SubstituteDialog");
+        QVERIFY(dialog != nullptr);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(child<QComboBox>(dialog, "SubGroup")->currentText(), QStringLiteral("掃除当番"));
+        QCOMPARE(child<QComboBox>(dialog, "SubAbsent")->currentText(), QStringLiteral("佐藤"));
+        QCOMPARE(child<ui::DatePicker>(dialog, "SubFrom")->date(), Date::fromCivil(2026, 4, 15));
+        auto* ok = child<QPushButton>(dialog, "SubOk");
+        QVERIFY(!ok->isEnabled());  // no one chosen yet
+        // 田中 is the fourth member: four steps down from no choice.
+        auto* cover = child<QComboBox>(dialog, "SubCover");
+        QTRY_VERIFY(cover->hasFocus());
+        for (int i = 0; i < 4; ++i) QTest::keyClick(cover, Qt::Key_Down);
+        QCOMPARE(cover->currentText(), QStringLiteral("田中"));
+        QCOMPARE(child<ui::DatePicker>(dialog, "SubReturn")->date(), Date::fromCivil(2026, 4, 17));
+        QVERIFY(!child<QLabel>(dialog, "SubReturnHint")->text().isEmpty());
+        typeText(child<QWidget>(dialog, "SubNote"), QStringLiteral("出張"));
+        click(ok);
+        QTRY_VERIFY(!dialog->isVisible());
+
+        QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(toilet->TV1List->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("田中、佐藤 の代理"));
+        QVERIFY(toilet->TV1List->item(0)->foreground() != toilet->TV1List->item(1)->foreground());
+
+        // The list shows both entries; its save is the group save, with its question.
+        click(child<QPushButton>(w.get(), "SubListButton"));
+        auto* list = child<SubstituteListDialog>(w.get(), "SubstituteList");
+        QTRY_VERIFY(list->isVisible());
+        auto* table = child<QTableWidget>(list, "SubTable");
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/04/15"));
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("トイレ"));
+        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("佐藤"));
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("2026/04/17"));
+        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("廊下"));
+        QCOMPARE(table->item(1, 4)->text(), QStringLiteral("佐藤"));
+        QCOMPARE(table->item(1, 5)->text(), QStringLiteral("出張"));
+        QCOMPARE(child<QLabel>(list, "SubListMarker")->text(), QStringLiteral("変更あり"));
+        boxes.clear();
+        click(child<QPushButton>(list, "SubListSave"));
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QCOMPARE(boxes.shown()[0].text, QStringLiteral("当番グループデータを保存しますか？"));
+        QCOMPARE(marker(*w, "Info3")->text(), QString());
+        QCOMPARE(child<QLabel>(list, "SubListMarker")->text(), QString());
+        QCOMPARE(dir.readFile("daiko.txt"),
+                 sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[メモ]:出張[グループ]:掃除当番\r\n"
+                    "[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:1[メモ]:出張[グループ]:掃除当番\r\n"));
+        list->close();
+
+        // Read back by a new window: both days, and the person view's marks.
+        w.reset();
+        auto again = openWindow(boxes);
+        QCOMPARE(lines(dutyFrame(*again, 1)->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        auto* picker = child<ui::DatePicker>(again.get(), "DateTimePicker1");
+        picker->setDate(Date::fromCivil(2026, 4, 17));
+        emit picker->closeUp();
+        QCOMPARE(dutyFrame(*again, 0)->TV1P2->text(), QStringLiteral("廊下"));
+        QCOMPARE(lines(dutyFrame(*again, 0)->TV1List), (QStringList{"高橋", "佐藤（代理：田中）"}));
+
+        clickTab(*again, 1);
+        auto* person = child<QComboBox>(again.get(), "ComboBox2");
+        person->setCurrentIndex(0);  // 佐藤
+        emit person->activated(0);
+        auto* toiletRow = child<TFrame3>(again.get(), "Frame3_001");
+        QCOMPARE(toiletRow->TV2P2->text(), QStringLiteral("トイレ"));
+        QCOMPARE(toiletRow->TV2P3->text(), QStringLiteral("代理あり"));
+        QCOMPARE(toiletRow->TV2P3->accessibleName(), QStringLiteral("代理あり（田中 が代理で当番）"));
+    }
+
+    void theMenuOfACoveredPlaceCancelsIt() {
+        DataDir dir;
+        writeData(dir);
+        dir.writeFile("daiko.txt", sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除　当番\r\n"));
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        TFrame2* toilet = dutyFrame(*w, 1);
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        rightClickLine(toilet->TV1List, 0);
+        QMenu* menu = openMenu();
+        QVERIFY(menu != nullptr);
+        QVERIFY(!menuAction(menu, "SubAddAction")->isEnabled());
+        QVERIFY(!menuAction(menu, "SubSwapAction")->isEnabled());
+        QVERIFY(menuAction(menu, "SubCancelAction")->isEnabled());
+        clickAction(menu, menuAction(menu, "SubCancelAction"));
+        QTRY_COMPARE(lines(toilet->TV1List), (QStringList{"佐藤", "鈴木"}));
+        QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
+        // The guard reverts on いいえ: the entry is back, the file untouched.
+        boxes.answer(ui::BoxAnswer::No);
+        QVERIFY(w->HozonCheck());
+        QCOMPARE(w->store().Subs.entries.size(), size_t{1});
+        QCOMPARE(dir.readFile("daiko.txt"), sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除　当番\r\n"));
+    }
+
+    void aRefusedSwapKeepsTheDialogOpen() {
+        DataDir dir;
+        writeData(dir);
+        // 田中 is away on the 17th already: the proposed return day meets that entry.
+        dir.writeFile("daiko.txt", sj("[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:3[グループ]:掃除当番\r\n"));
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        TFrame2* toilet = dutyFrame(*w, 1);
+        clickLine(toilet->TV1List, 0);
+        QTest::keyClick(toilet->TV1List, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = openMenu();
+        QVERIFY(menu != nullptr);
+        clickAction(menu, menuAction(menu, "SubSwapAction"));
+        auto* dialog = child<SubstituteDialog>(w.get(), "SubstituteDialog");
+        QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
+        auto* cover = child<QComboBox>(dialog, "SubCover");
+        for (int i = 0; i < 4; ++i) QTest::keyClick(cover, Qt::Key_Down);
+        boxes.clear();
+        click(child<QPushButton>(dialog, "SubOk"));
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("1件目")));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(w->store().Subs.entries.size(), size_t{1});
+        QCOMPARE(marker(*w, "Info3")->text(), QString());
+        click(child<QPushButton>(dialog, "SubCancel"));
+    }
+
+    void aFolderWithoutSubstitutesGetsNoFileFromAGroupSave() {
+        DataDir dir;
+        writeData(dir);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        w->markChanged(StoreId::Groups);
+        clickTab(*w, 2);
+        click(child<QPushButton>(w.get(), "Button4"));
+        QCOMPARE(marker(*w, "Info3")->text(), QString());
+        QVERIFY(!QFile::exists(dir.dataPath() + QStringLiteral("/daiko.txt")));
+    }
+};
+
+QTEST_MAIN(TestSubstitutes)
+#include "tst_substitutes.moc"
