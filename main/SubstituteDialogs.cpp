@@ -91,6 +91,8 @@ SubstituteDialog::SubstituteDialog(QWidget* parent, Mode mode, QAbstractItemMode
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    // The hint of the return day may take two lines: the dialog grows rather than cut it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     // The end of a range follows its start while it would lie before it.
     if (to_)
@@ -132,7 +134,7 @@ void SubstituteDialog::proposeReturnDay() {
     if (v.group < 0 || v.absent < 1 || v.cover < 1 || v.absent == v.cover) return;
     if (const auto d = propose_(v.group, v.absent, v.cover, v.from)) {
         return_->setDate(*d);
-        returnHint_->setText(QStringLiteral("相手が当番で本人が当番でない次の日です。変えることもできます。"));
+        returnHint_->setText(QStringLiteral("相手の次の当番で本人が当番でない日です（変えられます）。"));
     } else {
         returnHint_->setText(QStringLiteral("カレンダーに戻りの日の候補がありません。日付を選んでください。"));
     }
@@ -213,7 +215,10 @@ void SubstituteListDialog::fill(const std::vector<QStringList>& lines, bool chan
         }
     }
     table_->resizeColumnsToContents();
-    selectEntry(std::min(keep, table_->rowCount() - 1));
+    // The note takes the room left, also after the columns were fitted to their texts.
+    table_->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    // Something is selected whenever there are entries, so 変更 and 削除 work from the keyboard.
+    selectEntry(std::min(std::max(keep, 0), table_->rowCount() - 1));
     marker_->setText(changed ? QStringLiteral("変更あり") : QString());
     updateButtons();
 }
