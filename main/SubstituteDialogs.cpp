@@ -70,7 +70,10 @@ SubstituteDialog::SubstituteDialog(QWidget* parent, Mode mode, QAbstractItemMode
         returnHint_ = new QLabel(this);
         returnHint_->setObjectName(QStringLiteral("SubReturnHint"));
         returnHint_->setWordWrap(true);
-        form->addRow(QString(), returnHint_);
+        // Two lines kept free: a wrapped label in a form gets one line's height otherwise.
+        returnHint_->setMinimumHeight(2 * returnHint_->fontMetrics().lineSpacing() + 4);
+        returnHint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        form->addRow(returnHint_);
     } else {
         form->addRow(QStringLiteral("日付(&D)"), from_);
         to_ = datePicker(this, "SubTo", QStringLiteral("まで"), start.to);
