@@ -1,9 +1,11 @@
 // Substitutes and swaps in the main window, with real input: a member's menu in the view by
 // duty, the swap dialog, the list's save, and what the views show afterwards.
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -207,6 +209,55 @@ private slots:
         QCOMPARE(w->store().Subs.entries.size(), size_t{1});
         QCOMPARE(marker(*w, "Info3")->text(), QString());
         click(child<QPushButton>(dialog, "SubCancel"));
+    }
+
+    // The group editor carries the substitutes on a rename (the views and the open list show
+    // them under the new title) and says how many go with a deleted group.
+    void theGroupEditorRenamesAndDeletesThemWithTheGroup() {
+        DataDir dir;
+        writeData(dir);
+        dir.writeFile("daiko.txt", sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除当番\r\n"
+                                      "[日付]:2026/04/16[まで]:2026/04/16[本人]:2[代理]:4[グループ]:掃除当番\r\n"));
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        click(child<QPushButton>(w.get(), "SubListButton"));
+        auto* table = child<QTableWidget>(w.get(), "SubTable");
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("掃除当番"));
+
+        clickTab(*w, 2);
+        auto* title = child<QLineEdit>(w.get(), "TobTitle");
+        click(title);
+        title->selectAll();
+        typeText(title, QStringLiteral("清掃"));
+        click(child<QPushButton>(w.get(), "Button18"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("清掃"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("清掃"));
+        clickTab(*w, 0);  // the guard asks about the groups: いいえ would revert, so save
+        QCOMPARE(lines(dutyFrame(*w, 1)->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(dutyFrame(*w, 1)->TV1P1->text(), QStringLiteral("清掃"));
+        QVERIFY(dir.readFile("daiko.txt").find(sj("[グループ]:清掃\r\n")) != std::string::npos);
+
+        clickTab(*w, 2);
+        boxes.clear();
+        boxes.answer(ui::BoxAnswer::Yes);
+        click(child<QPushButton>(w.get(), "Button26"));
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QVERIFY2(boxes.shown()[0].text.contains(QStringLiteral("代理・交代 2 件も削除されます")), qPrintable(boxes.shown()[0].text));
+        QCOMPARE(table->rowCount(), 0);
+        QVERIFY(w->store().Subs.entries.empty());
+    }
+
+    void aDaikoThatCannotBeReadFailsTheLoadWithItsReason() {
+        DataDir dir;
+        writeData(dir);
+        QVERIFY(QDir().mkdir(dir.dataPath() + QStringLiteral("/daiko.txt")));
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes, false);
+        QVERIFY(w->loadFailed());
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QCOMPARE(boxes.shown()[0].kind, ui::BoxKind::Error);
+        QCOMPARE(boxes.shown()[0].text, QStringLiteral("代理データが正しく読み取れませんでした"));
+        QVERIFY(boxes.shown()[0].detail.contains(QStringLiteral("daiko.txt")));
     }
 
     void aFolderWithoutSubstitutesGetsNoFileFromAGroupSave() {
