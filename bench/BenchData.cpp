@@ -1,5 +1,6 @@
 #include "BenchData.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "text/Codec.h"
@@ -112,6 +113,24 @@ Date randomDateNear(const Store& s, std::mt19937& rng, int margin) {
     if (s.CalMax < 0) return Date::fromCivil(2005, 6, 1).addDays(pick(rng, -margin, margin));
     const Date first = Date::fromYmd(s.CalTable[0].Ymd).value_or(Date::fromCivil(2005, 1, 1));
     return first.addDays(pick(rng, -margin, s.CalMax + margin));
+}
+
+void addSubstitutes(Store& store, int count, uint32_t seed) {
+    std::mt19937 rng(seed);
+    const Date first = Date::fromCivil(2029, 1, 1);
+    for (int i = 0; i < count; ++i) {
+        const Date from = first.addDays(static_cast<int32_t>(rng() % 730));
+        const auto g = static_cast<size_t>(rng() % static_cast<uint32_t>(store.TobCount));
+        const auto a = static_cast<int32_t>(1 + rng() % 1000);
+        const auto b = static_cast<int32_t>(1 + (static_cast<uint32_t>(a) + rng() % 999) % 1000);
+        store.Subs.entries.push_back({store.TobTable[g].Title, from, from.addDays(static_cast<int32_t>(rng() % 3)), a, b, {}});
+    }
+    store.Subs.present = store.Subs.loaded = true;
+}
+
+int substitutesFromEnvironment() {
+    const char* n = std::getenv("ROTAMINT_BENCH_SUBSTITUTES");
+    return n != nullptr ? std::atoi(n) : 0;
 }
 
 }  // namespace rotamint::bench

@@ -24,6 +24,14 @@ Date firstCalendarDay();
 // month unit, with cycles of 1 to 7 and starts spread over the first eight years.
 std::unique_ptr<Store> generatedStore(const Shape& shape = {}, uint32_t seed = 1);
 
+// Adds `count` substitutes to a generated store: one to three days each over 2029 and 2030 (where
+// the benchmarks' day, 2030-06-03, lies), members and groups at random; about fifteen fall on any
+// one day. The folder then holds daiko.txt (present).
+void addSubstitutes(Store& store, int count, uint32_t seed = 11);
+// The count asked for by ROTAMINT_BENCH_SUBSTITUTES (0 without it), so that a window benchmark
+// runs with substitutes in a process of its own.
+int substitutesFromEnvironment();
+
 // A small store with everything the rules allow, odd cases included: empty or gapped
 // calendars, holiday marks of 2, starts before and after the calendar, negative and zero
 // intervals, unknown units, rows without duty names, member numbers outside the table, repeated

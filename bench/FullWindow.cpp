@@ -8,6 +8,7 @@
 #include "files/CalendarFile.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
 #include "text/TextFile.h"
 
 namespace rotamint::bench {
@@ -20,6 +21,10 @@ FullFolder::FullFolder() {
     writeFileAtomically(calendarFile(data), calendarBytes(*store), error);
     writeFileAtomically(memberFile(data), memberBytes(*store), error);
     writeFileAtomically(groupFile(data), groupBytes(store->TobTable, store->TobCount), error);
+    if (const int n = substitutesFromEnvironment(); n > 0) {
+        addSubstitutes(*store, n);
+        writeFileAtomically(substituteFile(data), substituteBytes(store->Subs), error);
+    }
     QDir::setCurrent(dir_.path());
     Clock::fix(DateTime{Date::fromCivil(2030, 6, 3), 9, 0, 0});
 }

@@ -132,16 +132,7 @@ BENCHMARK(BM_PersonView)->Unit(benchmark::kMillisecond);
 const Store& fullStoreWithSubstitutes() {
     static const auto store = [] {
         auto s = bench::generatedStore();
-        std::mt19937 rng(11);
-        const Date first = Date::fromCivil(2029, 1, 1);
-        for (int i = 0; i < 10000; ++i) {
-            const Date from = first.addDays(static_cast<int32_t>(rng() % 730));
-            const auto g = static_cast<size_t>(rng() % static_cast<uint32_t>(s->TobCount));
-            const auto a = static_cast<int32_t>(1 + rng() % 1000);
-            const auto b = static_cast<int32_t>(1 + (static_cast<uint32_t>(a) + rng() % 999) % 1000);
-            s->Subs.entries.push_back({s->TobTable[g].Title, from, from.addDays(static_cast<int32_t>(rng() % 3)), a, b, {}});
-        }
-        s->Subs.present = s->Subs.loaded = true;
+        bench::addSubstitutes(*s, 10000);
         return s;
     }();
     return *store;

@@ -1,5 +1,6 @@
 // Writes a full-capacity data folder with the project's own writers, for whole-process timings:
 //   rotamint_full_folder /tmp/full        -> /tmp/full/TobanData/{calender,member,toban}.txt
+//   ROTAMINT_BENCH_SUBSTITUTES=10000 rotamint_full_folder /tmp/fullsub    -> also daiko.txt
 #include <cstdio>
 #include <filesystem>
 
@@ -7,6 +8,7 @@
 #include "files/CalendarFile.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
 #include "rotation/Rotation.h"
 #include "text/TextFile.h"
 
@@ -30,9 +32,13 @@ int main(int argc, char** argv) {
             group.StartDate = group.StartDate.addDays(1);
     }
     std::string error;
-    const bool ok = writeFileAtomically(calendarFile(dir), calendarBytes(*store), error) &&
+    bool ok = writeFileAtomically(calendarFile(dir), calendarBytes(*store), error) &&
                     writeFileAtomically(memberFile(dir), memberBytes(*store), error) &&
                     writeFileAtomically(groupFile(dir), groupBytes(store->TobTable, store->TobCount), error);
+    if (const int n = bench::substitutesFromEnvironment(); ok && n > 0) {
+        bench::addSubstitutes(*store, n);
+        ok = writeFileAtomically(substituteFile(dir), substituteBytes(store->Subs), error);
+    }
     if (!ok) std::fprintf(stderr, "rotamint_full_folder: %s\n", error.c_str());
     return ok ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include "DatePicker.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
 #include "MessageBoxes.h"
 #include "UiText.h"
 #include "text/UserError.h"
@@ -125,6 +126,7 @@ void TLumo_main::FormCreate() {
     MemLoad();
     if (LoadFailed) return;
     TobLoad();  // a failure here still ends in the warning below when no group was read
+    if (!LoadFailed) SubLoad();  // the same: the wheel shows teams, the substitutes only list
     calendar_.emplace(*store_);  // the viewer never reloads, so one index serves every redraw
 
     if (TobanList->count() > 0) {
@@ -156,6 +158,15 @@ void TLumo_main::MemLoad() {
     {
         ui::WaitCursor wait;
         r = rotamint::MemLoad(*store_, dataDir_);
+    }
+    if (!r.ok()) loadFailed(r.message);
+}
+
+void TLumo_main::SubLoad() {
+    StoreResult r;
+    {
+        ui::WaitCursor wait;
+        r = rotamint::SubLoad(*store_, dataDir_);
     }
     if (!r.ok()) loadFailed(r.message);
 }
@@ -239,8 +250,15 @@ void TLumo_main::Review(int GroupIndex) {
     wheelShown_ = valid;
     if (valid) {
         const TobData& g = store_->TobTable[static_cast<size_t>(GroupIndex)];
-        describe(fromSj(wheelAccessibleName(g, date)), fromSj(wheelDescription(g, state_, rows_, store_->MemTable)));
+        QStringList substitutes;
+        for (const std::string& line : wheelSubstituteLines(*store_, GroupIndex, date, state_, rows_))
+            substitutes.push_back(fromSj(line));
+        QString description = fromSj(wheelDescription(g, state_, rows_, store_->MemTable));
+        if (!substitutes.isEmpty())
+            description += QStringLiteral("\nこの日の代理:\n") + substitutes.join(QLatin1Char('\n'));
+        describe(fromSj(wheelAccessibleName(g, date)), description);
         WheelImage->setNotice(fromSj(wheelNotice(g, state_)));
+        WheelImage->setSubstitutes(substitutes);
     }
 }
 
@@ -299,7 +317,7 @@ bool TLumo_main::saveWheel(const QString& path) {
             QPainter p;
             if (p.begin(&writer)) {
                 viewer::paintSheet(p, QSize(writer.width(), writer.height()), n, rows_, store_->MemTable, caption(),
-                                   WheelImage->notice());
+                                   WheelImage->notice(), WheelImage->substitutes());
                 ok = p.end();
             }
         } else {
@@ -315,7 +333,7 @@ bool TLumo_main::saveWheel(const QString& path) {
                 QPainter p(&image);
                 p.translate(margin, margin);
                 viewer::paintSheet(p, image.size() - QSize(2 * margin, 2 * margin), n, rows_, store_->MemTable, caption(),
-                                   WheelImage->notice());
+                                   WheelImage->notice(), WheelImage->substitutes());
             }
             ok = image.save(path, "PNG");
         }
@@ -332,7 +350,7 @@ bool TLumo_main::printWheel(QPrinter& printer) {
     if (ok) {
         ui::WaitCursor wait;
         viewer::paintSheet(p, QSize(printer.width(), printer.height()), n, rows_, store_->MemTable, caption(),
-                          WheelImage->notice());
+                          WheelImage->notice(), WheelImage->substitutes());
         ok = p.end();
     }
     if (!ok) boxes_.error(QStringLiteral("印刷できませんでした。"));

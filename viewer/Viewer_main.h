@@ -77,6 +77,7 @@ private:
     void CalLoad();
     void MemLoad();
     void TobLoad();
+    void SubLoad();
     void loadFailed(const std::string& message);
     // The guard of every redraw handler: with LoadFailed the window closes instead (also when a
     // close asked for earlier came before the window was shown).

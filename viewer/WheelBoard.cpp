@@ -20,6 +20,7 @@ void WheelBoard::setDrawing(WheelDrawing drawing) {
 void WheelBoard::clear() {
     drawing_.reset();
     notice_.clear();
+    substitutes_.clear();
     update();
 }
 
@@ -28,11 +29,17 @@ void WheelBoard::setNotice(const QString& notice) {
     update();
 }
 
+void WheelBoard::setSubstitutes(const QStringList& lines) {
+    substitutes_ = lines;
+    update();
+}
+
 void WheelBoard::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     if (drawing_) paintWheel(p, *drawing_);
     if (!notice_.isEmpty()) paintNotice(p, rect(), notice_, 1.0);
+    paintSubstitutes(p, rect(), substitutes_, 1.0);
 }
 
 }  // namespace rotamint::viewer

@@ -1,7 +1,9 @@
 #pragma once
 // The viewer's drawing surface: a white area under the two input controls that paints the
 // current wheel, or nothing while it is blank, and a notice in words over the wheel when it
-// shows no names (before the group's start, for example).
+// shows no names (before the group's start, for example), and the day's substitutes in a box at
+// the foot (the wheel itself shows the teams).
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 
@@ -18,6 +20,9 @@ public:
     // Empty for none.
     void setNotice(const QString& notice);
     const QString& notice() const { return notice_; }
+    // One line per place taken that day; empty for none.
+    void setSubstitutes(const QStringList& lines);
+    const QStringList& substitutes() const { return substitutes_; }
     const std::optional<WheelDrawing>& drawing() const { return drawing_; }
 
 protected:
@@ -26,6 +31,7 @@ protected:
 private:
     std::optional<WheelDrawing> drawing_;
     QString notice_;
+    QStringList substitutes_;
 };
 
 }  // namespace rotamint::viewer

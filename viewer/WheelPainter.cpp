@@ -109,9 +109,31 @@ void paintNotice(QPainter& p, QRect area, const QString& notice, double scale) {
     p.restore();
 }
 
+void paintSubstitutes(QPainter& p, QRect area, const QStringList& lines, double scale) {
+    if (lines.isEmpty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const int px = std::max(11, static_cast<int>(std::lround(std::min(area.width(), area.height()) / 40.0)));
+    p.setFont(ui::japaneseFont(px));
+    const QFontMetrics fm(p.font(), p.device());
+    const int pad = std::max(1, px / 2);
+    const QString text = QStringLiteral("この日の代理\n") + lines.join(QLatin1Char('\n'));
+    // At most half the area's width; longer lines wrap rather than run over the wheel.
+    const QRect bound = fm.boundingRect(QRect(0, 0, std::max(1, area.width() / 2 - 2 * pad), area.height()),
+                                        Qt::AlignLeft | Qt::TextWordWrap, text);
+    QRect box(0, 0, bound.width() + 2 * pad, bound.height() + 2 * pad);
+    box.moveBottomLeft(area.bottomLeft() + QPoint(pad, -pad));
+    p.setPen(QPen(QColor(128, 128, 128), std::max(1.0, scale)));
+    p.setBrush(Qt::white);
+    p.drawRect(box);
+    p.setPen(Qt::black);
+    p.drawText(box.adjusted(pad, pad, -pad, -pad), Qt::AlignLeft | Qt::TextWordWrap, text);
+    p.restore();
+}
+
 void paintSheet(QPainter& p, QSize size, int rowCount, const WheelRows& rows,
                 const std::array<std::string, kMemberSlots>& memTable, const QString& caption,
-                const QString& notice) {
+                const QString& notice, const QStringList& substitutes) {
     p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     const int band = std::max(1, size.height() / 12);
     const int wheelHeight = size.height() - band;
@@ -120,6 +142,7 @@ void paintSheet(QPainter& p, QSize size, int rowCount, const WheelRows& rows,
     const double penScale = std::max(1.0, p.device()->logicalDpiX() / 96.0);
     paintWheel(p, d, penScale);
     if (!notice.isEmpty()) paintNotice(p, QRect(0, 0, size.width(), wheelHeight), notice, penScale);
+    paintSubstitutes(p, QRect(0, 0, size.width(), wheelHeight), substitutes, penScale);
     p.save();
     QFont font = ui::japaneseFont(std::max(1, band * 9 / 20));
     p.setFont(font);

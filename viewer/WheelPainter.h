@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "views/WheelGeometry.h"
 
@@ -27,10 +28,14 @@ void paintWheel(QPainter& painter, const WheelDrawing& drawing, double penScale 
 // clearly over the spokes; scale widens the font and frame on fine devices.
 void paintNotice(QPainter& painter, QRect area, const QString& notice, double scale);
 
+// The day's substitutes under the heading "この日の代理", in a white framed box at the bottom
+// left of the area, where a round wheel leaves room; nothing for no lines.
+void paintSubstitutes(QPainter& painter, QRect area, const QStringList& lines, double scale);
+
 // A page for the wall: the wheel over the upper part of a white page of the given size and a
 // caption (group title and date) centred under it; a notice, when not empty, over the wheel.
 void paintSheet(QPainter& painter, QSize size, int rowCount, const WheelRows& rows,
                 const std::array<std::string, kMemberSlots>& memTable, const QString& caption,
-                const QString& notice = QString());
+                const QString& notice = QString(), const QStringList& substitutes = {});
 
 }  // namespace rotamint::viewer

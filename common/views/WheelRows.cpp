@@ -5,6 +5,7 @@
 #include "text/Codec.h"
 #include "text/SjisText.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/Substitutes.h"
 
 namespace rotamint {
 
@@ -73,6 +74,28 @@ std::string wheelDescription(const TobData& group, WheelState state, const Wheel
         out += names.empty() ? sj("メンバーなし") : names;
     }
     return out;
+}
+
+std::vector<std::string> wheelSubstituteLines(const Store& store, int groupIndex, Date date, WheelState state,
+                                              const WheelRows& rows) {
+    std::vector<std::string> lines;
+    if (state != WheelState::Shown || groupIndex < 0 || groupIndex >= std::min(store.TobCount, kMaxGroups)) return lines;
+    const SubIndex subs(store, date, date);
+    if (!subs.groupHas(groupIndex)) return lines;
+    const int n = rowsOf(store.TobTable[static_cast<size_t>(groupIndex)]);
+    for (int r = 0; r < n; ++r) {
+        const std::string& duty = rows.DispToban[static_cast<size_t>(r)];
+        if (isBlank(duty)) continue;
+        // The wheel draws odd items as they stand; here they name no one who could be covered.
+        for (const auto& item : splitCommaText(rows.DispMembers[static_cast<size_t>(r)])) {
+            const auto member = wholeNumber(item);
+            if (!member) continue;
+            const int e = subs.find(groupIndex, date, *member);
+            if (e < 0) continue;
+            lines.push_back(std::string(trimBlank(duty)) + ": " + coverNameText(store, subs.entry(e).cover, *member));
+        }
+    }
+    return lines;
 }
 
 }  // namespace rotamint

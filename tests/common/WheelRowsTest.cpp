@@ -116,5 +116,41 @@ TEST(WheelDescription, StatesEachDutyWithItsMembers) {
               S("教室: メンバーなし"));
 }
 
+TEST(WheelSubstitutes, ListsThePlacesTakenThatDay) {
+    Fixture f;
+    const Date d6 = Date::fromCivil(2026, 1, 6), d7 = Date::fromCivil(2026, 1, 7);
+    // On the 6th: 教室 has 鈴木, 高橋; the unnamed row 高橋; 階段 佐藤.
+    f.store->Subs.entries = {
+        {S("清　掃"), d6, d6, 2, 1, S("出張")},  // the title matched without its spaces
+        {S("清掃"), d6, d7, 1, 3, ""},
+        {S("清掃"), d6, d6, 3, 1, ""},           // 高橋 again: the later entry for the same day wins
+        {S("清掃"), d6, d6, 3, 2, ""},
+        {S("別の当番"), d6, d6, 2, 3, ""},
+    };
+    f.store->Subs.present = f.store->Subs.loaded = true;
+    EXPECT_EQ(wheelSubstituteLines(*f.store, 0, d6, f.check(d6), f.rows),
+              (std::vector<std::string>{S("教室: 佐藤（代理：鈴木）"), S("教室: 鈴木（代理：高橋）"),
+                                        S("階段: 高橋（代理：佐藤）")}));
+
+    struct Case {
+        const char* what;
+        Date day;
+        int group;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        // On the 7th 佐藤 is in the unnamed row only: no duty, no line.
+        {"unnamed row", d7, 0, {}},
+        {"no entry that day", Date::fromCivil(2026, 1, 8), 0, {}},
+        {"before the start", Date::fromCivil(2026, 1, 2), 0, {}},
+        {"outside the calendar", Date::fromCivil(2027, 3, 1), 0, {}},
+        {"no such group", d6, 1, {}},
+    };
+    for (const Case& c : cases) {
+        const WheelState state = f.check(c.day, c.group);
+        EXPECT_EQ(wheelSubstituteLines(*f.store, c.group, c.day, state, f.rows), c.lines) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace rotamint

@@ -13,6 +13,7 @@
 
 #include "AppSetup.h"
 #include "calendar/Clock.h"
+#include "text/Codec.h"
 #include "DatePicker.h"
 #include "MessageBoxes.h"
 #include "Viewer_main.h"
@@ -201,6 +202,45 @@ private slots:
         QCOMPARE(picker->date(), rotamint::Date::fromCivil(2026, 1, 4));
         QCOMPARE(w.board()->accessibleName(), QStringLiteral("清掃 2026/01/04 の当番"));
         QCOMPARE(w.board()->accessibleDescription(), QStringLiteral("開始日より前のため、当番はまだありません。"));
+        QVERIFY(boxes.shown().empty());
+    }
+
+    // The day's substitutes are listed under the wheel and in its description; the wheel itself
+    // keeps drawing the teams. Another day has none.
+    void substitutesAreListedUnderTheWheel() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::filesystem::path data = std::filesystem::path(dir.path().toStdString()) / "TobanData";
+        std::filesystem::copy(fixture("normal"), data);
+        {
+            // 高橋 (3) holds 教室 on the 6th; 佐藤 (1) covers. A junk line is passed over.
+            QFile f(QString::fromStdString((data / "daiko.txt").string()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const auto bytes = rotamint::toCp932(
+                "[日付]:2026/01/06[まで]:2026/01/06[本人]:3[代理]:1[メモ]:[グループ]:清 掃\r\nごみ\r\n");
+            QVERIFY(bytes);
+            f.write(bytes->data(), static_cast<qint64>(bytes->size()));
+        }
+        ScriptedMessageBoxes boxes;
+        TLumo_main w(boxes, data);
+        QVERIFY(!w.LoadFailed);
+        w.resize(800, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString line = QStringLiteral("教室: 佐藤 太郎（代理：高橋 健一）");
+        QCOMPARE(w.board()->substitutes(), QStringList{line});
+        QCOMPARE(w.board()->accessibleDescription(),
+                 QStringLiteral("教室: 高橋 健一\n廊下: 田中 美咲\n（当番名なし）: 佐藤 太郎、鈴木 花子\nこの日の代理:\n") + line);
+        // The box stands at the bottom left, clear of the wheel's centre.
+        const QImage shown = w.board()->grab().toImage();
+        QVERIFY(inkOf(shown.copy(QRect(0, w.height() - 80, 200, 80))).dark > 100);
+
+        auto* picker = w.findChild<rotamint::ui::DatePicker*>(QStringLiteral("DateTimePicker1"));
+        picker->setFocus();
+        picker->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(picker, Qt::Key_Up);
+        QVERIFY(w.board()->substitutes().isEmpty());
+        QVERIFY(!w.board()->accessibleDescription().contains(QStringLiteral("代理")));
         QVERIFY(boxes.shown().empty());
     }
 
