@@ -27,6 +27,11 @@ struct FullWindow {
 
     // Opens the window on the folder and shows the tab (0 to 4), with every pending event run.
     explicit FullWindow(int tab = 0);
+    // The benchmarks keep their window in a static, destroyed after main's QApplication: a widget
+    // cannot be destroyed then, and the process is ending anyway.
+    ~FullWindow() {
+        if (QCoreApplication::instance() == nullptr) (void)w.release();
+    }
     void showTab(int tab);
 
     template <class T>
