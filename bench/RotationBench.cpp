@@ -157,6 +157,17 @@ void BM_DutyViewRowsWithSubstitutes(benchmark::State& state) {
 }
 BENCHMARK(BM_DutyViewRowsWithSubstitutes)->Unit(benchmark::kMillisecond);
 
+// The rows as the window asks for them on a change of date: names are looked up later, for the
+// rows in view. Argument 1: with the 10 000 substitutes.
+void BM_DutyViewRowsNamesLater(benchmark::State& state) {
+    const Store& store = state.range(0) != 0 ? fullStoreWithSubstitutes() : fullStore();
+    for (auto _ : state) {
+        const auto rows = dutyViewRows(store, kViewDay, MemberNames::Later);
+        benchmark::DoNotOptimize(rows.rows.data());
+    }
+}
+BENCHMARK(BM_DutyViewRowsNamesLater)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_PersonViewWithSubstitutes(benchmark::State& state) {
     for (auto _ : state) {
         const auto rows = personViewRows(fullStoreWithSubstitutes(), kViewDay, 0);

@@ -8,6 +8,7 @@
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 #include "text/Codec.h"
+#include "text/SjisText.h"
 #include "text/TypedText.h"
 #include "text/UserError.h"
 
@@ -36,19 +37,36 @@ SubIndex::SubIndex(const Store& store, Date from, Date to) : store_(&store) { bu
 void SubIndex::build(Date from, Date to) {
     const auto& entries = store_->Subs.entries;
     if (entries.empty()) return;
-    // Titles are resolved once per distinct title, not once per entry.
-    std::unordered_map<std::string, int> groupOf;
+    // Titles are resolved once per distinct title, not once per entry, against the groups' keys
+    // made once (the first group of a key wins, as substituteGroupIndex finds it).
+    std::unordered_map<std::string, int> groupOfKey;
+    std::unordered_map<std::string_view, int> groupOf;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Substitute& s = entries[i];
         if (s.to < from || to < s.from) continue;
+        if (groupOfKey.empty())
+            for (int g = store_->TobCount - 1; g >= 0; --g) groupOfKey[groupTitleKey(store_->TobTable[at(g)].Title)] = g;
         auto [it, fresh] = groupOf.try_emplace(s.group, -1);
-        if (fresh) it->second = substituteGroupIndex(*store_, s.group);
+        if (fresh) {
+            const auto key = groupOfKey.find(groupTitleKey(s.group));
+            it->second = key != groupOfKey.end() ? key->second : -1;
+        }
         if (it->second < 0) continue;
         if (byGroup_.empty()) byGroup_.resize(at(store_->TobCount));
-        byGroup_[at(it->second)].push_back({s.absent, s.from.serial(), s.to.serial(), static_cast<int32_t>(i), 0});
+        GroupSpans& group = byGroup_[at(it->second)];
+        group.spans.push_back({s.absent, s.from.serial(), s.to.serial(), static_cast<int32_t>(i), 0});
+        if (s.absent < 0) {
+            group.namesNegative = true;
+        } else {
+            const auto word = static_cast<size_t>(s.absent) >> 6;
+            if (word >= group.named.size()) group.named.resize(word + 1);
+            if (!group.mayName(s.absent)) group.namedDigits.push_back(std::to_string(s.absent));
+            group.named[word] |= uint64_t{1} << (static_cast<unsigned>(s.absent) & 63);
+        }
         ++count_;
     }
-    for (auto& spans : byGroup_) {
+    for (auto& group : byGroup_) {
+        auto& spans = group.spans;
         std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
             return a.member != b.member ? a.member < b.member : a.from != b.from ? a.from < b.from : a.entry < b.entry;
         });
@@ -58,9 +76,19 @@ void SubIndex::build(Date from, Date to) {
     }
 }
 
-int SubIndex::find(int g, Date day, int64_t member) const {
-    if (!groupHas(g)) return -1;
-    const auto& spans = byGroup_[at(g)];
+// A number of a plain list is read without a limit below kNumberSaturation, so the text of a
+// list that names m holds m's digits (after any leading zeros) wherever it names m.
+static_assert(kNumberSaturation > std::numeric_limits<int32_t>::max());
+
+bool SubIndex::listMayNameIn(int g, std::string_view list) const {
+    if (!isPlainCommaList(list)) return true;
+    for (const std::string& digits : byGroup_[at(g)].namedDigits)
+        if (list.find(digits) != std::string_view::npos) return true;
+    return false;
+}
+
+int SubIndex::findSpan(int g, Date day, int64_t member) const {
+    const auto& spans = byGroup_[at(g)].spans;
     const int32_t d = day.serial();
     // The spans of this member that begin on or before the day; going back from the last one,
     // no earlier span reaches the day once the running latest end lies before it.

@@ -36,20 +36,45 @@ public:
 
     bool empty() const { return count_ == 0; }
     // Whether any entry of the index names group g.
-    bool groupHas(int g) const { return static_cast<size_t>(g) < byGroup_.size() && !byGroup_[static_cast<size_t>(g)].empty(); }
+    bool groupHas(int g) const { return static_cast<size_t>(g) < byGroup_.size() && !byGroup_[static_cast<size_t>(g)].spans.empty(); }
     // The entry (index into store.Subs.entries) that takes member n's place in group g on the
     // day, or -1 when n serves as listed.
-    int find(int g, Date day, int64_t member) const;
+    int find(int g, Date day, int64_t member) const {
+        return groupHas(g) && byGroup_[static_cast<size_t>(g)].mayName(member) ? findSpan(g, day, member) : -1;
+    }
+    // False when team list `list` of group g names nobody whose place an entry of the index
+    // takes on any of its days: then everyone listed serves, and find() need not be asked.
+    // Almost every team is such. A list of digits and commas names m only where m's digits stand
+    // in its text, so a search for those digits answers without reading the list's numbers (a
+    // false "may" costs only the lookups); any other list answers true (its numbers are read,
+    // and checked, by the caller).
+    bool listMayName(int g, std::string_view list) const { return groupHas(g) && listMayNameIn(g, list); }
     const Substitute& entry(int i) const { return store_->Subs.entries[static_cast<size_t>(i)]; }
 
 private:
     void build(Date from, Date to);
+    int findSpan(int g, Date day, int64_t member) const;
+    bool listMayNameIn(int g, std::string_view list) const;
     struct Span {
         int32_t member, from, to, entry;
         int32_t maxTo;  // the latest `to` of this member's spans up to here (sorted by from)
     };
+    struct GroupSpans {
+        std::vector<Span> spans;  // sorted by member, then from
+        // A bit per member number named by a span (negative numbers: one flag): the views ask
+        // for every member of every team of a day, and almost every answer is "serves", which
+        // this answers without a search.
+        std::vector<uint64_t> named;
+        bool namesNegative = false;
+        std::vector<std::string> namedDigits;  // each non-negative number named, in decimal
+        bool mayName(int64_t member) const {
+            if (member < 0) return namesNegative;
+            const auto word = static_cast<uint64_t>(member) >> 6;
+            return word < named.size() && ((named[word] >> (static_cast<uint64_t>(member) & 63)) & 1) != 0;
+        }
+    };
     const Store* store_;
-    std::vector<std::vector<Span>> byGroup_;  // by group index; sorted by member, then from
+    std::vector<GroupSpans> byGroup_;  // by group index
     size_t count_ = 0;
 };
 

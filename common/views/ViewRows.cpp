@@ -103,7 +103,8 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames 
         } else {
             const int t = HanIndex(g, r, rot.offset);
             row.team = t;
-            if (subs.groupHas(row.group)) {
+            const bool awayListed = subs.listMayName(row.group, g.HanMembers[at(t)]);
+            if (awayListed) {
                 int position = 0;
                 forEachMemberNumber(g, t, [&](int64_t n) {
                     if (const int e = subs.find(row.group, date, n); e >= 0)
@@ -112,7 +113,9 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames 
                 });
             }
             if (names == MemberNames::Later) {
-                forEachMemberNumber(g, t, [](int64_t) {});  // a list that is not numbers fails now, not later
+                // A list that is not numbers fails now, not later (read above already when it
+                // may name someone away).
+                if (!awayListed) forEachMemberNumber(g, t, [](int64_t) {});
                 return;
             }
             row.teamName = g.HanNames[at(t)];
@@ -147,7 +150,8 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
             row.mark = PersonMark::NotStarted;
         } else if (rot.outsideCalendar) {
             row.outsideCalendar = true;
-        } else if (subs.groupHas(row.group)) {
+        } else if (subs.listMayName(row.group, g.HanMembers[at(HanIndex(g, r, rot.offset))])) {
+            // (A team that names nobody away has nobody covering in it either.)
             // Serving in one's own place outweighs covering, and covering outweighs being away.
             const int64_t me = static_cast<int64_t>(memberIndex) + 1;
             auto rank = [](PersonMark m) { return m == PersonMark::OnDuty ? 3 : m == PersonMark::Covering ? 2 : m == PersonMark::Away ? 1 : 0; };
@@ -236,7 +240,7 @@ std::optional<std::string> writeOnDutyText(const Store& store, Date date,
             } else {
                 const int t = HanIndex(g, r, rot.offset);
                 out += g.HanNames[at(t)];
-                if (subs.groupHas(gi)) {
+                if (subs.listMayName(gi, g.HanMembers[at(t)])) {
                     forEachMemberNumber(g, t, [&](int64_t n) {
                         out += '\t';
                         const int e = subs.find(gi, date, n);

@@ -180,6 +180,32 @@ TEST(Substitutes, TheLookupAgreesWithTheLinearRule) {
             }
 }
 
+TEST(Substitutes, NoTeamThatNamesSomeoneAwayIsPassedOver) {
+    // The views skip the lookups for a team whose list cannot name anyone away that day; the
+    // answer may be a needless "may", never a wrong "cannot".
+    auto s = subStore();
+    const Date day = ymd(2005, 4, 6);
+    s->Subs.entries = {sub("G", day, day, 7, 2), sub("G", day, day, 1234, 2), sub("G", day, day, -3, 2)};
+    const SubIndex subs(*s, day, day);
+    const struct {
+        const char* list;
+        bool mayName;
+    } cases[] = {{"7", true},     {"007", true}, {"1,0007,3", true}, {"5,1234", true}, {"1, 7", true},
+                 {"７", true},    {"1,2,3", false}, {"", false},     {"12,34", false}, {"-3", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        if (c.mayName) EXPECT_TRUE(subs.listMayName(0, S(c.list)));
+        else EXPECT_FALSE(subs.listMayName(0, S(c.list)));
+    }
+    EXPECT_FALSE(subs.listMayName(1, "7"));  // a group without entries that day
+    // A member written with leading zeros is covered like any other.
+    s->Subs.entries = {sub("G", day, day, 1, 4)};
+    const std::string plain = onDuty(*s, day);
+    s->TobTable[0].HanMembers[0] = "0001";
+    EXPECT_NE(plain.find("D（代理：A）"), std::string::npos);
+    EXPECT_EQ(onDuty(*s, day), plain);
+}
+
 TEST(Substitutes, ReturnDayIsBsNextTurnWithoutA) {
     auto s = newStore();
     addMembers(*s, {"A", "B", "C"});
