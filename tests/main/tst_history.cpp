@@ -13,6 +13,7 @@
 #include "MainTestSupport.h"
 #include "Toban.h"
 #include "TobanEditFrame.h"
+#include "substitutes/SubstituteEditing.h"
 #include "text/Codec.h"
 
 using namespace rotamint;
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kGroupsTab = 2;
 constexpr int kMembersTab = 3;
+constexpr int kCalendarTab = 4;
 
 TFrame1* rowFrame(Tmain& w, int row) {
     return child<QScrollArea>(&w, "ScrollBox3")->findChild<TFrame1*>(QStringLiteral("Frame1_%1").arg(row, 3, 10, QLatin1Char('0')));
@@ -116,6 +118,37 @@ private slots:
         QVERIFY(!child<QPushButton>(w.get(), "GroupsUndo")->isEnabled());
         press(*w, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(w->store().TobTable[0].TobanNames[0], sj("教室ab"));
+    }
+
+    // A day toggled by mistake; a substitute (saved with the duty groups) added from the list
+    // and taken back on the group editor's page.
+    void dayAndSubstituteAreTakenBack() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        clickTab(*w, kCalendarTab);
+        auto* holidays = child<QLabel>(w.get(), "CalD1");  // April 2026: 8 holidays
+        QTest::mouseClick(child<QWidget>(w.get(), "Cal18"), Qt::LeftButton);  // 15 April
+        QCOMPARE(holidays->text(), QStringLiteral("9"));
+        QCOMPARE(marker(*w, "Info5")->text(), QStringLiteral("変更あり"));
+        click(child<QPushButton>(w.get(), "TukiTugi"));  // on to May; the undo shows April again
+        undoKey(*w);
+        QCOMPARE(child<QLabel>(w.get(), "title1")->text(), QStringLiteral("2026年4月"));
+        QCOMPARE(holidays->text(), QStringLiteral("8"));
+        QCOMPARE(marker(*w, "Info5")->text(), QString());
+        QVERIFY(w->store().CalTable == sampleStore()->CalTable);
+
+        clickTab(*w, kGroupsTab);
+        const Date day = Date::fromCivil(2026, 4, 16);
+        QVERIFY(w->changeSubstitutes([&](Store& s) {
+            return addSubstitute(s, {s.TobTable[0].Title, day, day, 1, 3, {}});
+        }));
+        QCOMPARE(w->store().Subs.entries.size(), size_t{1});
+        QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
+        undoKey(*w);
+        QVERIFY(w->store().Subs.entries.empty());
+        QCOMPARE(marker(*w, "Info3")->text(), QString());
+        click(child<QPushButton>(w.get(), "GroupsRedo"));
+        QCOMPARE(w->store().Subs.entries.size(), size_t{1});
     }
 
     // A save writes what the history leads to: there is nothing left to undo, and the member
