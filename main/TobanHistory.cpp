@@ -9,7 +9,10 @@
 #include <QShortcut>
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <algorithm>
 #include <array>
+#include <set>
+#include <string>
 #include <functional>
 #include <utility>
 
@@ -153,16 +156,22 @@ void Tmain::addHistoryControls(StoreId store, QWidget* page, QPushButton* undo, 
     connect(stack, &QUndoStack::canRedoChanged, redo, &QPushButton::setEnabled);
     // While a step is shown, the handlers that the refreshed controls run (a name box set
     // to the restored name) only echo what the store already holds: they do nothing.
-    auto undoNow = [this, stack] {
-        if (LoadFailed || history_->stepping || history_->recording > 0 || !stack->canUndo()) return;
+    // The member and group histories are apart, so a step is refused (and taken back at once)
+    // when it would leave a team or a substitute naming a member who is not there.
+    auto step = [this, store, stack](bool back) {
+        if (LoadFailed || history_->stepping || history_->recording > 0) return;
+        if (back ? !stack->canUndo() : !stack->canRedo()) return;
         const QScopedValueRollback stepping(history_->stepping, true);
-        stack->undo();
+        const bool checked = store != StoreId::Calendar;
+        const auto unknownBefore = checked ? unknownMembers(*store_) : std::set<std::string>{};
+        back ? stack->undo() : stack->redo();
+        if (!checked || std::ranges::includes(unknownBefore, unknownMembers(*store_))) return;
+        back ? stack->redo() : stack->undo();
+        boxes_->warning(back ? QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、元に戻せません。")
+                             : QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、やり直せません。"));
     };
-    auto redoNow = [this, stack] {
-        if (LoadFailed || history_->stepping || history_->recording > 0 || !stack->canRedo()) return;
-        const QScopedValueRollback stepping(history_->stepping, true);
-        stack->redo();
-    };
+    auto undoNow = [step] { step(true); };
+    auto redoNow = [step] { step(false); };
     connect(undo, &QPushButton::clicked, this, undoNow);
     connect(redo, &QPushButton::clicked, this, redoNow);
     // Active while this editor's page is the one shown.

@@ -1,6 +1,10 @@
 #include "editing/StoreHistory.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+#include "rotation/TeamMembers.h"
+#include "text/SjisText.h"
 
 namespace rotamint {
 namespace {
@@ -180,6 +184,33 @@ bool StoreChange::absorb(const StoreChange& later) {
     if (keys_.before == keys_.after) keys_ = {};
     if (subs_ && subs_->first == subs_->second) subs_.reset();
     return true;
+}
+
+std::set<std::string> unknownMembers(const Store& store) {
+    std::unordered_set<std::string_view> known;
+    for (int i = 0; i < store.MemCount && i < kMaxMembers; ++i) {
+        const std::string& key = store.MemKeys[static_cast<size_t>(i)];
+        known.insert(key);
+    }
+    auto names = [&](std::string_view item) {
+        if (known.contains(item)) return true;
+        // A member added since the load has no key; the teams name it by its place.
+        const auto n = wholeNumber(item);
+        return n && *n >= 1 && *n <= store.MemCount && store.MemKeys[static_cast<size_t>(*n - 1)].empty();
+    };
+    std::set<std::string> unknown;
+    for (int g = 0; g < store.TobCount && g < kMaxGroups; ++g) {
+        const TobData& group = store.TobTable[static_cast<size_t>(g)];
+        for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
+            forEachCommaItem(group.HanMembers[static_cast<size_t>(r)], [&](std::string_view item) {
+                // Text that is no number names no one by number either way.
+                if (wholeNumber(item) && !names(item)) unknown.emplace(item);
+            });
+    }
+    for (const Substitute& e : store.Subs.entries)
+        for (const int32_t m : {e.absent, e.cover})
+            if (const std::string n = std::to_string(m); !names(n)) unknown.insert(n);
+    return unknown;
 }
 
 }  // namespace rotamint

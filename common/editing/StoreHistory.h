@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,16 @@ private:
     std::pair<int, int> tobCount_;
     std::optional<std::pair<std::vector<Substitute>, std::vector<Substitute>>> subs_;
 };
+
+// The member numbers that the teams' lists and the substitutes give and that name no member:
+// neither a member's key nor the place of a member added since the load. The histories are
+// kept per store, so an undo could bring back a team's reference to a member removed since (or
+// a redo remove a member a team has named since); the window refuses a step after which this
+// set holds a number it did not hold before, as the member editor refuses to remove a member
+// in use.
+//   const auto was = unknownMembers(store);  step.revert(store);
+//   if (!std::ranges::includes(was, unknownMembers(store))) step.apply(store);  // refused
+std::set<std::string> unknownMembers(const Store& store);
 
 // Snapshots the part, runs the edit, returns what it changed (empty when nothing did).
 template <class Edit>

@@ -206,5 +206,35 @@ TEST_F(StoreHistoryTest, KeysInOneBoxMergeIntoOneStep) {
     EXPECT_FALSE(other.absorb(here));
 }
 
+// The histories are kept per store, so a step of one can bring back a reference to a member
+// that a step of the other removed; unknownMembers sees every such step grow its set.
+TEST_F(StoreHistoryTest, StepsThatWouldNameAMissingMemberAreSeen) {
+    GroupEditor ed(*store);
+    ed.reset();
+    ASSERT_TRUE(unknownMembers(*store).empty());
+    // Member 2 (in 教室's team only) leaves the team, then the member table.
+    const StoreChange leaveTeam = recordChange(*store, StorePart::Groups, [&] { ed.removeMember(0, 1); });
+    const StoreChange leaveTable = recordChange(*store, StorePart::Members, [&] { removeMember(*store, 1); });
+    ASSERT_FALSE(leaveTeam.empty());
+    ASSERT_FALSE(leaveTable.empty());
+    EXPECT_TRUE(unknownMembers(*store).empty());
+    leaveTeam.revert(*store);  // the group undo alone: the team names "2" again, who is gone
+    EXPECT_EQ(unknownMembers(*store), std::set<std::string>{"2"});
+    leaveTable.revert(*store);
+    EXPECT_TRUE(unknownMembers(*store).empty());
+
+    // A member added since the load has no key: the teams name it by its place.
+    const StoreChange added = recordChange(*store, StorePart::Members, [&] { appendMember(*store, "新人"); });
+    const std::string place = std::to_string(store->MemCount);
+    store->TobTable[0].HanMembers[1] += "," + place;
+    EXPECT_TRUE(unknownMembers(*store).empty());
+    added.revert(*store);
+    EXPECT_EQ(unknownMembers(*store), std::set<std::string>{place});
+
+    // Substitutes name members too; a number that is no member beforehand is not the step's.
+    store->Subs.entries[0].cover = 77;
+    EXPECT_EQ(unknownMembers(*store), (std::set<std::string>{place, "77"}));
+}
+
 }  // namespace
 }  // namespace rotamint
