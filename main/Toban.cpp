@@ -162,6 +162,7 @@ void Tmain::buildWindow() {
     PageControl1->tabBar()->setUsesScrollButtons(false);
     PageControl1->tabBar()->setFont(ui::japaneseFont(14));
 
+    buildHistory();  // before the editor pages, which hold its buttons
     TabSheet1 = buildDutyViewTab();
     TabSheet2 = buildPersonViewTab();
     PageControl1->addTab(TabSheet1, QStringLiteral("　【 当番別で見る 】　"));
@@ -184,8 +185,8 @@ void Tmain::buildWindow() {
     connect(PageControl1, &PageControl::changed, this, &Tmain::PageControl1Change);
 }
 
-// An editor tab's page: the save bar at its foot with the save and reload buttons and two
-// disabled ones without caption, and the store's change marker. The tab's file fills the rest.
+// An editor tab's page: the save bar at its foot with the save, reload, undo and redo buttons,
+// and the store's change marker. The tab's file fills the rest.
 Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     StoreEntry& e = entry(store);
     auto* tab = new QWidget;
@@ -206,8 +207,11 @@ Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     QPushButton* reload = button(e.reloadButton, e.reloadCaption, 160);
     connect(save, &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
     connect(reload, &QPushButton::clicked, this, [this, store] { reloadButtonClick(store); });
-    button(nullptr, nullptr, 304);
-    button(nullptr, nullptr, 448);
+    static constexpr std::array<const char*, kStoreCount> kUndoNames{"CalendarUndo", "MembersUndo", "GroupsUndo"};
+    static constexpr std::array<const char*, kStoreCount> kRedoNames{"CalendarRedo", "MembersRedo", "GroupsRedo"};
+    QPushButton* undo = button(kUndoNames[static_cast<size_t>(store)], "元に戻す", 304);
+    QPushButton* redo = button(kRedoNames[static_cast<size_t>(store)], "やり直し", 448);
+    addHistoryControls(store, tab, undo, redo);
     e.marker = new QLabel(tab);
     e.marker->setObjectName(QLatin1String(e.markerName));
     e.marker->setGeometry(e.markerPlace);
@@ -218,7 +222,7 @@ Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     e.marker->setPalette(pal);
     // The save bar keeps to the foot of the page, however tall the window is.
     onResize(tab, [tab, bar] { bar->setGeometry(8, EditorPage::saveBarTop(tab->height()), tab->width() - 16, 33); });
-    return {tab, save, reload, e.marker};
+    return {tab, save, reload, undo, redo, e.marker};
 }
 
 // The page control fills the window; each tab lays out its own page when the page resizes.
@@ -451,6 +455,7 @@ bool Tmain::loadStore(StoreId store) {
         if (e.refill) e.refill(*this);
         return loaded;
     }();
+    clearHistory(store);
     if (!r.ok()) {
         loadFailedIn(store, r);
         return false;
@@ -471,8 +476,14 @@ bool Tmain::saveStore(StoreId store) {
         case WriteOutcome::ReadAgain: return !LoadFailed;
         case WriteOutcome::Written: break;
     }
+    // What the files hold now is where each history starts; the member save also renumbered the
+    // teams' lists, so no earlier step of the groups would restore what it showed.
+    clearHistory(store);
     setChanged(store, false);
-    for (StoreId other : e.alsoWrites) setChanged(other, false);
+    for (StoreId other : e.alsoWrites) {
+        clearHistory(other);
+        setChanged(other, false);
+    }
     if (e.afterSave) e.afterSave(*this);
     return true;
 }

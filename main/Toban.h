@@ -10,6 +10,8 @@
 //   TobanCalendar.cpp  CalendarTab: the calendar editor
 //   TobanSubstitutes.cpp SubstituteRoom: the substitutes' menu on the view by duty, their
 //                      dialogs and list; every edit of them goes through changeSubstitutes
+//   TobanHistory.cpp   HistoryRoom: undo and redo, one history per store (the editors run each
+//                      user action through recordIn)
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
 // Editors mark their store through markChanged(); they never touch a marker panel, which only
 // shows the store's state.
@@ -36,6 +38,7 @@ namespace rotamint {
 
 class PageControl;
 class TFrame2;
+enum class MemberMove;
 struct SubEdit;
 
 // The three stores, in the order the guard asks about them.
@@ -65,6 +68,9 @@ public:
     // nothing; a change marks the duty groups changed (the substitutes are saved with them) and
     // refreshes both views and the list. True when it changed.
     bool changeSubstitutes(const std::function<SubEdit(Store&)>& edit);
+    // Runs an edit of the duty groups' store (the substitutes are part of it) as one step of
+    // its undo history.
+    void recordGroupChange(const std::function<void()>& edit);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -80,6 +86,7 @@ private:
     struct MembersTab;
     struct CalendarTab;
     struct SubstituteRoom;
+    struct HistoryRoom;
     // Each tab's file defines how its struct is destroyed, so this header needs no definition.
     struct TabDeleter {
         void operator()(DutyViewTab* t) const;
@@ -88,6 +95,7 @@ private:
         void operator()(MembersTab* t) const;
         void operator()(CalendarTab* t) const;
         void operator()(SubstituteRoom* t) const;
+        void operator()(HistoryRoom* t) const;
     };
     template <class T>
     using TabPtr = std::unique_ptr<T, TabDeleter>;
@@ -97,6 +105,8 @@ private:
         QWidget* page;
         QPushButton* save;
         QPushButton* reload;
+        QPushButton* undo;  // 元に戻す, やり直し: the last stops of the page's tab chain
+        QPushButton* redo;
         QLabel* marker;
         // Where the save bar stands on a page of that height: at its foot.
         static int saveBarTop(int pageHeight) { return pageHeight - 38; }
@@ -205,6 +215,7 @@ private:
     QString typedMember() const;
     // The core's answer to an edit (MemberEditing.h): its box, then the refill and the marker.
     void applyMemberChange(const struct MemberChange& change);
+    void moveSelectedMember(MemberMove move);
 
     // ---- TobanCalendar.cpp: the calendar editor -----------------------------------------
     void buildCalendarTab(const EditorPage& page);
@@ -232,6 +243,38 @@ private:
     void substitutesChanged();     // the views and the list show the store's substitutes again
     void refreshSubstituteList();  // the list alone (after a load or a save)
 
+    // ---- TobanHistory.cpp: undo and redo --------------------------------------------------
+    // Where the editor of a store stood (the shown group and row, the selected member, the
+    // shown month and day): an undo or redo shows the place of its step.
+    struct HistoryPlace {
+        int a = -1;
+        int b = -1;
+    };
+    void buildHistory();
+    // The two buttons in the save bar, the shortcuts on the page.
+    void addHistoryControls(StoreId store, QWidget* page, QPushButton* undo, QPushButton* redo);
+    // Runs a user action on the store and keeps what it changed as one step (none when nothing
+    // changed). Steps with the same mergeKey (>= 0) that follow each other become one: the keys
+    // typed into one box.
+    void recordIn(StoreId store, const std::function<void()>& action, int mergeKey = -1);
+    // After a load or a save: the history starts again from what the file holds.
+    void clearHistory(StoreId store);
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in a text box mean the store's undo and redo. A box whose
+    // text is stored as it is typed (storeText) never undoes on its own, or the box and the
+    // history would part; a box for text not yet given to the store keeps its own undo while
+    // it has one.
+    void takeHistoryKeys(QWidget* box, bool storeText);
+    HistoryPlace historyPlace(StoreId store) const;
+    void showHistoryStep(StoreId store, HistoryPlace place);
+    HistoryPlace groupsPlace() const;  // TobanGroups.cpp
+    void showGroupsStep(HistoryPlace place);
+    HistoryPlace membersPlace() const;  // TobanMembers.cpp
+    void showMembersStep(HistoryPlace place);
+    HistoryPlace calendarPlace() const;  // TobanCalendar.cpp
+    void showCalendarStep(HistoryPlace place);
+    // TobanGroups.cpp: a group editor operation and its result, recorded as one step.
+    void groupEdit(const std::function<struct EditResult()>& op, int mergeKey = -1);
+
     std::unique_ptr<Store> store_;
     std::unique_ptr<ui::MessageBoxes> ownBoxes_;
     ui::MessageBoxes* boxes_;
@@ -256,6 +299,7 @@ private:
     TabPtr<MembersTab> members_;
     TabPtr<CalendarTab> calendar_;
     TabPtr<SubstituteRoom> subs_;
+    TabPtr<HistoryRoom> history_;
 };
 
 }  // namespace rotamint

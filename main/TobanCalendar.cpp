@@ -180,7 +180,7 @@ void Tmain::buildCalendarTab(const EditorPage& editorPage) {
     // Tab order: the steps, the grid (its one current cell), the chosen date, the save bar.
     std::vector<QWidget*> order{t.NenMae, t.TukiMae, t.TukiTugi, t.NenTugi};
     order.insert(order.end(), t.Cal.begin(), t.Cal.end());
-    order.insert(order.end(), {t.DateTimePicker3, editorPage.save, editorPage.reload});
+    order.insert(order.end(), {t.DateTimePicker3, editorPage.save, editorPage.reload, editorPage.undo, editorPage.redo});
     keepTabOrder(page, order);
 
     connect(t.NenMae, &QPushButton::clicked, this, &Tmain::NenMaeClick);
@@ -263,9 +263,31 @@ void Tmain::calendarReloaded() {
 // Only a day of the loaded calendar turns; anything else would be a change that is never saved.
 void Tmain::PanelClick(int cell) {
     CalendarTab& t = *calendar_;
-    if (!t.month.toggle(cell)) return;
-    markChanged(StoreId::Calendar);
-    t.current = cell;
+    recordIn(StoreId::Calendar, [&] {
+        if (!t.month.toggle(cell)) return;
+        markChanged(StoreId::Calendar);
+        t.current = cell;
+        CalRead();
+    });
+}
+
+// ---- undo and redo ----------------------------------------------------------------------
+
+Tmain::HistoryPlace Tmain::calendarPlace() const {
+    const CalendarTab& t = *calendar_;
+    const auto shown = t.month.shownMonth();
+    if (!shown) return {};
+    const Date first = Date::fromCivil(static_cast<int>(shown->year()), static_cast<int>(static_cast<unsigned>(shown->month())), 1);
+    return {first.serial(), t.current};
+}
+
+// The month of the step, its day with the keyboard; the counts from the table as it now is.
+void Tmain::showCalendarStep(HistoryPlace place) {
+    CalendarTab& t = *calendar_;
+    t.month.calendarReloaded();
+    t.indexBuilt = true;
+    if (place.a >= 0) t.month.Deco(Date(place.a));
+    t.current = place.b;
     CalRead();
 }
 

@@ -31,6 +31,12 @@ constexpr int kRowPitch = TFrame1::kHeight + 3;  // the frames stand 3 pixels ap
 constexpr int kFrameLeft = 3;
 constexpr int kFrameTop = 3;
 
+// The keys typed into one box of one group merge into one step of the history.
+enum class TypedBox { Duty, Team, Cycle, StartDate };
+int typingKey(int group, TypedBox box, int row) {
+    return ((group + 1) * 4 + static_cast<int>(box)) * (kRowSlots + 1) + row;
+}
+
 QLabel* captionPanel(QWidget* parent, const char* name, const char* text, QRect place) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     l->setObjectName(QLatin1String(name));
@@ -58,7 +64,7 @@ struct Tmain::GroupsTab {
     QString acceptedTitle;    // TobTitle's last text that the group file can hold
 
     QWidget* page = nullptr;
-    std::array<QPushButton*, 2> saveBar{};  // Button4, Button3
+    std::array<QPushButton*, 4> saveBar{};  // Button4, Button3, GroupsUndo, GroupsRedo
     QComboBox* TobanList = nullptr;
     QLabel* Panel23 = nullptr;
     QLineEdit* TobTitle = nullptr;
@@ -101,7 +107,7 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     GroupsTab& t = *groups_;
     QWidget* page = editorPage.page;
     t.page = page;
-    t.saveBar = {editorPage.save, editorPage.reload};
+    t.saveBar = {editorPage.save, editorPage.reload, editorPage.undo, editorPage.redo};
 
     t.TobanList = new ElidedComboBox(page);
     t.TobanList->setModel(groupTitles_);
@@ -219,6 +225,10 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     for (QWidget* c : col->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c->y() > t.MemberList2->geometry().bottom()) c->setProperty("designedTop", c->y());
 
+    // The title is given to the store by 追加 and 変更 only: it keeps its own undo while typing.
+    takeHistoryKeys(t.TobTitle, false);
+    takeHistoryKeys(t.Cycle1, true);
+    takeHistoryKeys(t.DateTimePicker4, true);
     connect(t.TobanList, &QComboBox::activated, this, &Tmain::TobanListChange);
     connect(t.TobTitle, &QLineEdit::textEdited, this, &Tmain::TobTitleEdited);
     connect(t.Button17, &QPushButton::clicked, this, &Tmain::Button17Click);
@@ -275,6 +285,8 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
 
 void Tmain::wireRowFrame(QWidget* frame) {
     auto* f = static_cast<TFrame1*>(frame);
+    takeHistoryKeys(f->TobanName, true);
+    takeHistoryKeys(f->HanName, true);
     connect(f, &TFrame1::entered, this, &Tmain::CtrlEnter);
     connect(f, &TFrame1::enteredByKey, this, [this](int r) { groups_->frames->scrollTo(r); });
     connect(f, &TFrame1::dutyKey, this, &Tmain::TobanNameKeyUp);
@@ -295,7 +307,8 @@ void Tmain::orderGroupsTabChain() {
     GroupsTab& t = *groups_;
     std::vector<QWidget*> before{t.TobanList, t.TobTitle, t.Button17, t.Button18, t.Button26};
     std::vector<QWidget*> after{t.MemberList2, t.Cycle1,  t.RadioButton1, t.RadioButton2, t.CheckBox1, t.DateTimePicker4,
-                                t.HanNext,     t.HanPrev, t.Button25,     t.Button9,      t.saveBar[0], t.saveBar[1]};
+                                t.HanNext,     t.HanPrev, t.Button25,     t.Button9,      t.saveBar[0], t.saveBar[1],
+                                t.saveBar[2],  t.saveBar[3]};
     std::vector<QWidget*> all = before;
     all.insert(all.end(), after.begin(), after.end());
     keepTabOrder(t.page, all);  // the rows have no frame until the tab is first shown
@@ -456,9 +469,13 @@ void Tmain::TobTitleEdited() {
     boxes_->warning(QString::fromStdString(typed.refusal));
 }
 
-void Tmain::Button17Click() { applyEdit(groups_->ed.addGroup(groups_->TobTitle->text().toStdString())); }
+void Tmain::Button17Click() {
+    groupEdit([this] { return groups_->ed.addGroup(groups_->TobTitle->text().toStdString()); });
+}
 
-void Tmain::Button18Click() { applyEdit(groups_->ed.renameGroup(groups_->TobTitle->text().toStdString())); }
+void Tmain::Button18Click() {
+    groupEdit([this] { return groups_->ed.renameGroup(groups_->TobTitle->text().toStdString()); });
+}
 
 // A whole group with all its rows goes: asked first, いいえ the default.
 void Tmain::Button26Click() {
@@ -468,18 +485,18 @@ void Tmain::Button26Click() {
                                  .arg(ui::fromSj(t.ed.shownGroup()->Title),
                                       QString::fromStdString(substitutesGoingText(t.ed.shownGroupSubstitutes())));
     if (boxes_->show(ui::BoxKind::Warning, question, ui::BoxButtons::YesNoDefaultNo) != ui::BoxAnswer::Yes) return;
-    applyEdit(t.ed.deleteGroup());
+    groupEdit([&t] { return t.ed.deleteGroup(); });
 }
 
 // ---- rows -------------------------------------------------------------------------------
 
-void Tmain::Button25Click() { applyEdit(groups_->ed.addRow()); }
+void Tmain::Button25Click() { groupEdit([this] { return groups_->ed.addRow(); }); }
 
-void Tmain::Button9Click() { applyEdit(groups_->ed.deleteRow()); }
+void Tmain::Button9Click() { groupEdit([this] { return groups_->ed.deleteRow(); }); }
 
-void Tmain::HanNextClick() { applyEdit(groups_->ed.rotateUp()); }
+void Tmain::HanNextClick() { groupEdit([this] { return groups_->ed.rotateUp(); }); }
 
-void Tmain::HanPrevClick() { applyEdit(groups_->ed.rotateDown()); }
+void Tmain::HanPrevClick() { groupEdit([this] { return groups_->ed.rotateDown(); }); }
 
 void Tmain::CtrlEnter(int r) { applyEdit(groups_->ed.enterRow(r)); }
 
@@ -489,24 +506,28 @@ void Tmain::TobanNameKeyUp(int r) {
     GroupsTab& t = *groups_;
     TFrame1* f = t.frame(r);
     if (f == nullptr) return;
-    const EditResult res = t.ed.setDutyName(r, f->TobanName->text().toStdString());
-    if (res.outcome == EditOutcome::Refused) t.frames->refill(r);
-    applyEdit(res);
+    recordIn(StoreId::Groups, [&] {
+        const EditResult res = t.ed.setDutyName(r, f->TobanName->text().toStdString());
+        if (res.outcome == EditOutcome::Refused) t.frames->refill(r);
+        applyEdit(res);
+    }, typingKey(t.ed.shown(), TypedBox::Duty, r));
 }
 
 void Tmain::HanNameKeyUp(int r) {
     GroupsTab& t = *groups_;
     TFrame1* f = t.frame(r);
     if (f == nullptr) return;
-    const EditResult res = t.ed.setTeamName(r, f->HanName->text().toStdString());
-    if (res.outcome == EditOutcome::Refused) t.frames->refill(r);
-    applyEdit(res);
+    recordIn(StoreId::Groups, [&] {
+        const EditResult res = t.ed.setTeamName(r, f->HanName->text().toStdString());
+        if (res.outcome == EditOutcome::Refused) t.frames->refill(r);
+        applyEdit(res);
+    }, typingKey(t.ed.shown(), TypedBox::Team, r));
 }
 
-void Tmain::TobanUpClick(int r) { applyEdit(groups_->ed.dutyUp(r)); }
-void Tmain::TobanDownClick(int r) { applyEdit(groups_->ed.dutyDown(r)); }
-void Tmain::HanUpClick(int r) { applyEdit(groups_->ed.teamUp(r)); }
-void Tmain::HanDownClick(int r) { applyEdit(groups_->ed.teamDown(r)); }
+void Tmain::TobanUpClick(int r) { groupEdit([this, r] { return groups_->ed.dutyUp(r); }); }
+void Tmain::TobanDownClick(int r) { groupEdit([this, r] { return groups_->ed.dutyDown(r); }); }
+void Tmain::HanUpClick(int r) { groupEdit([this, r] { return groups_->ed.teamUp(r); }); }
+void Tmain::HanDownClick(int r) { groupEdit([this, r] { return groups_->ed.teamDown(r); }); }
 
 // ---- members and cycle ------------------------------------------------------------------
 
@@ -514,7 +535,7 @@ void Tmain::MemAddClick(int r) {
     GroupsTab& t = *groups_;
     std::vector<int> lines;
     for (const QModelIndex& i : t.MemberList2->selectionModel()->selectedRows()) lines.push_back(i.row());
-    applyEdit(t.ed.addMembers(r, std::move(lines)));
+    groupEdit([&] { return t.ed.addMembers(r, std::move(lines)); });
 }
 
 void Tmain::MemDelClick(int r) {
@@ -523,20 +544,53 @@ void Tmain::MemDelClick(int r) {
     if (f == nullptr) return;
     const int s = f->selectedMember();
     if (s < 0) return;
-    applyEdit(t.ed.removeMember(r, s));
+    groupEdit([&] { return t.ed.removeMember(r, s); });
 }
 
-void Tmain::Cycle1KeyDown() { applyEdit(groups_->ed.setInterval(groups_->Cycle1->value())); }
+void Tmain::Cycle1KeyDown() {
+    groupEdit([this] { return groups_->ed.setInterval(groups_->Cycle1->value()); },
+              typingKey(groups_->ed.shown(), TypedBox::Cycle, 0));
+}
 
-void Tmain::Cycle1KeyUp() { applyEdit(groups_->ed.setInterval(groups_->Cycle1->value())); }
+void Tmain::Cycle1KeyUp() { Cycle1KeyDown(); }
 
-void Tmain::RadioButtonClick() { applyEdit(groups_->ed.unitClicked(groups_->RadioButton1->isChecked())); }
+void Tmain::RadioButtonClick() { groupEdit([this] { return groups_->ed.unitClicked(groups_->RadioButton1->isChecked()); }); }
 
-void Tmain::CheckBox1Click() { applyEdit(groups_->ed.holidayClicked(groups_->CheckBox1->isChecked())); }
+void Tmain::CheckBox1Click() { groupEdit([this] { return groups_->ed.holidayClicked(groups_->CheckBox1->isChecked()); }); }
 
 void Tmain::DateTimePicker4Change() {
     if (LoadFailed) return;
-    applyEdit(groups_->ed.setStartDate(groups_->DateTimePicker4->date()));
+    groupEdit([this] { return groups_->ed.setStartDate(groups_->DateTimePicker4->date()); },
+              typingKey(groups_->ed.shown(), TypedBox::StartDate, 0));
+}
+
+// ---- undo and redo ----------------------------------------------------------------------
+
+void Tmain::groupEdit(const std::function<EditResult()>& op, int mergeKey) {
+    recordIn(StoreId::Groups, [&] { applyEdit(op()); }, mergeKey);
+}
+
+Tmain::HistoryPlace Tmain::groupsPlace() const { return {groups_->ed.shown(), groups_->ed.curRow()}; }
+
+// The group of the step shown, its row current; the lists, the views and the substitutes'
+// list show the store as the step left it.
+void Tmain::showGroupsStep(HistoryPlace place) {
+    GroupsTab& t = *groups_;
+    if (place.a >= 0 && place.a < store_->TobCount) {
+        t.ed.choose(place.a);
+        t.ed.enterRow(place.b);
+    } else {
+        t.ed.reset();
+    }
+    t.CurRow = t.ed.curRow();
+    refillGroupLists();
+    TobShow(t.ed.shown());
+    if (t.pageShown) {
+        t.frames->refill();
+        t.frames->scrollTo(t.CurRow);
+    }
+    Wakuset();
+    substitutesChanged();
 }
 
 void Tmain::DateTimePicker4KeyUp() { DateTimePicker4Change(); }

@@ -116,8 +116,10 @@ void Tmain::buildMembersTab(const EditorPage& editorPage) {
     // Tab order: the list, the name, the buttons as they stand, then the save bar.
     std::vector<QWidget*> order{t.MemberList, t.MemEdit};
     order.insert(order.end(), t.MemButton.begin(), t.MemButton.end());
-    order.insert(order.end(), {editorPage.save, editorPage.reload});
+    order.insert(order.end(), {editorPage.save, editorPage.reload, editorPage.undo, editorPage.redo});
     keepTabOrder(page, order);
+    // The typed name goes to the store only through the buttons: it keeps its own undo.
+    takeHistoryKeys(t.MemEdit, false);
 
     // The list takes what the window gives beyond the designed size, the name box the width;
     // the buttons keep to the right of the list.
@@ -224,24 +226,40 @@ void Tmain::applyMemberChange(const MemberChange& c) {
 
 QString Tmain::typedMember() const { return members_->MemEdit->text(); }
 
-void Tmain::MemButton1Click() { applyMemberChange(appendMember(*store_, typedMember().toStdString())); }
+// Each button is one step of the member history.
+void Tmain::MemButton1Click() {
+    recordIn(StoreId::Members, [this] { applyMemberChange(appendMember(*store_, typedMember().toStdString())); });
+}
 
 void Tmain::MemButton2Click() {
-    applyMemberChange(insertMember(*store_, selectedMember(), typedMember().toStdString()));
+    recordIn(StoreId::Members,
+             [this] { applyMemberChange(insertMember(*store_, selectedMember(), typedMember().toStdString())); });
 }
 
 void Tmain::MemButton3Click() {
-    applyMemberChange(renameMember(*store_, selectedMember(), typedMember().toStdString()));
+    recordIn(StoreId::Members,
+             [this] { applyMemberChange(renameMember(*store_, selectedMember(), typedMember().toStdString())); });
 }
 
-void Tmain::MemButton4Click() { applyMemberChange(removeMember(*store_, selectedMember())); }
+void Tmain::MemButton4Click() {
+    recordIn(StoreId::Members, [this] { applyMemberChange(removeMember(*store_, selectedMember())); });
+}
 
-void Tmain::MemButton5Click() { applyMemberChange(moveMember(*store_, selectedMember(), MemberMove::Up)); }
+void Tmain::MemButton5Click() { moveSelectedMember(MemberMove::Up); }
+void Tmain::MemButton6Click() { moveSelectedMember(MemberMove::Down); }
+void Tmain::MemButton7Click() { moveSelectedMember(MemberMove::Top); }
+void Tmain::MemButton8Click() { moveSelectedMember(MemberMove::Bottom); }
 
-void Tmain::MemButton6Click() { applyMemberChange(moveMember(*store_, selectedMember(), MemberMove::Down)); }
+void Tmain::moveSelectedMember(MemberMove move) {
+    recordIn(StoreId::Members, [this, move] { applyMemberChange(moveMember(*store_, selectedMember(), move)); });
+}
 
-void Tmain::MemButton7Click() { applyMemberChange(moveMember(*store_, selectedMember(), MemberMove::Top)); }
+Tmain::HistoryPlace Tmain::membersPlace() const { return {selectedMember(), -1}; }
 
-void Tmain::MemButton8Click() { applyMemberChange(moveMember(*store_, selectedMember(), MemberMove::Bottom)); }
+// Every member list shows the table as the step left it, the member of the step selected.
+void Tmain::showMembersStep(HistoryPlace place) {
+    MemView();
+    MemShow(place.a < store_->MemCount ? place.a : store_->MemCount - 1);
+}
 
 }  // namespace rotamint

@@ -40,7 +40,8 @@ void Tmain::buildSubstitutes(QWidget* dutyTab) {
 
 bool Tmain::changeSubstitutes(const std::function<SubEdit(Store&)>& edit) {
     if (LoadFailed) return false;
-    const SubEdit r = edit(*store_);
+    SubEdit r;
+    recordGroupChange([&] { r = edit(*store_); });
     if (!r.changed()) {
         boxes_->warning(QString::fromStdString(r.refusal->text));
         return false;

@@ -1,0 +1,216 @@
+#include "editing/StoreHistory.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "rotation/TeamMembers.h"
+#include "text/SjisText.h"
+
+namespace rotamint {
+namespace {
+
+// The used records and the one an add writes next, within the table.
+template <class Table>
+size_t usedPlusOne(const Table& table, int used) {
+    return std::min(table.size(), static_cast<size_t>(std::max(used, 0)) + 1);
+}
+
+template <class Table>
+auto copyUsed(const Table& table, size_t n) {
+    return std::vector<typename Table::value_type>(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// The run from the first to the last record that differs between `before` and the table now.
+template <class T, class Table>
+ChangedRun<T> changedRun(const std::vector<T>& before, const Table& now) {
+    ChangedRun<T> run;
+    size_t first = 0;
+    const size_t n = before.size();
+    while (first < n && before[first] == now[first]) ++first;
+    if (first == n) return run;
+    size_t last = n;
+    while (before[last - 1] == now[last - 1]) --last;
+    run.first = first;
+    run.before.assign(before.begin() + static_cast<std::ptrdiff_t>(first), before.begin() + static_cast<std::ptrdiff_t>(last));
+    run.after.assign(now.begin() + static_cast<std::ptrdiff_t>(first), now.begin() + static_cast<std::ptrdiff_t>(last));
+    return run;
+}
+
+template <class T, class Table>
+void put(const ChangedRun<T>& run, const std::vector<T>& values, Table& table) {
+    std::copy(values.begin(), values.end(), table.begin() + static_cast<std::ptrdiff_t>(run.first));
+}
+
+template <class T>
+bool sameRecords(const ChangedRun<T>& a, const ChangedRun<T>& b) {
+    return a.first == b.first && a.before.size() == b.before.size();
+}
+
+template <class T>
+void absorbRun(ChangedRun<T>& run, const ChangedRun<T>& later) {
+    if (!later.empty()) run.after = later.after;
+}
+
+}  // namespace
+
+StoreSnapshot::StoreSnapshot(const Store& store, StorePart part) : part_(part) {
+    switch (part) {
+        case StorePart::Calendar:
+            days_ = copyUsed(store.CalTable, usedPlusOne(store.CalTable, store.CalMax + 1));
+            calMax_ = store.CalMax;
+            calFirst_ = store.CalFirstYmd;
+            calLast_ = store.CalLastYmd;
+            break;
+        case StorePart::Members: {
+            const size_t n = usedPlusOne(store.MemTable, store.MemCount);
+            names_ = copyUsed(store.MemTable, n);
+            keys_ = copyUsed(store.MemKeys, n);
+            memCount_ = store.MemCount;
+            break;
+        }
+        case StorePart::Groups:
+            // TobBlank (the last record) is not the editors' to change.
+            groups_ = copyUsed(store.TobTable, std::min(usedPlusOne(store.TobTable, store.TobCount), size_t{kMaxGroups}));
+            tobCount_ = store.TobCount;
+            subs_ = store.Subs.entries;
+            break;
+    }
+}
+
+StoreChange::StoreChange(const StoreSnapshot& before, const Store& now) : part_(before.part_) {
+    switch (part_) {
+        case StorePart::Calendar:
+            days_ = changedRun(before.days_, now.CalTable);
+            calMax_ = {before.calMax_, now.CalMax};
+            calFirst_ = {before.calFirst_, now.CalFirstYmd};
+            calLast_ = {before.calLast_, now.CalLastYmd};
+            break;
+        case StorePart::Members:
+            names_ = changedRun(before.names_, now.MemTable);
+            keys_ = changedRun(before.keys_, now.MemKeys);
+            memCount_ = {before.memCount_, now.MemCount};
+            break;
+        case StorePart::Groups:
+            groups_ = changedRun(before.groups_, now.TobTable);
+            tobCount_ = {before.tobCount_, now.TobCount};
+            if (before.subs_ != now.Subs.entries) subs_.emplace(before.subs_, now.Subs.entries);
+            break;
+    }
+}
+
+bool StoreChange::empty() const {
+    return days_.empty() && calMax_.first == calMax_.second && calFirst_.first == calFirst_.second &&
+           calLast_.first == calLast_.second && names_.empty() && keys_.empty() &&
+           memCount_.first == memCount_.second && groups_.empty() && tobCount_.first == tobCount_.second &&
+           !subs_.has_value();
+}
+
+void StoreChange::apply(Store& store) const {
+    switch (part_) {
+        case StorePart::Calendar:
+            put(days_, days_.after, store.CalTable);
+            store.CalMax = calMax_.second;
+            store.CalFirstYmd = calFirst_.second;
+            store.CalLastYmd = calLast_.second;
+            break;
+        case StorePart::Members:
+            put(names_, names_.after, store.MemTable);
+            put(keys_, keys_.after, store.MemKeys);
+            store.MemCount = memCount_.second;
+            break;
+        case StorePart::Groups:
+            put(groups_, groups_.after, store.TobTable);
+            store.TobCount = tobCount_.second;
+            if (subs_) store.Subs.entries = subs_->second;
+            break;
+    }
+}
+
+void StoreChange::revert(Store& store) const {
+    switch (part_) {
+        case StorePart::Calendar:
+            put(days_, days_.before, store.CalTable);
+            store.CalMax = calMax_.first;
+            store.CalFirstYmd = calFirst_.first;
+            store.CalLastYmd = calLast_.first;
+            break;
+        case StorePart::Members:
+            put(names_, names_.before, store.MemTable);
+            put(keys_, keys_.before, store.MemKeys);
+            store.MemCount = memCount_.first;
+            break;
+        case StorePart::Groups:
+            put(groups_, groups_.before, store.TobTable);
+            store.TobCount = tobCount_.first;
+            if (subs_) store.Subs.entries = subs_->first;
+            break;
+    }
+}
+
+bool StoreChange::absorb(const StoreChange& later) {
+    if (later.part_ != part_) return false;
+    // Runs of different records cannot be joined without the values between them; a run that
+    // one of the two left alone joins either way.
+    auto fits = [](const auto& mine, const auto& theirs) {
+        return mine.empty() || theirs.empty() || sameRecords(mine, theirs);
+    };
+    auto runsAgree = [](const auto& mine, const auto& theirs) { return !mine.empty() || theirs.empty(); };
+    if (!fits(days_, later.days_) || !fits(names_, later.names_) || !fits(keys_, later.keys_) ||
+        !fits(groups_, later.groups_))
+        return false;
+    // A run that only the later edit touched has no "before" here: the records as the later
+    // edit found them are the ones before this change too, since this change left them alone.
+    if (!runsAgree(days_, later.days_)) days_ = later.days_;
+    else absorbRun(days_, later.days_);
+    if (!runsAgree(names_, later.names_)) names_ = later.names_;
+    else absorbRun(names_, later.names_);
+    if (!runsAgree(keys_, later.keys_)) keys_ = later.keys_;
+    else absorbRun(keys_, later.keys_);
+    if (!runsAgree(groups_, later.groups_)) groups_ = later.groups_;
+    else absorbRun(groups_, later.groups_);
+    calMax_.second = later.calMax_.second;
+    calFirst_.second = later.calFirst_.second;
+    calLast_.second = later.calLast_.second;
+    memCount_.second = later.memCount_.second;
+    tobCount_.second = later.tobCount_.second;
+    if (later.subs_) {
+        if (subs_) subs_->second = later.subs_->second;
+        else subs_ = later.subs_;
+    }
+    // Typed back to where it started: the merged step changes nothing.
+    if (groups_.before == groups_.after) groups_ = {};
+    if (days_.before == days_.after) days_ = {};
+    if (names_.before == names_.after) names_ = {};
+    if (keys_.before == keys_.after) keys_ = {};
+    if (subs_ && subs_->first == subs_->second) subs_.reset();
+    return true;
+}
+
+std::set<std::string> unknownMembers(const Store& store) {
+    std::unordered_set<std::string_view> known;
+    for (int i = 0; i < store.MemCount && i < kMaxMembers; ++i) {
+        const std::string& key = store.MemKeys[static_cast<size_t>(i)];
+        known.insert(key);
+    }
+    auto names = [&](std::string_view item) {
+        if (known.contains(item)) return true;
+        // A member added since the load has no key; the teams name it by its place.
+        const auto n = wholeNumber(item);
+        return n && *n >= 1 && *n <= store.MemCount && store.MemKeys[static_cast<size_t>(*n - 1)].empty();
+    };
+    std::set<std::string> unknown;
+    for (int g = 0; g < store.TobCount && g < kMaxGroups; ++g) {
+        const TobData& group = store.TobTable[static_cast<size_t>(g)];
+        for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
+            forEachCommaItem(group.HanMembers[static_cast<size_t>(r)], [&](std::string_view item) {
+                // Text that is no number names no one by number either way.
+                if (wholeNumber(item) && !names(item)) unknown.emplace(item);
+            });
+    }
+    for (const Substitute& e : store.Subs.entries)
+        for (const int32_t m : {e.absent, e.cover})
+            if (const std::string n = std::to_string(m); !names(n)) unknown.insert(n);
+    return unknown;
+}
+
+}  // namespace rotamint

@@ -1,0 +1,240 @@
+// Undo and redo as the editors' commands on the store: random runs of the editing operations,
+// each recorded as a StoreChange; undoing them all must give back exactly what was loaded (the
+// tables and the bytes a save writes), redoing them all exactly the edited state.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "calendar/CalendarMonth.h"
+#include "calendar/Clock.h"
+#include "editing/GroupEditing.h"
+#include "editing/MemberEditing.h"
+#include "editing/StoreHistory.h"
+#include "files/CalendarFile.h"
+#include "files/GroupStoreFiles.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
+#include "substitutes/SubstituteEditing.h"
+#include "TestSupport.h"
+
+namespace rotamint {
+namespace {
+
+using test::S;
+
+std::string fileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the three saves write for the store, by file name. A copy is saved: the member save
+// renumbers the teams' lists in the store it writes.
+std::map<std::string, std::string> savedBytes(const Store& store) {
+    const test::TempDir dir;
+    auto copy = std::make_unique<Store>(store);
+    EXPECT_TRUE(CalSaveConsented(*copy, dir.path(), SaveConsent::all()).ok());
+    EXPECT_TRUE(GroupStoreSaveConsented(*copy, dir.path(), SaveConsent::all()).ok());
+    EXPECT_TRUE(MemSaveConsented(*copy, dir.path(), SaveConsent::all()).ok());
+    std::map<std::string, std::string> files;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+        files[f.path().filename().string()] = fileBytes(f.path());
+    return files;
+}
+
+// The bytes of the four files as their formats write the store, without the saves' checks,
+// which an edited state (a group without rows, a cycle of 0) may fail.
+std::vector<std::string> formatBytes(const Store& store) {
+    return {calendarBytes(store), memberBytes(store), groupBytes(store.TobTable, store.TobCount), substituteBytes(store.Subs)};
+}
+
+// Every field any edit may touch, compared whole (unused slots included).
+void expectSameTables(const Store& a, const Store& b) {
+    EXPECT_TRUE(a.TobTable == b.TobTable);
+    EXPECT_EQ(a.TobCount, b.TobCount);
+    EXPECT_TRUE(a.MemTable == b.MemTable);
+    EXPECT_TRUE(a.MemKeys == b.MemKeys);
+    EXPECT_EQ(a.MemCount, b.MemCount);
+    EXPECT_TRUE(a.CalTable == b.CalTable);
+    EXPECT_EQ(a.CalMax, b.CalMax);
+    EXPECT_EQ(a.CalFirstYmd, b.CalFirstYmd);
+    EXPECT_EQ(a.CalLastYmd, b.CalLastYmd);
+    EXPECT_TRUE(a.Subs.entries == b.Subs.entries);
+}
+
+class StoreHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Clock::fix(DateTime{Date::fromCivil(2005, 4, 10)});
+        for (const char* f : {"calender.txt", "member.txt", "toban.txt"})
+            std::filesystem::copy_file(test::fixtureDir() / "small" / f, dir.path() / f);
+        dir.write("daiko.txt", S("[日付]:2005/04/11[まで]:2005/04/12[本人]:1[代理]:3[メモ]:出張[グループ]:掃除\r\n"));
+        store = test::newStore();
+        ASSERT_TRUE(CalLoad(*store, dir.path()).ok());
+        ASSERT_TRUE(MemLoad(*store, dir.path()).ok());
+        ASSERT_TRUE(GroupStoreLoad(*store, dir.path()).ok());
+        ASSERT_EQ(store->Subs.entries.size(), 1u);
+    }
+    void TearDown() override { Clock::fix(std::nullopt); }
+
+    test::TempDir dir;
+    std::unique_ptr<Store> store;
+};
+
+// One random editor action on the store, as a window handler would run it.
+struct RandomEditor {
+    RandomEditor(Store& store, unsigned seed) : s(store), groups(store), month(store), rng(seed) {}
+    Store& s;
+    GroupEditor groups;
+    CalendarMonth month;
+    std::mt19937 rng;
+
+    int pick(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    std::string name() { return "名" + std::to_string(pick(40)); }
+    int row() {
+        const TobData* g = groups.shownGroup();
+        return g ? pick(g->RowCount) : 0;
+    }
+
+    // Runs one action; returns its part.
+    StorePart act(std::string& what) {
+        switch (pick(22)) {
+            case 0: what = "addGroup"; groups.addGroup(name()); return StorePart::Groups;
+            case 1: what = "renameGroup"; groups.renameGroup(name()); return StorePart::Groups;
+            case 2: what = "deleteGroup"; if (groups.shownGroup()) groups.deleteGroup(); return StorePart::Groups;
+            case 3: what = "addRow"; groups.addRow(); return StorePart::Groups;
+            case 4: what = "deleteRow"; groups.deleteRow(); return StorePart::Groups;
+            case 5: what = "setDutyName"; groups.setDutyName(row(), name()); return StorePart::Groups;
+            case 6: what = "setTeamName"; groups.setTeamName(row(), name()); return StorePart::Groups;
+            case 7: what = "dutyUp/teamDown"; pick(2) ? groups.dutyUp(row()) : groups.teamDown(row()); return StorePart::Groups;
+            case 8: what = "rotate"; pick(2) ? groups.rotateUp() : groups.rotateDown(); return StorePart::Groups;
+            case 9: what = "addMembers"; groups.addMembers(row(), {pick(s.MemCount), pick(s.MemCount)}); return StorePart::Groups;
+            case 10: what = "removeMember"; groups.removeMember(row(), pick(3)); return StorePart::Groups;
+            case 11: what = "cycle"; groups.setInterval(pick(30)); groups.unitClicked(pick(2) == 0); return StorePart::Groups;
+            case 12: what = "holiday/start"; groups.holidayClicked(pick(2) == 0); groups.setStartDate(Date::fromCivil(2005, 4, 1 + pick(28))); return StorePart::Groups;
+            case 13: what = "choose"; groups.choose(pick(s.TobCount)); groups.enterRow(row()); return StorePart::Groups;
+            case 14: {
+                what = "substitute";
+                if (s.TobCount == 0 || s.MemCount < 2) return StorePart::Groups;
+                const Date d = Date::fromCivil(2005, 4, 1 + pick(60));
+                addSubstitute(s, {s.TobTable[static_cast<size_t>(pick(s.TobCount))].Title, d, d, 1 + pick(s.MemCount),
+                                  1 + pick(s.MemCount), S("用事")});
+                if (!s.Subs.entries.empty() && pick(3) == 0) removeSubstitute(s, pick(static_cast<int>(s.Subs.entries.size())));
+                return StorePart::Groups;
+            }
+            case 15: what = "appendMember"; appendMember(s, name()); return StorePart::Members;
+            case 16: what = "insertMember"; insertMember(s, pick(s.MemCount + 1), name()); return StorePart::Members;
+            case 17: what = "renameMember"; renameMember(s, pick(s.MemCount), name()); return StorePart::Members;
+            case 18: what = "removeMember"; removeMember(s, pick(s.MemCount)); return StorePart::Members;
+            case 19: what = "moveMember"; moveMember(s, pick(s.MemCount), static_cast<MemberMove>(pick(4))); return StorePart::Members;
+            default:
+                what = "toggleDay";
+                month.Deco(Date::fromCivil(2005, 4 + pick(3), 1));
+                month.toggle(pick(kMonthCells));
+                return StorePart::Calendar;
+        }
+    }
+};
+
+TEST_F(StoreHistoryTest, UndoingEveryEditGivesBackTheLoadedBytesAndRedoTheEdited) {
+    const auto loaded = std::make_unique<Store>(*store);
+    const auto loadedBytes = savedBytes(*store);
+    // The fixture itself reads and writes back unchanged, so "the loaded bytes" are its files.
+    for (const auto& [file, bytes] : loadedBytes) EXPECT_EQ(bytes, dir.read(file)) << file;
+
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        *store = *loaded;
+        RandomEditor ed(*store, seed);
+        ed.groups.reset();
+        std::vector<StoreChange> history;
+        std::string trail;
+        const int steps = 5 + static_cast<int>(seed % 40);
+        for (int i = 0; i < steps; ++i) {
+            std::string what;
+            // Each action is recorded in the part it belongs to; a snapshot of every part around
+            // it proves that it touched nothing else.
+            const StoreSnapshot cal(*store, StorePart::Calendar), mem(*store, StorePart::Members),
+                grp(*store, StorePart::Groups);
+            const StorePart part = ed.act(what);
+            trail += what + " ";
+            for (const StoreSnapshot* other : {&cal, &mem, &grp}) {
+                const StoreChange change(*other, *store);
+                if (other->part() != part) EXPECT_TRUE(change.empty()) << what << " touched another store";
+                else if (!change.empty()) history.push_back(change);
+            }
+        }
+        SCOPED_TRACE(trail);
+        const auto edited = std::make_unique<Store>(*store);
+        const auto editedBytes = formatBytes(*store);
+
+        for (auto it = history.rbegin(); it != history.rend(); ++it) it->revert(*store);
+        expectSameTables(*store, *loaded);
+        EXPECT_EQ(savedBytes(*store), loadedBytes);
+
+        for (const StoreChange& c : history) c.apply(*store);
+        expectSameTables(*store, *edited);
+        EXPECT_EQ(formatBytes(*store), editedBytes);
+    }
+}
+
+// Typing into one box is one step: the changes of each key merge, and typing back to the start
+// leaves a step that changes nothing. Changes of different records do not merge.
+TEST_F(StoreHistoryTest, KeysInOneBoxMergeIntoOneStep) {
+    GroupEditor ed(*store);
+    ed.reset();
+    const auto loaded = std::make_unique<Store>(*store);
+    const std::string was = toUtf8(store->TobTable[0].TobanNames[0]);
+    StoreChange first = recordChange(*store, StorePart::Groups, [&] { ed.setDutyName(0, was + "a"); });
+    const StoreChange second = recordChange(*store, StorePart::Groups, [&] { ed.setDutyName(0, was + "ab"); });
+    ASSERT_TRUE(first.absorb(second));
+    first.revert(*store);
+    expectSameTables(*store, *loaded);
+    first.apply(*store);
+    EXPECT_EQ(store->TobTable[0].TobanNames[0], S((was + "ab").c_str()));
+
+    const StoreChange back = recordChange(*store, StorePart::Groups, [&] { ed.setDutyName(0, was); });
+    ASSERT_TRUE(first.absorb(back));
+    EXPECT_TRUE(first.empty());
+
+    ed.choose(1);
+    StoreChange other = recordChange(*store, StorePart::Groups, [&] { ed.setDutyName(0, "x"); });
+    ed.choose(0);
+    const StoreChange here = recordChange(*store, StorePart::Groups, [&] { ed.setDutyName(0, "y"); });
+    EXPECT_FALSE(other.absorb(here));
+}
+
+// The histories are kept per store, so a step of one can bring back a reference to a member
+// that a step of the other removed; unknownMembers sees every such step grow its set.
+TEST_F(StoreHistoryTest, StepsThatWouldNameAMissingMemberAreSeen) {
+    GroupEditor ed(*store);
+    ed.reset();
+    ASSERT_TRUE(unknownMembers(*store).empty());
+    // Member 2 (in 教室's team only) leaves the team, then the member table.
+    const StoreChange leaveTeam = recordChange(*store, StorePart::Groups, [&] { ed.removeMember(0, 1); });
+    const StoreChange leaveTable = recordChange(*store, StorePart::Members, [&] { removeMember(*store, 1); });
+    ASSERT_FALSE(leaveTeam.empty());
+    ASSERT_FALSE(leaveTable.empty());
+    EXPECT_TRUE(unknownMembers(*store).empty());
+    leaveTeam.revert(*store);  // the group undo alone: the team names "2" again, who is gone
+    EXPECT_EQ(unknownMembers(*store), std::set<std::string>{"2"});
+    leaveTable.revert(*store);
+    EXPECT_TRUE(unknownMembers(*store).empty());
+
+    // A member added since the load has no key: the teams name it by its place.
+    const StoreChange added = recordChange(*store, StorePart::Members, [&] { appendMember(*store, "新人"); });
+    const std::string place = std::to_string(store->MemCount);
+    store->TobTable[0].HanMembers[1] += "," + place;
+    EXPECT_TRUE(unknownMembers(*store).empty());
+    added.revert(*store);
+    EXPECT_EQ(unknownMembers(*store), std::set<std::string>{place});
+
+    // Substitutes name members too; a number that is no member beforehand is not the step's.
+    store->Subs.entries[0].cover = 77;
+    EXPECT_EQ(unknownMembers(*store), (std::set<std::string>{place, "77"}));
+}
+
+}  // namespace
+}  // namespace rotamint
