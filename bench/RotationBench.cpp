@@ -2,6 +2,8 @@
 // 15000-day calendar), fast path against the literal rules.
 #include <benchmark/benchmark.h>
 
+#include "substitutes/Substitutes.h"
+
 #include <random>
 #include <string_view>
 #include <vector>
@@ -166,6 +168,15 @@ void BM_DutyViewRowsNamesLater(benchmark::State& state) {
         benchmark::DoNotOptimize(rows.rows.data());
     }
 }
+// The index of one day's substitutes, as a change of date makes it for the rows in view.
+void BM_SubstituteIndexOfADay(benchmark::State& state) {
+    for (auto _ : state) {
+        const SubIndex subs(fullStoreWithSubstitutes(), kViewDay, kViewDay);
+        benchmark::DoNotOptimize(subs.empty());
+    }
+}
+BENCHMARK(BM_SubstituteIndexOfADay)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_DutyViewRowsNamesLater)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PersonViewWithSubstitutes(benchmark::State& state) {

@@ -70,6 +70,9 @@ struct ViewTabBase {
 };
 
 struct Tmain::DutyViewTab : ViewTabBase<DutyViewRow> {
+    // The substitutes of the shown date, for the rows in view: made again at every refresh.
+    std::optional<SubIndex> subs;
+    Date subsDate;
     QComboBox* TobanList2 = nullptr;
     QLabel* emptyHint = nullptr;  // where to begin, while there is no group to show
 };
@@ -180,7 +183,10 @@ QWidget* Tmain::buildDutyViewTab() {
     t.TobanList2->setModel(groupTitles_);
     t.clip = clipButton(tab, "Button29");
     buildStack<TFrame2>(t, tab, scrollBox(tab, "ScrollBox2"), "TFrame2X", 78, "Frame2_", [this](TFrame2* f, int row) {
-        const DutyViewRow r = withStoreTexts(*store_, view1_->rows[static_cast<size_t>(row)]);
+        DutyViewTab& v = *view1_;
+        const Date day = v.shownDate.value_or(Date());
+        if (!v.subs || v.subsDate != day) v.subs.emplace(*store_, day, day), v.subsDate = day;
+        const DutyViewRow r = withStoreTexts(*store_, v.rows[static_cast<size_t>(row)], *v.subs, day);
         QStringList names;
         for (const std::string& name : r.memberNames) names << ui::fromSj(name);
         QList<TFrame2::Covered> covered;
@@ -294,6 +300,7 @@ void Tmain::DateTimePicker1KeyUp() {
 }
 
 void Tmain::TobanView1() {
+    view1_->subs.reset();  // the store's substitutes may have changed since
     const auto error = view1_->refresh(*store_, [this](Date d) { return dutyViewRows(*store_, d, MemberNames::Later); });
     // A new folder shows nothing: the view says where to begin, with the tabs to click.
     QLabel* hint = view1_->emptyHint;

@@ -36,7 +36,7 @@ SubIndex::SubIndex(const Store& store, Date from, Date to) : store_(&store) { bu
 
 void SubIndex::build(Date from, Date to) {
     const auto& entries = store_->Subs.entries;
-    if (entries.empty()) return;
+    if (entries.empty() || to < from) return;
     // Titles are resolved once per distinct title, not once per entry, against the groups' keys
     // made once (the first group of a key wins, as substituteGroupIndex finds it).
     std::unordered_map<std::string, int> groupOfKey;
@@ -54,15 +54,14 @@ void SubIndex::build(Date from, Date to) {
         if (it->second < 0) continue;
         if (byGroup_.empty()) byGroup_.resize(at(store_->TobCount));
         GroupSpans& group = byGroup_[at(it->second)];
-        group.spans.push_back({s.absent, s.from.serial(), s.to.serial(), static_cast<int32_t>(i), 0});
+        group.spans.push_back({s.absent, s.from.serial(), s.to.serial(), static_cast<int32_t>(i), s.cover, 0});
         if (s.absent < 0) {
             group.namesNegative = true;
-        } else {
-            const auto word = static_cast<size_t>(s.absent) >> 6;
-            if (word >= group.named.size()) group.named.resize(word + 1);
-            if (!group.mayName(s.absent)) group.namedDigits.push_back(std::to_string(s.absent));
-            group.named[word] |= uint64_t{1} << (static_cast<unsigned>(s.absent) & 63);
+        } else if (!group.mayName(s.absent)) {
+            group.namedDigits.push_back(std::to_string(s.absent));
+            MemberBits::add(group.named, s.absent);
         }
+        if (s.cover >= 0) MemberBits::add(group.covers, s.cover);
         ++count_;
     }
     for (auto& group : byGroup_) {
@@ -87,7 +86,7 @@ bool SubIndex::listMayNameIn(int g, std::string_view list) const {
     return false;
 }
 
-int SubIndex::findSpan(int g, Date day, int64_t member) const {
+const SubIndex::Span* SubIndex::findSpan(int g, Date day, int64_t member) const {
     const auto& spans = byGroup_[at(g)].spans;
     const int32_t d = day.serial();
     // The spans of this member that begin on or before the day; going back from the last one,
@@ -96,11 +95,11 @@ int SubIndex::findSpan(int g, Date day, int64_t member) const {
                                  [](const std::pair<int64_t, int32_t>& key, const Span& s) {
                                      return key.first != s.member ? key.first < s.member : key.second < s.from;
                                  });
-    int found = -1;
+    const Span* found = nullptr;
     while (last != spans.begin()) {
         const Span& s = *--last;
         if (s.member != member || s.maxTo < d) break;
-        if (s.to >= d) found = std::max(found, s.entry);
+        if (s.to >= d && (found == nullptr || s.entry > found->entry)) found = &s;
     }
     return found;
 }

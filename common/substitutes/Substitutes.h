@@ -28,11 +28,27 @@ int substituteGroupIndex(const Store& store, std::string_view title);
 // A lookup by group, day and member, built once per query from the store's substitutes. Costs
 // nothing to build or ask when there are none.
 class SubIndex {
+    // A set of non-negative member numbers, a bit each.
+    struct MemberBits {
+        static bool has(const std::vector<uint64_t>& bits, int64_t member) {
+            if (member < 0) return false;
+            const auto word = static_cast<uint64_t>(member) >> 6;
+            return word < bits.size() && ((bits[word] >> (static_cast<uint64_t>(member) & 63)) & 1) != 0;
+        }
+        static void add(std::vector<uint64_t>& bits, int64_t member) {
+            const auto word = static_cast<size_t>(member) >> 6;
+            if (word >= bits.size()) bits.resize(word + 1);
+            bits[word] |= uint64_t{1} << (static_cast<uint64_t>(member) & 63);
+        }
+    };
+
 public:
     // Every entry.
     explicit SubIndex(const Store& store);
     // Only the entries that meet from..to (cheaper when a query looks at a few days).
     SubIndex(const Store& store, Date from, Date to);
+    // An index that holds no entry.
+    static SubIndex none(const Store& store) { return SubIndex(store, Date(1), Date(0)); }
 
     bool empty() const { return count_ == 0; }
     // Whether any entry of the index names group g.
@@ -40,7 +56,14 @@ public:
     // The entry (index into store.Subs.entries) that takes member n's place in group g on the
     // day, or -1 when n serves as listed.
     int find(int g, Date day, int64_t member) const {
-        return groupHas(g) && byGroup_[static_cast<size_t>(g)].mayName(member) ? findSpan(g, day, member) : -1;
+        const Span* s = latestSpan(g, day, member);
+        return s != nullptr ? s->entry : -1;
+    }
+    // The member who takes member n's place in group g on the day (the cover of find()'s entry,
+    // as the index was made: an index kept past a change of the entries reads no stale entry).
+    std::optional<int64_t> coverOf(int g, Date day, int64_t member) const {
+        const Span* s = latestSpan(g, day, member);
+        return s != nullptr ? std::optional<int64_t>(s->cover) : std::nullopt;
     }
     // False when team list `list` of group g names nobody whose place an entry of the index
     // takes on any of its days: then everyone listed serves, and find() need not be asked.
@@ -49,14 +72,24 @@ public:
     // false "may" costs only the lookups); any other list answers true (its numbers are read,
     // and checked, by the caller).
     bool listMayName(int g, std::string_view list) const { return groupHas(g) && listMayNameIn(g, list); }
+    // Whether an entry of group g names member n, as the one away or as the one who covers.
+    bool names(int g, int64_t member) const {
+        if (!groupHas(g)) return false;
+        const GroupSpans& group = byGroup_[static_cast<size_t>(g)];
+        return group.mayName(member) || MemberBits::has(group.covers, member);
+    }
     const Substitute& entry(int i) const { return store_->Subs.entries[static_cast<size_t>(i)]; }
 
 private:
     void build(Date from, Date to);
-    int findSpan(int g, Date day, int64_t member) const;
+    struct Span;
+    const Span* latestSpan(int g, Date day, int64_t member) const {
+        return groupHas(g) && byGroup_[static_cast<size_t>(g)].mayName(member) ? findSpan(g, day, member) : nullptr;
+    }
+    const Span* findSpan(int g, Date day, int64_t member) const;
     bool listMayNameIn(int g, std::string_view list) const;
     struct Span {
-        int32_t member, from, to, entry;
+        int32_t member, from, to, entry, cover;
         int32_t maxTo;  // the latest `to` of this member's spans up to here (sorted by from)
     };
     struct GroupSpans {
@@ -67,11 +100,8 @@ private:
         std::vector<uint64_t> named;
         bool namesNegative = false;
         std::vector<std::string> namedDigits;  // each non-negative number named, in decimal
-        bool mayName(int64_t member) const {
-            if (member < 0) return namesNegative;
-            const auto word = static_cast<uint64_t>(member) >> 6;
-            return word < named.size() && ((named[word] >> (static_cast<uint64_t>(member) & 63)) & 1) != 0;
-        }
+        std::vector<uint64_t> covers;          // the same bits for the members who cover
+        bool mayName(int64_t member) const { return member < 0 ? namesNegative : MemberBits::has(named, member); }
     };
     const Store* store_;
     std::vector<GroupSpans> byGroup_;  // by group index

@@ -92,8 +92,24 @@ int shownRowCount(const Store& store) {
     return n;
 }
 
+namespace {
+
+// The places of the row's team whose member is away on the day, with who takes each.
+void placeSubstitutes(DutyViewRow& row, const TobData& g, const SubIndex& subs, Date date) {
+    row.substitutes.clear();
+    if (!subs.listMayName(row.group, g.HanMembers[at(row.team)])) return;
+    int position = 0;
+    forEachMemberNumber(g, row.team, [&](int64_t n) {
+        if (const auto cover = subs.coverOf(row.group, date, n)) row.substitutes.push_back({position, n, *cover});
+        ++position;
+    });
+}
+
+}  // namespace
+
 ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames names) {
-    const SubIndex subs(store, date, date);
+    // The substitutes are placed with the names: now, or for the rows in view by withStoreTexts.
+    const SubIndex subs = names == MemberNames::Now ? SubIndex(store, date, date) : SubIndex::none(store);
     return buildRows<DutyViewRow>(store, date, [&](DutyViewRow& row, const TobData& g, int r, const Rotation& rot) {
         if (rot.beforeStart) {
             row.beforeStart = true;
@@ -103,21 +119,11 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames 
         } else {
             const int t = HanIndex(g, r, rot.offset);
             row.team = t;
-            const bool awayListed = subs.listMayName(row.group, g.HanMembers[at(t)]);
-            if (awayListed) {
-                int position = 0;
-                forEachMemberNumber(g, t, [&](int64_t n) {
-                    if (const int e = subs.find(row.group, date, n); e >= 0)
-                        row.substitutes.push_back({position, n, subs.entry(e).cover});
-                    ++position;
-                });
-            }
             if (names == MemberNames::Later) {
-                // A list that is not numbers fails now, not later (read above already when it
-                // may name someone away).
-                if (!awayListed) forEachMemberNumber(g, t, [](int64_t) {});
+                forEachMemberNumber(g, t, [](int64_t) {});  // a list that is not numbers fails now, not later
                 return;
             }
+            placeSubstitutes(row, g, subs, date);
             row.teamName = g.HanNames[at(t)];
             const std::string& list = g.HanMembers[at(t)];
             row.memberNames.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
@@ -128,7 +134,7 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames 
     }, names == MemberNames::Now);
 }
 
-DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row) {
+DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row, const SubIndex& subs, Date date) {
     DutyViewRow out = row;
     if (row.group >= store.TobCount) return out;
     const TobData& g = store.TobTable[at(row.group)];
@@ -138,7 +144,12 @@ DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row) {
     }
     if (row.team >= 0 && row.team < g.RowCount) {
         out.teamName = g.HanNames[at(row.team)];
-        out.memberNames = dutyMemberNames(store, row);
+        try {
+            placeSubstitutes(out, g, subs, date);
+        } catch (const UserError&) {
+            out.substitutes.clear();  // the store changed under the rows; the names say so
+        }
+        out.memberNames = dutyMemberNames(store, out);
     }
     return out;
 }
@@ -150,8 +161,9 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
             row.mark = PersonMark::NotStarted;
         } else if (rot.outsideCalendar) {
             row.outsideCalendar = true;
-        } else if (subs.listMayName(row.group, g.HanMembers[at(HanIndex(g, r, rot.offset))])) {
-            // (A team that names nobody away has nobody covering in it either.)
+        } else if (memberIndex >= 0 && subs.names(row.group, static_cast<int64_t>(memberIndex) + 1)) {
+            // Only where an entry names the member, as away or covering, do the marks differ
+            // from the plain one.
             // Serving in one's own place outweighs covering, and covering outweighs being away.
             const int64_t me = static_cast<int64_t>(memberIndex) + 1;
             auto rank = [](PersonMark m) { return m == PersonMark::OnDuty ? 3 : m == PersonMark::Covering ? 2 : m == PersonMark::Away ? 1 : 0; };

@@ -9,6 +9,7 @@
 
 #include "calendar/Date.h"
 #include "files/Store.h"
+#include "substitutes/Substitutes.h"
 
 namespace rotamint {
 
@@ -81,18 +82,20 @@ struct ViewResult {
     std::optional<Row> stopped;
 };
 
-// Later: the rows carry no texts of the store, only where they come from (group, row, team) and
-// their marks: copying titles, duties and names cost most of a refresh of thousands of rows. The
-// window asks withStoreTexts for the rows it shows. The lists are still read, so a list that is
-// not numbers stops the refresh as it would with the names.
+// Later: the rows carry no texts of the store and no substitutes, only where they come from
+// (group, row, team) and their marks: copying titles, duties and names, and looking up who is
+// away, cost most of a refresh of thousands of rows. The window asks withStoreTexts for the rows
+// it shows. The lists are still read, so a list that is not numbers stops the refresh as it would
+// with the names.
 enum class MemberNames { Now, Later };
 ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames names = MemberNames::Now);
 // The member names of a row's team, as dutyViewRows would have given them; none when the row has
 // no team or the store no longer has it.
 std::vector<std::string> dutyMemberNames(const Store& store, const DutyViewRow& row);
-// A row of a Later refresh with its title, duty, team name and member names read from the store,
-// as a refresh with MemberNames::Now gives them.
-DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row);
+// A row of a Later refresh of `date` with its title, duty, team name, substitutes and member
+// names read from the store, as a refresh with MemberNames::Now gives them. subs: an index of
+// the store's substitutes that holds the date (made once for all the rows in view).
+DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row, const SubIndex& subs, Date date);
 // memberIndex: 0-based index of the chosen member, -1 for none.
 ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memberIndex);
 

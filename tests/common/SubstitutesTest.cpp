@@ -92,7 +92,8 @@ TEST(Substitutes, TheRuleInTheViewsAndOnDuty) {
         EXPECT_EQ(toUtf8(dutyViewText(now.rows)), c.expected);
         const auto later = dutyViewRows(*s, c.date, MemberNames::Later);
         ASSERT_EQ(later.rows.size(), now.rows.size());
-        for (size_t i = 0; i < now.rows.size(); ++i) EXPECT_EQ(withStoreTexts(*s, later.rows[i]), now.rows[i]);
+        const SubIndex subs(*s, c.date, c.date);
+        for (size_t i = 0; i < now.rows.size(); ++i) EXPECT_EQ(withStoreTexts(*s, later.rows[i], subs, c.date), now.rows[i]);
     }
 }
 

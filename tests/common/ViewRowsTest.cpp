@@ -50,7 +50,7 @@ TEST(DutyView, ShowsNamedRowsWhileUnnamedOnesKeepTheirPlace) {
     for (size_t j = 0; j < later.rows.size(); ++j) {
         EXPECT_TRUE(later.rows[j].memberNames.empty());
         EXPECT_EQ(dutyMemberNames(*s, later.rows[j]), result.rows[j].memberNames);
-        EXPECT_EQ(withStoreTexts(*s, later.rows[j]), result.rows[j]);
+        EXPECT_EQ(withStoreTexts(*s, later.rows[j], SubIndex(*s, ymd(2005, 4, 6), ymd(2005, 4, 6)), ymd(2005, 4, 6)), result.rows[j]);
     }
     EXPECT_EQ(toUtf8(dutyViewText(result.rows)),
               "G\tD0\tH1\tB\t（番号9：未登録）\tB\n"
