@@ -24,21 +24,43 @@ ROTAMINT_SUB_KEY(keyGroup, "[グループ]:")
 
 constexpr size_t kDateBytes = 10;  // YYYY/MM/DD; the separators are not examined
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of a run of digits (checked by the caller; at most 6, so no overflow).
+int digitsValue(std::string_view digits) {
+    int v = 0;
+    for (const char c : digits) v = v * 10 + (c - '0');
+    return v;
+}
+
 std::optional<Date> readDate(std::string_view text) {
     if (text.size() != kDateBytes) return std::nullopt;
     for (const size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    return Date::fromCivilChecked(*parseInt(text.substr(0, 4)), *parseInt(text.substr(5, 2)), *parseInt(text.substr(8, 2)));
+        if (!isDigit(text[i])) return std::nullopt;
+    return Date::fromCivilChecked(digitsValue(text.substr(0, 4)), digitsValue(text.substr(5, 2)), digitsValue(text.substr(8, 2)));
 }
 
 // A member number: 1 to 6 digits, not 0.
 std::optional<int32_t> readMember(std::string_view text) {
     if (text.empty() || text.size() > 6) return std::nullopt;
     for (const char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    const auto v = parseInt(text);
-    if (!v || *v < 1) return std::nullopt;
+        if (!isDigit(c)) return std::nullopt;
+    const int v = digitsValue(text);
+    if (v < 1) return std::nullopt;
     return v;
+}
+
+// Where `key` first stands in the line from `from` on, at a character's start. A line as the
+// program writes it has the key right after the member number's digits, which is looked at first.
+size_t digitsEnd(std::string_view line, size_t from) {
+    while (from < line.size() && isDigit(line[from])) ++from;
+    return from;
+}
+
+size_t keyAfterDigits(std::string_view line, const std::string& key, size_t from) {
+    const size_t q = digitsEnd(line, from);
+    if (line.substr(q, key.size()) == key) return q;  // digits hold no key, so this is the first
+    return sjFind(line, key, from);
 }
 
 // The entry of one line, or the reason it cannot be read (Shift_JIS).
@@ -60,13 +82,18 @@ std::optional<Substitute> readLine(std::string_view line, std::string& why) {
     p += kDateBytes;
     if (line.substr(p, keyAbsent().size()) != keyAbsent()) return fail("[本人]: がありません");
     p += keyAbsent().size();
-    const size_t pc = sjFind(line, keyCover(), p);
+    const size_t pc = keyAfterDigits(line, keyCover(), p);
     if (pc == std::string_view::npos) return fail("[代理]: がありません");
     const auto absent = readMember(line.substr(p, pc - p));
     if (!absent) return fail("[本人]: がメンバー番号ではありません");
     p = pc + keyCover().size();
-    const size_t pn = sjFind(line, keyNote(), p);
-    const size_t pg = sjFind(line, keyGroup(), p);
+    // Without a note the group follows the number at once, and any note key after it is part of
+    // the title.
+    size_t pn = std::string_view::npos, pg = digitsEnd(line, p);
+    if (line.substr(pg, keyGroup().size()) != keyGroup()) {
+        pn = sjFind(line, keyNote(), p);
+        pg = sjFind(line, keyGroup(), p);
+    }
     if (pg == std::string_view::npos) return fail("[グループ]: がありません");
     const size_t coverEnd = std::min(pn, pg);
     const auto cover = readMember(line.substr(p, coverEnd - p));
@@ -102,18 +129,21 @@ std::optional<std::string> noteRefusal(std::string_view note) {
 void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& state) {
     table.entries.clear();
     table.present = true;
-    const auto lines = splitLines(bytes);
-    for (size_t l = 0; l < lines.size(); ++l) {
-        const std::string_view line = lines[l];
-        if (isBlank(line)) continue;
+    size_t l = 0;
+    bool full = false;
+    table.entries.reserve(std::min(bytes.size() / 64, kMaxSubstitutes));  // a line as written is 60 bytes and more
+    forEachLine(bytes, [&](std::string_view line) {
+        ++l;
+        if (full || isBlank(line)) return;
         if (table.entries.size() == kMaxSubstitutes) {
-            noteNotKept(state, sj("100000件を超える代理（") + std::to_string(l + 1) + sj("行目以降）は読み込まれていません"));
-            break;
+            noteNotKept(state, sj("100000件を超える代理（") + std::to_string(l) + sj("行目以降）は読み込まれていません"));
+            full = true;
+            return;
         }
         std::string why;
         if (auto s = readLine(line, why)) table.entries.push_back(std::move(*s));
-        else noteNotKept(state, lineDetail(l + 1, line) + sj(" は読み取れない行です（") + why + sj("。保存すると失われます）"));
-    }
+        else noteNotKept(state, lineDetail(l, line) + sj(" は読み取れない行です（") + why + sj("。保存すると失われます）"));
+    });
 }
 
 StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir) {

@@ -119,17 +119,7 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
     const size_t eof = std::min(bytes.find('\x1A'), bytes.size());
     std::vector<std::string_view> lines;
     lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(eof), '\r')) + 1);
-    size_t p = 0;
-    while (p < eof) {
-        const size_t cr = bytes.find('\r', p);
-        const size_t end = std::min(cr, eof);
-        lines.push_back(bytes.substr(p, end - p));
-        p = end;
-        if (p < eof && bytes[p] == '\r') {
-            ++p;
-            if (p < eof && bytes[p] == '\n') ++p;
-        }
-    }
+    forEachLine(bytes, [&](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 

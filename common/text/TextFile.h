@@ -1,5 +1,6 @@
 #pragma once
 // The line discipline shared by the three data files, and whole-file reads and atomic writes.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +15,22 @@ namespace rotamint {
 // lone LF stays inside the line; a byte 0x1A ends the file; the last line needs no line end.
 //   splitLines("a\r\nb\nc\rd") == {"a", "b\nc", "d"}
 std::vector<std::string_view> splitLines(std::string_view bytes);
+// The same lines handed one by one to f(std::string_view), without the vector.
+template <class F>
+void forEachLine(std::string_view bytes, F&& f) {
+    const size_t eof = std::min(bytes.find('\x1A'), bytes.size());
+    size_t p = 0;
+    while (p < eof) {
+        const size_t cr = bytes.find('\r', p);
+        const size_t end = std::min(cr, eof);
+        f(bytes.substr(p, end - p));
+        p = end;
+        if (p < eof && bytes[p] == '\r') {
+            ++p;
+            if (p < eof && bytes[p] == '\n') ++p;
+        }
+    }
+}
 
 // No real data file comes near this (the largest, a full calendar, is about 180 KB); a larger
 // "file" is a mistake such as a link to a device, and is refused rather than read.
