@@ -57,11 +57,12 @@ int runList(Context& ctx, const SubArgs& a) {
     if (!ctx.loadAll()) return kFailure;
     const Store& s = *ctx.store;
     std::string text;
+    SubstituteDuties duties(s);
     for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
         const Substitute& e = s.Subs.entries[i];
         if ((from && e.to < *from) || (to && *to < e.from)) continue;
         text += std::to_string(i + 1) + '\t' + e.from.text('-') + '\t' + e.to.text('-') + '\t' + field(e.group) + '\t' +
-                field(substituteDutyText(s, e)) + '\t' + field(memberNameText(s, e.absent)) + '\t' +
+                field(duties.text(e)) + '\t' + field(memberNameText(s, e.absent)) + '\t' +
                 field(memberNameText(s, e.cover)) + '\t' + e.note + '\n';
     }
     ctx.printText(*ctx.out, text);

@@ -158,8 +158,9 @@ void Tmain::refreshSubstituteList() {
     if (!subs_ || !subs_->list) return;
     std::vector<QStringList> lines;
     lines.reserve(store_->Subs.entries.size());
+    SubstituteDuties duties(*store_);
     for (const Substitute& e : store_->Subs.entries)
-        lines.push_back({ui::fromSj(substituteDaysText(e)), ui::fromSj(e.group), ui::fromSj(substituteDutyText(*store_, e)),
+        lines.push_back({ui::fromSj(substituteDaysText(e)), ui::fromSj(e.group), ui::fromSj(duties.text(e)),
                          ui::fromSj(memberNameText(*store_, e.absent)), ui::fromSj(memberNameText(*store_, e.cover)),
                          ui::fromSj(e.note)});
     subs_->list->fill(lines, changed(StoreId::Groups));

@@ -138,11 +138,24 @@ std::optional<ListedPlace> listedPlace(const Store& store, int group, int team, 
     }
 }
 
-std::string substituteDutyText(const Store& store, const Substitute& e) {
-    const int gi = substituteGroupIndex(store, e.group);
+struct SubstituteDuties::Lookups {
+    RotationIndex cal;
+    GroupTitleLookup groupOf;
+};
+
+SubstituteDuties::SubstituteDuties(const Store& store)
+    : store_(store), lookups_(std::make_unique<Lookups>(Lookups{RotationIndex(store), GroupTitleLookup(store)})) {}
+
+SubstituteDuties::~SubstituteDuties() = default;
+
+std::string substituteDutyText(const Store& store, const Substitute& e) { return SubstituteDuties(store).text(e); }
+
+std::string SubstituteDuties::text(const Substitute& e) {
+    const Store& store = store_;
+    const int gi = lookups_->groupOf(e.group);
     if (gi < 0) return {};
     const TobData& g = store.TobTable[static_cast<size_t>(gi)];
-    const RotationIndex cal(store);
+    const RotationIndex& cal = lookups_->cal;
     try {
         const Date last = std::min(e.to, e.from.addDays(366));
         for (Date d = std::max(e.from, g.StartDate); d <= last; d = d.addDays(1)) {

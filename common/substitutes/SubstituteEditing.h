@@ -10,6 +10,7 @@
 // earlier one would stay in force on some days and not on others), not overwritten; the window
 // and the command line both say which entry is in the way. Days outside the loaded calendar are
 // refused, since no view could show them.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,6 +76,18 @@ std::optional<ListedPlace> listedPlace(const Store& store, int group, int team, 
 // year on), joined by "・" (Shift_JIS); empty when none (an unknown group, a group the views
 // refuse).
 std::string substituteDutyText(const Store& store, const Substitute& e);
+// The same for every entry of a list: the calendar's index and the groups' titles made once.
+class SubstituteDuties {
+public:
+    explicit SubstituteDuties(const Store& store);
+    ~SubstituteDuties();
+    std::string text(const Substitute& e);
+
+private:
+    struct Lookups;
+    const Store& store_;
+    std::unique_ptr<Lookups> lookups_;
+};
 // The entry's days as the list shows them: "2026/04/15" or "2026/04/15～2026/04/17" (Shift_JIS).
 std::string substituteDaysText(const Substitute& e);
 

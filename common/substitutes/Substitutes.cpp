@@ -28,6 +28,20 @@ int substituteGroupIndex(const Store& store, std::string_view title) {
     return -1;
 }
 
+GroupTitleLookup::GroupTitleLookup(const Store& store) {
+    // The first group of a key wins, as substituteGroupIndex finds it.
+    for (int g = store.TobCount - 1; g >= 0; --g) groupOfKey_[groupTitleKey(store.TobTable[at(g)].Title)] = g;
+}
+
+int GroupTitleLookup::operator()(const std::string& title) {
+    auto [it, fresh] = groupOfTitle_.try_emplace(title, -1);
+    if (fresh) {
+        const auto key = groupOfKey_.find(groupTitleKey(title));
+        it->second = key != groupOfKey_.end() ? key->second : -1;
+    }
+    return it->second;
+}
+
 SubIndex::SubIndex(const Store& store) : store_(&store) {
     build(Date(std::numeric_limits<int32_t>::min()), Date(std::numeric_limits<int32_t>::max()));
 }
@@ -37,23 +51,15 @@ SubIndex::SubIndex(const Store& store, Date from, Date to) : store_(&store) { bu
 void SubIndex::build(Date from, Date to) {
     const auto& entries = store_->Subs.entries;
     if (entries.empty() || to < from) return;
-    // Titles are resolved once per distinct title, not once per entry, against the groups' keys
-    // made once (the first group of a key wins, as substituteGroupIndex finds it).
-    std::unordered_map<std::string, int> groupOfKey;
-    std::unordered_map<std::string_view, int> groupOf;
+    std::optional<GroupTitleLookup> groupOf;  // made when the first entry meets the days
     for (size_t i = 0; i < entries.size(); ++i) {
         const Substitute& s = entries[i];
         if (s.to < from || to < s.from) continue;
-        if (groupOfKey.empty())
-            for (int g = store_->TobCount - 1; g >= 0; --g) groupOfKey[groupTitleKey(store_->TobTable[at(g)].Title)] = g;
-        auto [it, fresh] = groupOf.try_emplace(s.group, -1);
-        if (fresh) {
-            const auto key = groupOfKey.find(groupTitleKey(s.group));
-            it->second = key != groupOfKey.end() ? key->second : -1;
-        }
-        if (it->second < 0) continue;
+        if (!groupOf) groupOf.emplace(*store_);
+        const int g = (*groupOf)(s.group);
+        if (g < 0) continue;
         if (byGroup_.empty()) byGroup_.resize(at(store_->TobCount));
-        GroupSpans& group = byGroup_[at(it->second)];
+        GroupSpans& group = byGroup_[at(g)];
         group.spans.push_back({s.absent, s.from.serial(), s.to.serial(), static_cast<int32_t>(i), s.cover, 0});
         if (s.absent < 0) {
             group.namesNegative = true;
@@ -241,10 +247,11 @@ std::vector<std::string> substituteWarnings(const Store& store) {
         }
         return false;
     };
+    GroupTitleLookup groupOf(store);
     for (size_t i = 0; i < entries.size(); ++i) {
         const Substitute& e = entries[i];
         const std::string label = "daiko.txt: " + substituteLabel(store, static_cast<int>(i)) + ": ";
-        const int gi = substituteGroupIndex(store, e.group);
+        const int gi = groupOf(e.group);
         if (gi < 0) out.push_back(label + sj("そのタイトルの当番グループがありません"));
         for (const int32_t n : {e.absent, e.cover})
             if (n > store.MemCount) out.push_back(label + sj("メンバー ") + std::to_string(n) + sj(" はメンバー表にいません"));

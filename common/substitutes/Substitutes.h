@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "files/Store.h"
@@ -24,6 +25,18 @@ namespace rotamint {
 std::string groupTitleKey(std::string_view title);
 // The group (0..TobCount-1) whose title matches, or -1.
 int substituteGroupIndex(const Store& store, std::string_view title);
+
+// substituteGroupIndex for many titles: the groups' keys made once, each distinct title resolved
+// once. Holds the store's titles as they were when made.
+class GroupTitleLookup {
+public:
+    explicit GroupTitleLookup(const Store& store);
+    int operator()(const std::string& title);
+
+private:
+    std::unordered_map<std::string, int> groupOfKey_;
+    std::unordered_map<std::string, int> groupOfTitle_;
+};
 
 // A lookup by group, day and member, built once per query from the store's substitutes. Costs
 // nothing to build or ask when there are none.
