@@ -177,6 +177,15 @@ void BM_SubstituteIndexOfADay(benchmark::State& state) {
 }
 BENCHMARK(BM_SubstituteIndexOfADay)->Unit(benchmark::kMicrosecond);
 
+// The index of every day's substitutes.
+void BM_SubstituteIndexOfAllDays(benchmark::State& state) {
+    for (auto _ : state) {
+        const SubIndex subs(fullStoreWithSubstitutes());
+        benchmark::DoNotOptimize(subs.empty());
+    }
+}
+BENCHMARK(BM_SubstituteIndexOfAllDays)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_DutyViewRowsNamesLater)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PersonViewWithSubstitutes(benchmark::State& state) {

@@ -47,8 +47,10 @@ void BM_DutyViewDateChange(benchmark::State& state) {
     win.w->TobanView1();
     int day = 0;
     for (auto _ : state) {
-        win.picker()->setDate(Date::fromCivil(2030, 6, 3 + (day++ % 20)));
-        win.w->TobanView1();
+        // As a user's key or wheel changes it: the picker's signal runs the window's handler.
+        const Date d = Date::fromCivil(2030, 6, 3 + (day++ % 20));
+        win.picker()->setDate(d);
+        emit win.picker()->dateEdited(d);
         QCoreApplication::processEvents();
     }
     state.counters["rows"] = shownRowCount(win.w->store());

@@ -150,6 +150,8 @@ private:
     void TabSheet2Show();
     void DateTimePicker1CloseUp();
     void DateTimePicker1KeyUp();
+    void dutyViewDateChanged();  // a refresh for a new date alone, keeping what the date does not change
+    void showDutyRows();         // TobanView1 without forgetting the substitutes' index
     void DateTimePicker2CloseUp();
     void DateTimePicker2KeyUp();
     void ComboBox2Change();

@@ -70,9 +70,11 @@ struct ViewTabBase {
 };
 
 struct Tmain::DutyViewTab : ViewTabBase<DutyViewRow> {
-    // The substitutes of the shown date, for the rows in view: made again at every refresh.
+    // The substitutes for the rows in view: of the shown date (subsDate), made when a row is
+    // shown after a refresh, or of all days (subsAllDays) once the date alone has changed.
     std::optional<SubIndex> subs;
     Date subsDate;
+    bool subsAllDays = false;
     QComboBox* TobanList2 = nullptr;
     QLabel* emptyHint = nullptr;  // where to begin, while there is no group to show
 };
@@ -185,7 +187,7 @@ QWidget* Tmain::buildDutyViewTab() {
     buildStack<TFrame2>(t, tab, scrollBox(tab, "ScrollBox2"), "TFrame2X", 78, "Frame2_", [this](TFrame2* f, int row) {
         DutyViewTab& v = *view1_;
         const Date day = v.shownDate.value_or(Date());
-        if (!v.subs || v.subsDate != day) v.subs.emplace(*store_, day, day), v.subsDate = day;
+        if (!v.subs || (!v.subsAllDays && v.subsDate != day)) v.subs.emplace(*store_, day, day), v.subsDate = day;
         const DutyViewRow r = withStoreTexts(*store_, v.rows[static_cast<size_t>(row)], *v.subs, day);
         QStringList names;
         for (const std::string& name : r.memberNames) names << ui::fromSj(name);
@@ -290,17 +292,34 @@ void Tmain::selectDutyViewGroup(int group) {
 
 // ---- view by duty -----------------------------------------------------------------------
 
-void Tmain::DateTimePicker1CloseUp() { TobanView1(); }
+void Tmain::DateTimePicker1CloseUp() { dutyViewDateChanged(); }
 
 // Whatever changes the date (keys, wheel, paste, the calendar) refreshes the rows. A key that
 // leaves the date as it was shown changes nothing on screen; refreshing again would only repeat an
 // error box, for instance on the release of the key that closed it.
 void Tmain::DateTimePicker1KeyUp() {
-    if (view1_->shownDate != view1_->picker->date()) TobanView1();
+    if (view1_->shownDate != view1_->picker->date()) dutyViewDateChanged();
+}
+
+// Only the date changed: the substitutes are those of the last refresh, so one index of all their
+// days serves this date and the next ones (a user steps through dates with the keys or the
+// wheel). Any other refresh (TobanView1) drops it, as the store may have changed.
+void Tmain::dutyViewDateChanged() {
+    DutyViewTab& v = *view1_;
+    if (!v.subsAllDays) {
+        v.subs.emplace(*store_);
+        v.subsAllDays = true;
+    }
+    showDutyRows();
 }
 
 void Tmain::TobanView1() {
-    view1_->subs.reset();  // the store's substitutes may have changed since
+    view1_->subs.reset();
+    view1_->subsAllDays = false;
+    showDutyRows();
+}
+
+void Tmain::showDutyRows() {
     const auto error = view1_->refresh(*store_, [this](Date d) { return dutyViewRows(*store_, d, MemberNames::Later); });
     // A new folder shows nothing: the view says where to begin, with the tabs to click.
     QLabel* hint = view1_->emptyHint;

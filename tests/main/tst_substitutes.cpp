@@ -19,6 +19,7 @@
 #include "TobanView1Frame.h"
 #include "TobanView2Frame.h"
 #include "UiText.h"
+#include "substitutes/SubstituteEditing.h"
 #include "text/Codec.h"
 
 using namespace rotamint;
@@ -158,6 +159,31 @@ private slots:
         QCOMPARE(toiletRow->TV2P2->text(), QStringLiteral("トイレ"));
         QCOMPARE(toiletRow->TV2P3->text(), QStringLiteral("代理あり"));
         QCOMPARE(toiletRow->TV2P3->accessibleName(), QStringLiteral("代理あり（田中 が代理で当番）"));
+    }
+
+    void aChangeOfDateShowsTheEntriesOfTheLastChange() {
+        // Changes of date keep one index of the substitutes; an edit of them must drop it.
+        DataDir dir;
+        writeData(dir);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        auto* picker = child<ui::DatePicker>(w.get(), "DateTimePicker1");
+        auto showDate = [&](Date d) {
+            picker->setDate(d);
+            emit picker->dateEdited(d);  // as a key or the wheel changes it
+        };
+        const Date apr16 = Date::fromCivil(2026, 4, 16), apr17 = Date::fromCivil(2026, 4, 17);
+        showDate(apr17);
+        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"高橋", "田中"}));
+        QVERIFY(w->changeSubstitutes([&](Store& s) { return addSubstitute(s, {sj("掃除当番"), apr17, apr17, 3, 1, {}}); }));
+        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（代理：高橋）", "田中"}));
+        showDate(apr16);
+        showDate(apr17);
+        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（代理：高橋）", "田中"}));
+        QVERIFY(w->changeSubstitutes([](Store& s) { return removeSubstitute(s, 0); }));
+        showDate(apr16);
+        showDate(apr17);
+        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"高橋", "田中"}));
     }
 
     void theMenuOfACoveredPlaceCancelsIt() {
