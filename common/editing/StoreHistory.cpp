@@ -37,7 +37,7 @@ ChangedRun<T> changedRun(const std::vector<T>& before, const Table& now) {
 }
 
 template <class T, class Table>
-void put(const ChangedRun<T>& run, const std::vector<T>& values, Table& table) {
+void putRun(const ChangedRun<T>& run, const std::vector<T>& values, Table& table) {
     std::copy(values.begin(), values.end(), table.begin() + static_cast<std::ptrdiff_t>(run.first));
 }
 
@@ -105,44 +105,28 @@ bool StoreChange::empty() const {
            !subs_.has_value();
 }
 
-void StoreChange::apply(Store& store) const {
-    switch (part_) {
-        case StorePart::Calendar:
-            put(days_, days_.after, store.CalTable);
-            store.CalMax = calMax_.second;
-            store.CalFirstYmd = calFirst_.second;
-            store.CalLastYmd = calLast_.second;
-            break;
-        case StorePart::Members:
-            put(names_, names_.after, store.MemTable);
-            put(keys_, keys_.after, store.MemKeys);
-            store.MemCount = memCount_.second;
-            break;
-        case StorePart::Groups:
-            put(groups_, groups_.after, store.TobTable);
-            store.TobCount = tobCount_.second;
-            if (subs_) store.Subs.entries = subs_->second;
-            break;
-    }
-}
+void StoreChange::apply(Store& store) const { put(store, true); }
 
-void StoreChange::revert(Store& store) const {
+void StoreChange::revert(Store& store) const { put(store, false); }
+
+void StoreChange::put(Store& store, bool after) const {
+    auto side = [after](const auto& pair) { return after ? pair.second : pair.first; };
     switch (part_) {
         case StorePart::Calendar:
-            put(days_, days_.before, store.CalTable);
-            store.CalMax = calMax_.first;
-            store.CalFirstYmd = calFirst_.first;
-            store.CalLastYmd = calLast_.first;
+            putRun(days_, after ? days_.after : days_.before, store.CalTable);
+            store.CalMax = side(calMax_);
+            store.CalFirstYmd = side(calFirst_);
+            store.CalLastYmd = side(calLast_);
             break;
         case StorePart::Members:
-            put(names_, names_.before, store.MemTable);
-            put(keys_, keys_.before, store.MemKeys);
-            store.MemCount = memCount_.first;
+            putRun(names_, after ? names_.after : names_.before, store.MemTable);
+            putRun(keys_, after ? keys_.after : keys_.before, store.MemKeys);
+            store.MemCount = side(memCount_);
             break;
         case StorePart::Groups:
-            put(groups_, groups_.before, store.TobTable);
-            store.TobCount = tobCount_.first;
-            if (subs_) store.Subs.entries = subs_->first;
+            putRun(groups_, after ? groups_.after : groups_.before, store.TobTable);
+            store.TobCount = side(tobCount_);
+            if (subs_) store.Subs.entries = after ? subs_->second : subs_->first;
             break;
     }
 }

@@ -79,6 +79,7 @@ public:
     bool absorb(const StoreChange& later);
 
 private:
+    void put(Store& store, bool after) const;  // the state after the edit, or before it
     StorePart part_;
     ChangedRun<CalDay> days_;
     std::pair<int, int> calMax_;

@@ -50,10 +50,6 @@ void renameAndSave(const std::filesystem::path& dir) {
     if (!GroupStoreSave(*s, dir).ok()) _exit(4);
 }
 
-int gStopAt = 0, gSteps = 0;
-void stopHere(const char*) {
-    if (++gSteps == gStopAt) _exit(77);
-}
 
 }  // namespace
 
@@ -147,29 +143,14 @@ TEST(GroupStoreFiles, ACrashAtEveryStepLeavesTheOldPairOrTheNewPair) {
         ASSERT_EQ(newPair.groups, groups("清掃"));
         ASSERT_NE(newPair.subs.find(S("[グループ]:清掃")), std::string::npos);
     }
-    int olds = 0, news = 0, completedByLoad = 0;
-    for (gStopAt = 1;; ++gStopAt) {
-        TempDir dir;
-        writeFolder(dir, true);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setSaveStepHook(stopHere);
-            renameAndSave(dir.path());
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int rc = WEXITSTATUS(status);
-        ASSERT_TRUE(rc == 0 || rc == 77) << "step " << gStopAt << " rc " << rc;
-        completedByLoad += std::filesystem::exists(commitRecordFile(dir.path()));
-        const Pair seen = read(dir);
-        EXPECT_TRUE(seen == oldPair || seen == newPair) << "stopped after step " << gStopAt;
-        olds += seen == oldPair;
-        news += seen == newPair;
-        if (rc == 0) break;
-    }
+    int olds = 0, news = 0;
+    const int completedByLoad = stopSaveAtEveryStep([](TempDir& dir) { writeFolder(dir, true); }, renameAndSave,
+                                                    [&](TempDir& dir, bool) {
+                                                        const Pair seen = read(dir);
+                                                        EXPECT_TRUE(seen == oldPair || seen == newPair);
+                                                        olds += seen == oldPair;
+                                                        news += seen == newPair;
+                                                    });
     EXPECT_GT(olds, 0);
     EXPECT_GT(news, 1);
     EXPECT_GT(completedByLoad, 0);

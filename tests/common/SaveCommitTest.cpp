@@ -50,11 +50,6 @@ void saveWithAToTheEnd(const std::filesystem::path& dir) {
     if (!MemSave(*s, dir).ok()) _exit(4);
 }
 
-int gStopAt = 0, gSteps = 0;
-void stopHere(const char*) {
-    if (++gSteps == gStopAt) _exit(77);  // as abrupt as kill -9: no destructor, no flush of ours
-}
-
 }  // namespace
 
 TEST(SaveCommit, ACrashAtEveryStepLeavesTheOldPairOrTheNewPair) {
@@ -68,32 +63,20 @@ TEST(SaveCommit, ACrashAtEveryStepLeavesTheOldPairOrTheNewPair) {
         ASSERT_EQ(newPair.members, "B\r\nC\r\nD\r\nA\r\n");
         ASSERT_NE(newPair.groups.find(S("[メンバー]:3,2")), std::string::npos);  // D and C, renumbered
     }
-    int olds = 0, news = 0, completedByLoad = 0;
-    for (gStopAt = 1;; ++gStopAt) {
-        TempDir dir;
-        dir.write("member.txt", kOldMembers);
-        dir.write("toban.txt", oldGroups());
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setSaveStepHook(stopHere);
-            saveWithAToTheEnd(dir.path());
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        const int rc = WEXITSTATUS(status);
-        ASSERT_TRUE(rc == 0 || rc == 77) << "step " << gStopAt << " rc " << rc;
-        completedByLoad += std::filesystem::exists(commitRecordFile(dir.path()));
-        const Pair seen = loadPair(dir.path());
-        EXPECT_TRUE(seen == oldPair || seen == newPair) << "stopped after step " << gStopAt << ":\n"
-                                                        << seen.members << "\n" << seen.groups;
-        olds += seen == oldPair;
-        news += seen == newPair;
-        EXPECT_FALSE(std::filesystem::exists(commitRecordFile(dir.path())));
-        if (rc == 0) break;  // the save ran to its end without reaching the step
-    }
+    int olds = 0, news = 0;
+    const int completedByLoad = stopSaveAtEveryStep(
+        [](TempDir& dir) {
+            dir.write("member.txt", kOldMembers);
+            dir.write("toban.txt", oldGroups());
+        },
+        saveWithAToTheEnd,
+        [&](TempDir& dir, bool) {
+            const Pair seen = loadPair(dir.path());
+            EXPECT_TRUE(seen == oldPair || seen == newPair) << seen.members << "\n" << seen.groups;
+            olds += seen == oldPair;
+            news += seen == newPair;
+            EXPECT_FALSE(std::filesystem::exists(commitRecordFile(dir.path())));
+        });
     EXPECT_GT(olds, 0);
     EXPECT_GT(news, 1);
     EXPECT_GT(completedByLoad, 0);  // some stops fell between the commit and the last rename

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the core's tests: a private data folder, Shift_JIS literals, a heap Store.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,15 @@ private:
 std::unique_ptr<Store> newStore();
 
 inline std::string S(const char* utf8) { return sj(utf8); }
+
+// A save stopped dead (as a kill -9 would stop it) right after its step 1, then 2, and so on:
+// each run makes a fresh folder with prepare(dir) and saves into it with save(dir) in a child
+// process, until a run reaches its end. After each, look(dir, commitLeft) sees the folder;
+// commitLeft: the stop left the commit record for the next load to complete. Returns how many
+// runs left one.
+int stopSaveAtEveryStep(const std::function<void(TempDir&)>& prepare,
+                        const std::function<void(const std::filesystem::path&)>& save,
+                        const std::function<void(TempDir&, bool commitLeft)>& look);
 
 // The folder of the checked-in fixture files.
 inline std::filesystem::path fixtureDir() { return ROTAMINT_TEST_DATA; }
