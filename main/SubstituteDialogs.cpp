@@ -207,7 +207,7 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
     updateButtons();
 }
 
-void SubstituteListDialog::fill(const std::vector<QStringList>& lines, bool changed) {
+void SubstituteListDialog::fill(const std::vector<QStringList>& lines) {
     const int keep = selectedEntry();
     table_->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
@@ -222,9 +222,10 @@ void SubstituteListDialog::fill(const std::vector<QStringList>& lines, bool chan
     table_->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     // Something is selected whenever there are entries, so 変更 and 削除 work from the keyboard.
     selectEntry(std::min(std::max(keep, 0), table_->rowCount() - 1));
-    marker_->setText(changed ? QStringLiteral("変更あり") : QString());
     updateButtons();
 }
+
+void SubstituteListDialog::showChanged(bool changed) { marker_->setText(changed ? QStringLiteral("変更あり") : QString()); }
 
 int SubstituteListDialog::selectedEntry() const {
     const auto rows = table_->selectionModel()->selectedRows();

@@ -71,7 +71,9 @@ class SubstituteListDialog : public QDialog {
 public:
     explicit SubstituteListDialog(QWidget* parent);
     // One line per entry, in file order: the six column texts.
-    void fill(const std::vector<QStringList>& lines, bool changed);
+    void fill(const std::vector<QStringList>& lines);
+    // The duty groups' marker (the entries are saved with them), as the window sets it.
+    void showChanged(bool changed);
     int selectedEntry() const;  // -1 for none
     void selectEntry(int entry);
 

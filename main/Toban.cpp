@@ -137,6 +137,7 @@ void Tmain::setChanged(StoreId store, bool changed) {
     StoreEntry& e = entry(store);
     e.changed = changed;
     e.marker->setText(changed ? QStringLiteral("変更あり") : QString());
+    if (store == StoreId::Groups) substituteListChanged(changed);
 }
 
 void Tmain::markChanged(StoreId store) { setChanged(store, true); }

@@ -244,6 +244,7 @@ private:
     void removeSubstituteAsked(int entry);
     void substitutesChanged();     // the views and the list show the store's substitutes again
     void refreshSubstituteList();  // the list alone (after a load or a save)
+    void substituteListChanged(bool changed);  // the groups' marker, shown in the open list too
 
     // ---- TobanHistory.cpp: undo and redo --------------------------------------------------
     // Where the editor of a store stood (the shown group and row, the selected member, the

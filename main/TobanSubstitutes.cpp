@@ -140,6 +140,7 @@ void Tmain::openSubstituteList() {
         list->onRemove = [this](int entry) { removeSubstituteAsked(entry); };
         list->onSave = [this] { saveButtonClick(StoreId::Groups); };
         subs_->list = list;
+        list->showChanged(changed(StoreId::Groups));
     }
     refreshSubstituteList();
     subs_->list->show();
@@ -163,7 +164,11 @@ void Tmain::refreshSubstituteList() {
         lines.push_back({ui::fromSj(substituteDaysText(e)), ui::fromSj(e.group), ui::fromSj(duties.text(e)),
                          ui::fromSj(memberNameText(*store_, e.absent)), ui::fromSj(memberNameText(*store_, e.cover)),
                          ui::fromSj(e.note)});
-    subs_->list->fill(lines, changed(StoreId::Groups));
+    subs_->list->fill(lines);
+}
+
+void Tmain::substituteListChanged(bool changed) {
+    if (subs_ && subs_->list) subs_->list->showChanged(changed);
 }
 
 }  // namespace rotamint

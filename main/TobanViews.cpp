@@ -70,10 +70,10 @@ struct ViewTabBase {
 };
 
 struct Tmain::DutyViewTab : ViewTabBase<DutyViewRow> {
-    // The substitutes for the rows in view: of the shown date (subsDate), made when a row is
-    // shown after a refresh, or of all days (subsAllDays) once the date alone has changed.
+    // The substitutes for the rows in view: of the shown date, made when a row is shown after a
+    // refresh, or of all days (subsAllDays) once the date alone has changed. Every refresh
+    // drops or keeps it whole, so it always holds the shown date.
     std::optional<SubIndex> subs;
-    Date subsDate;
     bool subsAllDays = false;
     QComboBox* TobanList2 = nullptr;
     QLabel* emptyHint = nullptr;  // where to begin, while there is no group to show
@@ -187,7 +187,7 @@ QWidget* Tmain::buildDutyViewTab() {
     buildStack<TFrame2>(t, tab, scrollBox(tab, "ScrollBox2"), "TFrame2X", 78, "Frame2_", [this](TFrame2* f, int row) {
         DutyViewTab& v = *view1_;
         const Date day = v.shownDate.value_or(Date());
-        if (!v.subs || (!v.subsAllDays && v.subsDate != day)) v.subs.emplace(*store_, day, day), v.subsDate = day;
+        if (!v.subs) v.subs.emplace(*store_, day, day);
         const DutyViewRow r = withStoreTexts(*store_, v.rows[static_cast<size_t>(row)], *v.subs, day);
         QStringList names;
         for (const std::string& name : r.memberNames) names << ui::fromSj(name);

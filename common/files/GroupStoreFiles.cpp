@@ -38,23 +38,12 @@ StoreResult GroupStoreSaveConsented(Store& store, const std::filesystem::path& d
     const std::string groupText = groupBytes(store.TobTable, store.TobCount), subText = substituteBytes(store.Subs);
     const CommitFile files[] = {{tobFile, groupText}, {subFile, subText}};
     const CommitOutcome outcome = commitFiles(dataDir, files);
-    if (outcome.kind == CommitOutcome::Kind::NotWritten) {
-        StoreResult r = outcome.failedFile == 1 ? writeFailed(msg::substituteSave(), subFile, outcome.error)
-                                                : writeFailed(msg::groupSave(),
-                                                              outcome.failedFile == 0 ? tobFile : commitRecordFile(dataDir),
-                                                              outcome.error);
-        r.detail += "\r" + sj("toban.txt と daiko.txt はどちらも前の内容のままです");
-        return r;
-    }
+    const std::string saveMessages[] = {msg::groupSave(), msg::substituteSave()};
+    if (outcome.kind == CommitOutcome::Kind::NotWritten) return commitFailure(outcome, files, saveMessages, dataDir);
     store.TobFile = StoreFile{outcome.stamps[0], {}};
     store.SubFile = StoreFile{outcome.stamps[1], {}};
     store.Subs.present = true;
-    if (outcome.kind == CommitOutcome::Kind::Pending) {
-        StoreResult r = outcome.failedFile == 1 ? writeFailed(msg::substituteSave(), subFile, outcome.error)
-                                                : writeFailed(msg::groupSave(), tobFile, outcome.error);
-        r.detail += "\r" + sj("保存の内容は記録されています。ファイルの置き換えは次に読み込むとき（または保存するとき）に完了します");
-        return r;
-    }
+    if (outcome.kind == CommitOutcome::Kind::Pending) return commitFailure(outcome, files, saveMessages, dataDir);
     return StoreResult::success();
 }
 

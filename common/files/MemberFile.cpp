@@ -104,13 +104,11 @@ std::unique_ptr<std::array<TobData, kGroupSlots>> renumberedGroups(const Store& 
     return groups;
 }
 
-}  // namespace
-
-namespace {
 // Whether the file, as last read or written, holds exactly these bytes.
 bool holdsBytes(const StoreFile& state, std::string_view bytes) {
     return state.stamp.exists && state.stamp.size == bytes.size() && state.stamp.hash == contentHash(bytes);
 }
+
 }  // namespace
 
 bool MemCheck(Store& store) {
@@ -164,16 +162,8 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
     std::vector<CommitFile> files = {{memFile, members}, {tobFile, groupText}};
     if (subs) files.push_back({subFile, subText});
     const CommitOutcome outcome = commitFiles(dataDir, files);
-    if (outcome.kind == CommitOutcome::Kind::NotWritten) {
-        StoreResult r = outcome.failedFile == 1   ? writeFailed(msg::groupSave(), tobFile, outcome.error)
-                        : outcome.failedFile == 2 && subs ? writeFailed(msg::substituteSave(), subFile, outcome.error)
-                                                          : writeFailed(msg::memberSave(),
-                                                                        outcome.failedFile == 0 ? memFile : commitRecordFile(dataDir),
-                                                                        outcome.error);
-        r.detail += "\r" + (subs ? sj("member.txt と toban.txt と daiko.txt はどれも前の内容のままです")
-                                 : sj("member.txt と toban.txt はどちらも前の内容のままです"));
-        return r;
-    }
+    const std::string saveMessages[] = {msg::memberSave(), msg::groupSave(), msg::substituteSave()};
+    if (outcome.kind == CommitOutcome::Kind::NotWritten) return commitFailure(outcome, files, saveMessages, dataDir);
     if (renumbered) store.TobTable = std::move(*renumbered);
     for (int i = 0; i < store.MemCount; ++i) store.MemKeys[static_cast<size_t>(i)] = std::to_string(i + 1);
     store.MemFile = StoreFile{outcome.stamps[0], {}};
@@ -183,15 +173,9 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
         store.Subs.present = true;
         store.SubFile = StoreFile{outcome.stamps[2], {}};
     }
-    if (outcome.kind == CommitOutcome::Kind::Pending) {
-        // The save is recorded and every load completes it, so memory already holds what the
-        // files will hold; only the renames wait.
-        StoreResult r = outcome.failedFile == 2 ? writeFailed(msg::substituteSave(), subFile, outcome.error)
-                                                : writeFailed(outcome.failedFile == 0 ? msg::memberSave() : msg::groupSave(),
-                                                              outcome.failedFile == 0 ? memFile : tobFile, outcome.error);
-        r.detail += "\r" + sj("保存の内容は記録されています。ファイルの置き換えは次に読み込むとき（または保存するとき）に完了します");
-        return r;
-    }
+    // The save is recorded and every load completes it, so memory already holds what the files
+    // will hold; only the renames wait.
+    if (outcome.kind == CommitOutcome::Kind::Pending) return commitFailure(outcome, files, saveMessages, dataDir);
     return StoreResult::success();
 }
 

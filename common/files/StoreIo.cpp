@@ -107,6 +107,21 @@ StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, s
     return StoreResult::success();
 }
 
+StoreResult commitFailure(const CommitOutcome& outcome, std::span<const CommitFile> files,
+                          std::span<const std::string> saveMessages, const std::filesystem::path& dataDir) {
+    const size_t f = outcome.failedFile;
+    const bool aFile = f < files.size();
+    StoreResult r = writeFailed(saveMessages[aFile ? f : 0], aFile ? files[f].target : commitRecordFile(dataDir), outcome.error);
+    if (outcome.kind == CommitOutcome::Kind::Pending) {
+        r.detail += "\r" + sj("保存の内容は記録されています。ファイルの置き換えは次に読み込むとき（または保存するとき）に完了します");
+        return r;
+    }
+    std::string names;
+    for (const CommitFile& file : files) names += (names.empty() ? std::string() : sj(" と ")) + file.target.filename().string();
+    r.detail += "\r" + names + sj(files.size() > 2 ? " はどれも前の内容のままです" : " はどちらも前の内容のままです");
+    return r;
+}
+
 StoreResult writeFailed(const std::string& saveMessage, const std::filesystem::path& file, const std::string& error) {
     return StoreResult::failed(msg::saveFailure(saveMessage, error), fileDetail(file, error));
 }

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include <span>
+
+#include "files/SaveCommit.h"
 #include "files/Store.h"
 #include "files/StoreResult.h"
 
@@ -39,5 +42,11 @@ StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, s
                           const std::string& saveMessage, SaveConsent consent);
 // A write failure's result: the store's save message with the description, the path as detail.
 StoreResult writeFailed(const std::string& saveMessage, const std::filesystem::path& file, const std::string& error);
+// The result of a commit of several stores' files (commitFiles) that did not end cleanly: the save
+// message of the file that failed (the first file's for the commit record) with what the folder
+// holds now: every file as before (NotWritten), or the save recorded for the next load to
+// complete (Pending). saveMessages: one per file.
+StoreResult commitFailure(const CommitOutcome& outcome, std::span<const CommitFile> files,
+                          std::span<const std::string> saveMessages, const std::filesystem::path& dataDir);
 
 }  // namespace rotamint

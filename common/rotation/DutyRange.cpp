@@ -440,10 +440,12 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
     if (subs.empty()) return;
     std::vector<int> column(at(s.TobCount), -1);
     for (size_t k = 0; k < tally.groups.size(); ++k) column[at(tally.groups[k])] = static_cast<int>(k);
+    GroupTitleLookup groupOf(s);
     const auto& entries = s.Subs.entries;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Substitute& e = entries[i];
-        const int gi = substituteGroupIndex(s, e.group);
+        if (e.to < from || to < e.from) continue;
+        const int gi = groupOf(e.group);
         if (gi < 0 || column[at(gi)] < 0) continue;
         const auto k = at(column[at(gi)]);
         const TobData& g = s.TobTable[at(gi)];

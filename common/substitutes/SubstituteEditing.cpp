@@ -115,13 +115,7 @@ SubEdit removeSubstitute(Store& store, int entry) {
 
 int substituteAt(const Store& store, int g, Date day, int64_t absent) {
     if (g < 0 || g >= store.TobCount) return -1;
-    const std::string key = groupTitleKey(store.TobTable[static_cast<size_t>(g)].Title);
-    const auto& entries = store.Subs.entries;
-    for (size_t i = entries.size(); i-- > 0;) {
-        const Substitute& o = entries[i];
-        if (o.absent == absent && o.from <= day && day <= o.to && groupTitleKey(o.group) == key) return static_cast<int>(i);
-    }
-    return -1;
+    return SubIndex(store, day, day).find(g, day, absent);  // as the views apply the rule
 }
 
 std::optional<ListedPlace> listedPlace(const Store& store, int group, int team, Date day, int position) {

@@ -10,6 +10,7 @@
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
 #include "files/SaveCommit.h"
+#include "files/StoreIo.h"
 #include "TestSupport.h"
 
 using namespace rotamint;
@@ -169,4 +170,33 @@ TEST(SaveCommit, TemporaryFilesOfAWriterThatIsGoneAreSweptAfterAMinute) {
     auto s = newStore();
     ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
     for (const auto& c : cases) EXPECT_EQ(!std::filesystem::exists(dir.path() / c.name), c.swept) << c.name;
+}
+
+TEST(SaveCommit, AFailedCommitIsReportedByTheFileThatFailed) {
+    const std::filesystem::path dir = "/data";
+    const CommitFile files[] = {{dir / "member.txt", "m"}, {dir / "toban.txt", "t"}, {dir / "daiko.txt", "d"}};
+    const std::string messages[] = {S("メンバー"), S("当番"), S("代理")};
+    struct Case {
+        CommitOutcome::Kind kind;
+        size_t failed, count;
+        const char* message;
+        std::filesystem::path path;
+        const char* note;
+    } cases[] = {
+        {CommitOutcome::Kind::NotWritten, 1, 3, "当番", dir / "toban.txt", "member.txt と toban.txt と daiko.txt はどれも前の内容のままです"},
+        {CommitOutcome::Kind::NotWritten, 2, 2, "メンバー", commitRecordFile(dir), "member.txt と toban.txt はどちらも前の内容のままです"},
+        {CommitOutcome::Kind::Pending, 2, 3, "代理", dir / "daiko.txt", "保存の内容は記録されています"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        CommitOutcome outcome;
+        outcome.kind = c.kind;
+        outcome.failedFile = c.failed;
+        outcome.error = "No space left on device";
+        const StoreResult r = commitFailure(outcome, std::span(files, c.count), std::span(messages, c.count), dir);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.message, S(c.message) + "\r[No space left on device]");
+        EXPECT_NE(r.detail.find(c.path.string()), std::string::npos) << r.detail;
+        EXPECT_NE(r.detail.find(S(c.note)), std::string::npos) << r.detail;
+    }
 }

@@ -144,11 +144,17 @@ private slots:
         }));
         QCOMPARE(w->store().Subs.entries.size(), size_t{1});
         QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
+        child<QPushButton>(w.get(), "SubListButton")->click();  // the open list shows the same marker
+        auto* listMarker = child<QLabel>(w.get(), "SubListMarker");
+        QCOMPARE(listMarker->text(), QStringLiteral("変更あり"));
+        clickTab(*w, kGroupsTab);
         undoKey(*w);
         QVERIFY(w->store().Subs.entries.empty());
         QCOMPARE(marker(*w, "Info3")->text(), QString());
+        QCOMPARE(listMarker->text(), QString());
         click(child<QPushButton>(w.get(), "GroupsRedo"));
         QCOMPARE(w->store().Subs.entries.size(), size_t{1});
+        QCOMPARE(listMarker->text(), QStringLiteral("変更あり"));
     }
 
     // A save writes what the history leads to: there is nothing left to undo, and the member

@@ -387,9 +387,6 @@ private slots:
         QCOMPARE(frames[2]->TV2P3->text(), QStringLiteral("当番"));
     }
 
-private:
-    std::unique_ptr<DataDir> data_;
-
     // A new folder (a calendar, no members, no groups): the first tab says where to begin and
     // which tabs to click; once a group exists the hint is gone.
     void anEmptyFolderSaysWhereToBegin() {
@@ -404,11 +401,14 @@ private:
             QVERIFY2(hint->text().contains(QString::fromUtf8(tab)), qPrintable(hint->text()));
         QVERIFY(boxes.shown().empty());
         data_->write(*s);
-        QTest::mouseClick(tabBarOf(*w), Qt::LeftButton, {}, tabBarOf(*w)->tabRect(2).center());
-        QTest::mouseClick(child<QPushButton>(w.get(), "Button3"), Qt::LeftButton);  // read the groups
-        QTest::mouseClick(tabBarOf(*w), Qt::LeftButton, {}, tabBarOf(*w)->tabRect(0).center());
+        clickTab(*w, 2);
+        click(child<QPushButton>(w.get(), "Button3"));  // read the groups
+        clickTab(*w, 0);
         QVERIFY(!hint->isVisible());
     }
+
+private:
+    std::unique_ptr<DataDir> data_;
 };
 
 QTEST_MAIN(ViewsTest)
