@@ -3,7 +3,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/CalendarFile.h"
+#include "files/GroupFile.h"
+#include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
+#include "rotation/Rotation.h"
 #include "text/Codec.h"
+#include "text/TextFile.h"
 
 namespace rotamint::bench {
 namespace {
@@ -131,6 +137,27 @@ void addSubstitutes(Store& store, int count, uint32_t seed) {
 int substitutesFromEnvironment() {
     const char* n = std::getenv("ROTAMINT_BENCH_SUBSTITUTES");
     return n != nullptr ? std::atoi(n) : 0;
+}
+
+bool writeFullFolder(const std::filesystem::path& dataDir, std::string& error) {
+    const auto store = generatedStore();
+    const RotationIndex cal(*store);
+    for (int g = 0; g < store->TobCount; ++g) {
+        TobData& group = store->TobTable[static_cast<size_t>(g)];
+        if (group.CycleUnit != kUnitDays || group.HolidayRule != 1) continue;
+        while (cal.isLoaded(group.StartDate) &&
+               store->CalTable[static_cast<size_t>(cal.position(group.StartDate))].Holiday == 1)
+            group.StartDate = group.StartDate.addDays(1);
+    }
+    if (!writeFileAtomically(calendarFile(dataDir), calendarBytes(*store), error) ||
+        !writeFileAtomically(memberFile(dataDir), memberBytes(*store), error) ||
+        !writeFileAtomically(groupFile(dataDir), groupBytes(store->TobTable, store->TobCount), error))
+        return false;
+    if (const int n = substitutesFromEnvironment(); n > 0) {
+        addSubstitutes(*store, n);
+        return writeFileAtomically(substituteFile(dataDir), substituteBytes(store->Subs), error);
+    }
+    return true;
 }
 
 }  // namespace rotamint::bench

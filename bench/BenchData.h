@@ -1,8 +1,10 @@
 #pragma once
 // Stores for the benchmarks and the equivalence tests, built in memory.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "files/Store.h"
 
@@ -25,12 +27,18 @@ Date firstCalendarDay();
 std::unique_ptr<Store> generatedStore(const Shape& shape = {}, uint32_t seed = 1);
 
 // Adds `count` substitutes to a generated store: one to three days each over 2029 and 2030 (where
-// the benchmarks' day, 2030-06-03, lies), members and groups at random; about fifteen fall on any
+// the benchmarks' day, 2030-06-03, lies), members and groups at random; about 27 meet any
 // one day. The folder then holds daiko.txt (present).
 void addSubstitutes(Store& store, int count, uint32_t seed = 11);
 // The count asked for by ROTAMINT_BENCH_SUBSTITUTES (0 without it), so that a window benchmark
 // runs with substitutes in a process of its own.
 int substitutesFromEnvironment();
+
+// The full-capacity store written into dataDir with the project's own writers, as a user's folder
+// (calender.txt, member.txt, toban.txt, and daiko.txt with substitutesFromEnvironment() entries
+// when that is above 0). A group that skips holidays starts on a working day, so that the folder
+// can be saved again as it is. False with the write's error.
+bool writeFullFolder(const std::filesystem::path& dataDir, std::string& error);
 
 // A small store with everything the rules allow, odd cases included: empty or gapped
 // calendars, holiday marks of 2, starts before and after the calendar, negative and zero

@@ -1,29 +1,24 @@
 #include "FullWindow.h"
 
+#include <QApplication>
 #include <QDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <QTabWidget>
 
+#include "AppSetup.h"
 #include "BenchData.h"
 #include "calendar/Clock.h"
-#include "files/CalendarFile.h"
-#include "files/GroupFile.h"
-#include "files/MemberFile.h"
-#include "files/SubstituteFile.h"
-#include "text/TextFile.h"
 
 namespace rotamint::bench {
 
 FullFolder::FullFolder() {
     QDir(dir_.path()).mkdir(QStringLiteral("TobanData"));
-    const auto store = generatedStore();
-    const std::filesystem::path data = dir_.path().toStdString() + "/TobanData";
     std::string error;
-    writeFileAtomically(calendarFile(data), calendarBytes(*store), error);
-    writeFileAtomically(memberFile(data), memberBytes(*store), error);
-    writeFileAtomically(groupFile(data), groupBytes(store->TobTable, store->TobCount), error);
-    if (const int n = substitutesFromEnvironment(); n > 0) {
-        addSubstitutes(*store, n);
-        writeFileAtomically(substituteFile(data), substituteBytes(store->Subs), error);
+    if (!writeFullFolder(dir_.path().toStdString() + "/TobanData", error)) {
+        std::fprintf(stderr, "the full folder could not be written: %s\n", error.c_str());
+        std::exit(1);
     }
     QDir::setCurrent(dir_.path());
     Clock::fix(DateTime{Date::fromCivil(2030, 6, 3), 9, 0, 0});
@@ -45,6 +40,16 @@ FullWindow::FullWindow(int tab) {
 void FullWindow::showTab(int tab) {
     find<QTabWidget>("PageControl1")->setCurrentIndex(tab);
     settle();
+}
+
+int runWindowBenchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    ui::setupApplication(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace rotamint::bench

@@ -40,6 +40,10 @@ struct FullWindow {
     }
 };
 
+// The main of a window benchmark: an application on the offscreen platform unless another is
+// asked for, set up as the program sets itself up, then the benchmarks.
+int runWindowBenchmarks(int argc, char** argv);
+
 // Runs the pending events (layout, repaint) as the event loop does before the user sees a result.
 inline void settle() { QCoreApplication::processEvents(); }
 

@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "AppSetup.h"
 #include "DatePicker.h"
 #include "FullWindow.h"
 #include "views/ViewRows.h"
@@ -71,12 +70,4 @@ BENCHMARK(BM_DutyViewScrollPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    ui::setupApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runWindowBenchmarks(argc, argv); }

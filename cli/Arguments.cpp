@@ -5,6 +5,7 @@
 
 #include "calendar/CalendarLookup.h"
 #include "files/OutputFile.h"
+#include "substitutes/Substitutes.h"
 #include "text/Codec.h"
 #include "text/TypedText.h"
 
@@ -78,11 +79,15 @@ int groupArgument(const Context& ctx, const std::string& text) {
         const std::string title = storedBytes(ctx, text, "the group title");
         for (int g = 0; g < s.TobCount; ++g)
             if (s.TobTable[static_cast<size_t>(g)].Title == title) return g;
-        const std::string key = spaceInsensitiveKey(title);
-        for (int g = 0; g < s.TobCount; ++g)
-            if (spaceInsensitiveKey(s.TobTable[static_cast<size_t>(g)].Title) == key) return g;
+        if (const int g = substituteGroupIndex(s, title); g >= 0) return g;  // spaces of either width ignored
     }
     throw UsageError{"no such duty group: " + text};
+}
+
+std::string field(std::string_view bytes) {
+    std::string s(bytes);
+    std::replace(s.begin(), s.end(), '\t', ' ');
+    return s;
 }
 
 void checkRangeInCalendar(const Store& s, Date from, Date to) {

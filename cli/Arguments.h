@@ -29,6 +29,9 @@ int groupArgument(const Context& ctx, const std::string& text);
 
 // Unless from..to is a non-empty range inside the loaded calendar: a UsageError.
 void checkRangeInCalendar(const Store& store, Date from, Date to);
+// A stored text as a column of tab-separated output: its tabs, which would shift the columns,
+// become spaces.
+std::string field(std::string_view bytes);
 
 // The output option's value written by the rules of files/OutputFile.h (never a data file, a
 // device written through, a file replaced whole). On failure prints why on standard error

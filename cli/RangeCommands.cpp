@@ -102,13 +102,6 @@ int runCalendarInit(Context& ctx, const CalendarInitArgs& a) {
     return kOk;
 }
 
-// Tabs inside a stored text would shift the columns.
-std::string field(std::string_view bytes) {
-    std::string s(bytes);
-    std::replace(s.begin(), s.end(), '\t', ' ');
-    return s;
-}
-
 int runTally(Context& ctx, const std::string& fromText, const std::string& toText) {
     const Date from = dateArgument("--from", fromText), to = dateArgument("--to", toText);
     if (!ctx.loadAll()) return kFailure;

@@ -32,7 +32,7 @@ struct Refusal {
 };
 
 int refuse(Context& ctx, const std::string& text) {
-    *ctx.err << "rotamint-cli: " << ctx.data.string() << "/daiko.txt: " << text << "; nothing written\n";
+    *ctx.err << "rotamint-cli: " << substituteFile(ctx.data).string() << ": " << text << "; nothing written\n";
     return kFailure;
 }
 
@@ -44,11 +44,6 @@ auto resolved(F f) {
     } catch (const UsageError& e) {
         throw Refusal{e.text};
     }
-}
-
-std::string field(std::string bytes) {
-    std::replace(bytes.begin(), bytes.end(), '\t', ' ');
-    return bytes;
 }
 
 int runList(Context& ctx, const SubArgs& a) {
