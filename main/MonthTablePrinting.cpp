@@ -1,6 +1,5 @@
 #include "MonthTablePrinting.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -8,7 +7,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -84,21 +82,9 @@ std::vector<int> MonthTableDialog::groups() const {
     return out;
 }
 
-QByteArray monthTablePdf(const ui::MonthTablePrint& print) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
-    pdf.setCreator(QStringLiteral("Rotamint"));
-    if (!print.tables().empty()) pdf.setTitle(ui::fromSj(monthTableHeading(print.tables().front())));
-    pdf.setResolution(600);
-    print.setUp(pdf);
-    if (!print.paint(pdf)) return {};
-    return buffer.data();
-}
-
 bool saveMonthTablePdf(const ui::MonthTablePrint& print, const QString& path, const std::filesystem::path& dataFolder,
                        QString& error) {
-    const QByteArray bytes = monthTablePdf(print);
+    const QByteArray bytes = print.pdf();
     if (bytes.isEmpty()) {
         error = QStringLiteral("PDFを作成できませんでした。");
         return false;

@@ -46,8 +46,6 @@ enum class MonthTableOutput { Print, Pdf };
 void monthTableCommand(QWidget* parent, const Store& store, ui::MessageBoxes& boxes, int group, Date shown,
                        MonthTableOutput output);
 
-// The tables as PDF bytes (A4, the orientation the tables need).
-QByteArray monthTablePdf(const ui::MonthTablePrint& print);
 // The PDF written to path by the rules of every output file; false with the box's text in error.
 bool saveMonthTablePdf(const ui::MonthTablePrint& print, const QString& path, const std::filesystem::path& dataFolder,
                        QString& error);

@@ -4,7 +4,6 @@
 // which has to be set again once the page has been placed in the tab control (placing a page
 // re-threads its focus chain into the window's).
 #include <QWidget>
-#include <initializer_list>
 #include <vector>
 
 namespace rotamint {

@@ -585,10 +585,7 @@ void Tmain::showGroupsStep(HistoryPlace place) {
     t.CurRow = t.ed.curRow();
     refillGroupLists();
     TobShow(t.ed.shown());
-    if (t.pageShown) {
-        t.frames->refill();
-        t.frames->scrollTo(t.CurRow);
-    }
+    if (t.pageShown) t.frames->scrollTo(t.CurRow);  // TobShow has refilled the frames
     Wakuset();
     substitutesChanged();
 }

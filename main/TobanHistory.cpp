@@ -211,9 +211,7 @@ void Tmain::recordIn(StoreId store, const std::function<void()>& action, int mer
 void Tmain::recordGroupChange(const std::function<void()>& edit) { recordIn(StoreId::Groups, edit); }
 
 void Tmain::clearHistory(StoreId store) {
-    QUndoStack& stack = *history_->of(store).stack;
-    stack.clear();
-    stack.setClean();
+    history_->of(store).stack->clear();  // and clean again
 }
 
 Tmain::HistoryPlace Tmain::historyPlace(StoreId store) const {

@@ -2,9 +2,7 @@
 //   rotamint-print --data DIR --month YYYY-MM --today YYYY-MM-DD [--all-days] GROUP...
 // GROUP is a 0-based group index. rotamint-cli checks the arguments and the data first and runs
 // this program by its own path; errors go to standard error (UTF-8), exit 1 (2 for arguments).
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QPdfWriter>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -76,23 +74,11 @@ int main(int argc, char** argv) {
         std::cerr << toUtf8(e.text()) << '\n';
         return 1;
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    bool ok = false;
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setCreator(QStringLiteral("Rotamint"));
-        pdf.setTitle(QString::fromStdString(toUtf8(monthTableHeading(tables.front()))));
-        pdf.setResolution(600);
-        const ui::MonthTablePrint print(std::move(tables));
-        print.setUp(pdf);
-        ok = print.paint(pdf);
-    }
-    if (!ok || buffer.data().isEmpty()) {
+    const QByteArray bytes = ui::MonthTablePrint(std::move(tables)).pdf();
+    if (bytes.isEmpty()) {
         std::cerr << "rotamint-print: the PDF could not be drawn\n";
         return 1;
     }
-    const QByteArray& bytes = buffer.data();
     if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) != static_cast<size_t>(bytes.size()) ||
         std::fflush(stdout) != 0) {
         std::cerr << "rotamint-print: cannot write the PDF to standard output\n";

@@ -1,10 +1,12 @@
 #include "MonthTablePainter.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
 
@@ -233,7 +235,19 @@ std::vector<MonthTablePrint::Page> MonthTablePrint::pages(QPagedPaintDevice& dev
     return out;
 }
 
-int MonthTablePrint::pageCount(QPagedPaintDevice& device) const { return static_cast<int>(pages(device).size()); }
+QByteArray MonthTablePrint::pdf() const {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setCreator(QStringLiteral("Rotamint"));
+        if (!tables_.empty()) pdf.setTitle(fromSj(monthTableHeading(tables_.front())));
+        pdf.setResolution(600);
+        setUp(pdf);
+        if (!paint(pdf)) return {};
+    }
+    return buffer.data();
+}
 
 bool MonthTablePrint::paint(QPagedPaintDevice& device) const {
     QPainter painter;
@@ -383,7 +397,7 @@ void MonthTablePrint::paint(QPainter& p, QPagedPaintDevice& device) const {
                 paintCell(p, cellRect, cellText(t, t.lines[at(first)], at(c)), &device);
             }
             if (first > pg.firstLine) {
-                p.setPen(t.lines[at(first)].periodStart ? thick : rule);
+                p.setPen(thick);  // a span after the first begins where the teams change
                 p.drawLine(QPointF(0, y0), QPointF(right, y0));
             }
         }

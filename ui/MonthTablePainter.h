@@ -4,10 +4,11 @@
 // line where the teams change, holidays shaded. Shared by the main window (print preview, PDF)
 // and rotamint-print (the command line's PDF).
 //
-//   QPdfWriter pdf(&buffer);
 //   MonthTablePrint print(tables);                  // lays the pages out in the window's font
-//   print.setUp(pdf);                              // A4, margins, portrait or landscape
-//   print.paint(pdf);                              // false when the device would not paint
+//   print.setUp(printer);                          // A4, margins, portrait or landscape
+//   print.paint(printer);                          // false when the device would not paint
+//   QByteArray bytes = print.pdf();                // or the whole document as a PDF
+#include <QByteArray>
 #include <QPageLayout>
 #include <vector>
 
@@ -31,8 +32,9 @@ public:
     bool paint(QPagedPaintDevice& device) const;
     // The same onto a painter already begun on the device (the print preview's own painter).
     void paint(QPainter& painter, QPagedPaintDevice& device) const;
-    // The number of pages paint() makes on this device (set up first).
-    int pageCount(QPagedPaintDevice& device) const;
+    // The tables as a PDF document (600 dpi, titled by the first table's heading); empty when
+    // nothing could be drawn.
+    QByteArray pdf() const;
 
     const std::vector<MonthTable>& tables() const { return tables_; }
 

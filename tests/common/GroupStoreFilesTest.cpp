@@ -1,7 +1,6 @@
 // The group store of the main window: toban.txt with daiko.txt, read together and written as one
 // commit; a folder without daiko.txt keeps its bytes and gets no new file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "files/CalendarFile.h"

@@ -3,7 +3,6 @@
 // tables and the bytes a save writes), redoing them all exactly the edited state.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <random>
 
@@ -25,11 +24,6 @@ namespace {
 
 using test::S;
 
-std::string fileBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // What the three saves write for the store, by file name. A copy is saved: the member save
 // renumbers the teams' lists in the store it writes.
 std::map<std::string, std::string> savedBytes(const Store& store) {
@@ -40,7 +34,7 @@ std::map<std::string, std::string> savedBytes(const Store& store) {
     EXPECT_TRUE(MemSaveConsented(*copy, dir.path(), SaveConsent::all()).ok());
     std::map<std::string, std::string> files;
     for (const auto& f : std::filesystem::directory_iterator(dir.path()))
-        files[f.path().filename().string()] = fileBytes(f.path());
+        files[f.path().filename().string()] = dir.read(f.path().filename().string());
     return files;
 }
 

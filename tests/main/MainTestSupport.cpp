@@ -1,5 +1,9 @@
 #include "MainTestSupport.h"
 
+#include <QScrollArea>
+
+#include "TobanEditFrame.h"
+
 #include <QAbstractItemView>
 #include <QFile>
 #include <QLabel>
@@ -143,6 +147,10 @@ QStringList lines(const QAbstractItemView* list) {
     const QAbstractItemModel* m = list->model();
     for (int i = 0; i < m->rowCount(); ++i) out << m->index(i, 0).data().toString();
     return out;
+}
+
+TFrame1* rowFrame(Tmain& w, int row) {
+    return child<QScrollArea>(&w, "ScrollBox3")->findChild<TFrame1*>(QStringLiteral("Frame1_%1").arg(row, 3, 10, QLatin1Char('0')));
 }
 
 }  // namespace rotamint::test

@@ -17,10 +17,16 @@ class QTabBar;
 class QWidget;
 
 namespace rotamint {
+class TFrame1;
 class Tmain;
 }
 
 namespace rotamint::test {
+
+// The editor tabs' places in the tab bar.
+constexpr int kGroupsTab = 2;
+constexpr int kMembersTab = 3;
+constexpr int kCalendarTab = 4;
 
 // 2026-04-15 (a Wednesday), 10:20:30.
 DateTime fixedNow();
@@ -79,5 +85,8 @@ void typeText(QWidget* w, const QString& text);
 
 // The lines a list shows, in order.
 QStringList lines(const QAbstractItemView* list);
+
+// Row frame `row` of the group editor (Frame1_000 ...), null when it is not built.
+TFrame1* rowFrame(Tmain& w, int row);
 
 }  // namespace rotamint::test

@@ -18,7 +18,6 @@ using ui::BoxAnswer;
 
 namespace {
 
-constexpr int kCalendarTab = 4;
 
 // "calender.txt" for the days from..to: weekends are holidays, and so are the extra days.
 std::string calendarText(Date from, Date to, const std::set<int32_t>& extra = {}) {

@@ -35,10 +35,6 @@ void openTab(Tmain& w, int index) {
     QCOMPARE(tabBarOf(w)->currentIndex(), index);
 }
 
-TFrame1* rowFrame(Tmain& w, int row) {
-    return child<QScrollArea>(&w, "ScrollBox3")->findChild<TFrame1*>(QStringLiteral("Frame1_%1").arg(row, 3, 10, QLatin1Char('0')));
-}
-
 QList<TFrame1*> rowFrames(Tmain& w) {
     QList<TFrame1*> out;
     for (TFrame1* f : child<QScrollArea>(&w, "ScrollBox3")->findChildren<TFrame1*>())

@@ -22,13 +22,6 @@ using ui::BoxAnswer;
 
 namespace {
 
-constexpr int kGroupsTab = 2;
-constexpr int kMembersTab = 3;
-constexpr int kCalendarTab = 4;
-
-TFrame1* rowFrame(Tmain& w, int row) {
-    return child<QScrollArea>(&w, "ScrollBox3")->findChild<TFrame1*>(QStringLiteral("Frame1_%1").arg(row, 3, 10, QLatin1Char('0')));
-}
 
 // A key as the user presses it: to the widget that has the keyboard.
 void press(Tmain& w, Qt::Key key, Qt::KeyboardModifiers mods) {

@@ -24,7 +24,6 @@ using ui::BoxKind;
 
 namespace {
 
-constexpr int kMembersTab = 3;
 
 // The people of each team of the sample data, row by row (group 0, then group 1).
 const std::vector<std::vector<QString>> kTeams = {
