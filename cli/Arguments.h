@@ -24,6 +24,9 @@ std::string storedBytes(const Context& ctx, const std::string& text, const char*
 // The 0-based member named by a 1-based number (digits; leading zeros count for nothing) or the
 // name (exact, else compared without spaces of either width).
 int memberArgument(const Context& ctx, const std::string& text);
+// The help of an argument that memberArgument / groupArgument reads.
+inline constexpr const char* kMemberHelp = "1-based member number, or the name (spaces of either width ignored)";
+inline constexpr const char* kGroupHelp = "0-based group index, or the title (spaces of either width ignored)";
 // The 0-based group named by a 0-based index (digits) or the title (exact, else compared without spaces).
 int groupArgument(const Context& ctx, const std::string& text);
 

@@ -409,7 +409,7 @@ void appendIcs(std::string& text, const IcsRequest& r, const std::function<void(
 void addIcsCommand(CLI::App& app, CommandSlot& command) {
     auto a = std::make_shared<IcsArgs>();
     auto* i = app.add_subcommand("ics", "one member's duties as an iCalendar file, to import into a calendar program");
-    i->add_option("MEMBER", a->member, "1-based member number, or the name (spaces of either width ignored)")->required();
+    i->add_option("MEMBER", a->member, kMemberHelp)->required();
     i->add_option("--from", a->from, "first day, YYYY-MM-DD")->required();
     i->add_option("--to", a->to, "last day, YYYY-MM-DD")->required();
     i->add_option("-o,--output", a->output, "write the file here instead of standard output");

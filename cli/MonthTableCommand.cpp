@@ -355,7 +355,7 @@ void addMonthTableCommand(CLI::App& app, CommandSlot& command) {
     static MonthTableArgs args;
     auto* sub = app.add_subcommand("month-table", "the duty table of a month as an Excel workbook or a PDF page");
     sub->add_option("GROUP... YYYY-MM", args.words,
-                    "duty groups (0-based index or exact title; one sheet or page each), then the month")
+                    "duty groups (0-based index or the title, spaces of either width ignored; one sheet or page each), then the month")
         ->required()
         ->expected(2, -1);
     sub->add_flag("--all-days", args.allDays, "a line for every day, holidays shaded (default: working days only)");

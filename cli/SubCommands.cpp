@@ -228,20 +228,20 @@ void addSubCommand(CLI::App& app, CommandSlot& command) {
     list->callback(set(runList));
 
     auto* add = sub->add_subcommand("add", "SUBSTITUTE serves in MEMBER's place in GROUP on DATE (to --to)");
-    add->add_option("GROUP", a->group, "0-based group index, or the exact title")->required();
+    add->add_option("GROUP", a->group, kGroupHelp)->required();
     add->add_option("DATE", a->date, "YYYY-MM-DD")->required();
-    add->add_option("MEMBER", a->absent, "the member who does not serve: number or exact name")->required();
-    add->add_option("SUBSTITUTE", a->cover, "the member who serves instead: number or exact name")->required();
+    add->add_option("MEMBER", a->absent, std::string("the member who does not serve: ") + kMemberHelp)->required();
+    add->add_option("SUBSTITUTE", a->cover, std::string("the member who serves instead: ") + kMemberHelp)->required();
     add->add_option("--to", a->to, "last day, YYYY-MM-DD (default: DATE)");
     add->add_option("--note", a->note, "a note (no [ or ])");
     add->callback(set(runAdd));
 
     auto* swap = sub->add_subcommand("swap", "SUBSTITUTE covers MEMBER on DATE1, MEMBER covers SUBSTITUTE on DATE2");
-    swap->add_option("GROUP", a->group, "0-based group index, or the exact title")->required();
+    swap->add_option("GROUP", a->group, kGroupHelp)->required();
     swap->add_option("DATE1", a->date, "YYYY-MM-DD")->required();
-    swap->add_option("MEMBER", a->absent, "number or exact name")->required();
+    swap->add_option("MEMBER", a->absent, kMemberHelp)->required();
     swap->add_option("DATE2", a->date2, "YYYY-MM-DD, or auto for the proposed return day")->required();
-    swap->add_option("SUBSTITUTE", a->cover, "number or exact name")->required();
+    swap->add_option("SUBSTITUTE", a->cover, kMemberHelp)->required();
     swap->add_option("--note", a->note, "a note for both entries (no [ or ])");
     swap->callback(set(runSwap));
 

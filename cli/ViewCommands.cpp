@@ -15,8 +15,8 @@ namespace {
 
 struct ViewArgs {
     std::string date;
-    std::string group;   // duty-table: 0-based index (all digits) or exact title
-    std::string member;  // personal-table: 1-based number (all digits) or exact name
+    std::string group;   // duty-table: as groupArgument reads it
+    std::string member;  // personal-table: as memberArgument reads it
     std::string now;     // "YYYY/MM/DD HH:NN:SS"; empty for the clock's now
 };
 
@@ -89,7 +89,7 @@ void addOnDutyCommand(CLI::App& app, CommandSlot& command) {
 void addDutyTableCommand(CLI::App& app, CommandSlot& command) {
     auto args = std::make_shared<ViewArgs>();
     auto* c = app.add_subcommand("duty-table", "the duty table of one group from DATE, as the clipboard gets it");
-    c->add_option("GROUP", args->group, "0-based group index, or the title (spaces of either width ignored)")->required();
+    c->add_option("GROUP", args->group, kGroupHelp)->required();
     c->add_option("DATE", args->date, kDateHelp)->required();
     c->add_option("--now", args->now, kNowHelp);
     c->callback([&command, args] { command = [args](Context& ctx) { return runDutyTable(ctx, *args); }; });
@@ -98,7 +98,7 @@ void addDutyTableCommand(CLI::App& app, CommandSlot& command) {
 void addPersonalTableCommand(CLI::App& app, CommandSlot& command) {
     auto args = std::make_shared<ViewArgs>();
     auto* c = app.add_subcommand("personal-table", "the personal table of one member for two months from DATE");
-    c->add_option("MEMBER", args->member, "1-based member number, or the name (spaces of either width ignored)")->required();
+    c->add_option("MEMBER", args->member, kMemberHelp)->required();
     c->add_option("DATE", args->date, kDateHelp)->required();
     c->add_option("--now", args->now, kNowHelp);
     c->callback([&command, args] { command = [args](Context& ctx) { return runPersonalTable(ctx, *args); }; });
