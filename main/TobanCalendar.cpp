@@ -251,9 +251,8 @@ void Tmain::calendarReloaded() {
     t.indexBuilt = true;
     if (!t.month.shownMonth()) t.month.showNearest(Clock::today());
     CalRead();
-    if (const auto shown = t.month.shownMonth()) {
-        const Date first = Date::fromCivil(static_cast<int>(shown->year()), static_cast<int>(static_cast<unsigned>(shown->month())), 1);
-        if (!rotamint::KhnLink(*store_, first)) {
+    if (const auto first = t.month.shownFirstDay()) {
+        if (!rotamint::KhnLink(*store_, *first)) {
             showError(msg::calendarLoad());
             QTimer::singleShot(0, this, [this] { close(); });
         }
@@ -275,10 +274,9 @@ void Tmain::PanelClick(int cell) {
 
 Tmain::HistoryPlace Tmain::calendarPlace() const {
     const CalendarTab& t = *calendar_;
-    const auto shown = t.month.shownMonth();
-    if (!shown) return {};
-    const Date first = Date::fromCivil(static_cast<int>(shown->year()), static_cast<int>(static_cast<unsigned>(shown->month())), 1);
-    return {first.serial(), t.current};
+    const auto first = t.month.shownFirstDay();
+    if (!first) return {};
+    return {first->serial(), t.current};
 }
 
 // The month of the step, its day with the keyboard; the counts from the table as it now is.

@@ -168,4 +168,9 @@ bool CalendarMonth::toggle(int cell) {
     return true;
 }
 
+std::optional<Date> CalendarMonth::shownFirstDay() const {
+    if (!shown_) return std::nullopt;
+    return firstDay(*shown_);
+}
+
 }  // namespace rotamint

@@ -68,6 +68,8 @@ public:
     bool calendarReloaded();
 
     std::optional<std::chrono::year_month> shownMonth() const { return shown_; }
+    // The first day of the shown month; nullopt when no month is shown.
+    std::optional<Date> shownFirstDay() const;
     const Cells& cells() const { return cells_; }
     // "2005年4月" (Shift_JIS); empty while no month is shown.
     std::string title() const;
