@@ -1,8 +1,10 @@
 #include "CliContext.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "files/CalendarFile.h"
+#include "files/FolderLoad.h"
 #include "calendar/Clock.h"
 #include "text/Codec.h"
 #include "files/GroupFile.h"
@@ -13,12 +15,9 @@ namespace rotamint::cli {
 
 bool Context::loadAll(bool reportNotKept) {
     store->InitBlank(Clock::today());
-    for (auto load : {&CalLoad, &MemLoad, &TobLoad, &SubLoad}) {
-        const StoreResult r = load(*store, data);
-        if (!r.ok()) {
-            printResult(r);
-            return false;
-        }
+    if (const StoreResult r = loadFolder(*store, data, LoadMode::Repair); !r.ok()) {
+        printResult(r);
+        return false;
     }
     if (reportNotKept)
         for (const auto& w : notKeptWarnings()) {
@@ -42,7 +41,12 @@ std::vector<std::string> Context::notKeptWarnings() const {
         {&store->CalFile, "calender.txt"}, {&store->MemFile, "member.txt"}, {&store->TobFile, "toban.txt"},
         {&store->SubFile, "daiko.txt"}};
     for (const auto& [file, name] : files)
-        for (const auto& note : file->notKept) lines.push_back(sj("警告: ") + name + ": " + note);
+        for (const auto& note : file->notKept) {
+            // A finding of the folder (a broken commit record) is noted with every file it blocks.
+            std::string line = sj("警告: ") + name + ": " + note;
+            if (note.find("save.commit") != std::string::npos) line = sj("警告: ") + note;
+            if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
+        }
     return lines;
 }
 

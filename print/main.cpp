@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     auto store = std::make_unique<Store>();
     store->InitBlank(*made);
     for (auto load : {&CalLoad, &MemLoad, &TobLoad}) {
-        const StoreResult r = load(*store, data);
+        const StoreResult r = load(*store, data, LoadMode::Repair);
         if (!r.ok()) {
             std::cerr << toUtf8(r.message) << '\n';
             if (!r.detail.empty()) std::cerr << toUtf8(r.detail) << '\n';

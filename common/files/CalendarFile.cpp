@@ -29,12 +29,12 @@ std::optional<int32_t> readYmd(std::string_view text) {
 
 }  // namespace
 
-StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir) {
+StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
     store.CalTable.fill(CalDay{});
     store.CalMax = -1;
     const auto file = calendarFile(dataDir);
     StoreResult failure;
-    const auto bytes = readStoreFile(file, store.CalFile, msg::calendarLoad(), failure);
+    const auto bytes = readStoreFile(file, store.CalFile, msg::calendarLoad(), failure, mode);
     if (!bytes) return failure;
     const auto lines = splitLines(*bytes);
     int count = 0;

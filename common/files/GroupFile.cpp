@@ -123,12 +123,12 @@ RowCuts readRow(std::string_view line, TobData& g, int r) {
 
 }  // namespace
 
-StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir) {
+StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
     for (int k = 0; k < kMaxGroups; ++k) store.TobTable[static_cast<size_t>(k)] = store.TobBlank();
     store.TobCount = 0;
     const auto file = groupFile(dataDir);
     StoreResult failure;
-    const auto bytes = readStoreFile(file, store.TobFile, msg::groupLoad(), failure);
+    const auto bytes = readStoreFile(file, store.TobFile, msg::groupLoad(), failure, mode);
     if (!bytes) return failure;
     const auto lines = splitLines(*bytes);
     auto lineFailure = [&](size_t l, const char* why) {

@@ -18,7 +18,7 @@
 
 namespace rotamint {
 
-StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir) {
+StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
     for (int i = 0; i < kMaxMembers; ++i) {
         store.MemTable[static_cast<size_t>(i)].clear();
         store.MemKeys[static_cast<size_t>(i)].clear();
@@ -26,7 +26,7 @@ StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir) {
     store.MemCount = 0;
     const auto file = memberFile(dataDir);
     StoreResult failure;
-    const auto bytes = readStoreFile(file, store.MemFile, msg::memberLoad(), failure);
+    const auto bytes = readStoreFile(file, store.MemFile, msg::memberLoad(), failure, mode);
     if (!bytes) return failure;
     const auto lines = splitLines(*bytes);
     for (size_t l = 0; l < lines.size(); ++l) {

@@ -11,7 +11,7 @@ namespace rotamint {
 
 // Reads the members (blank lines skipped, at most 1000); member n gets the key "n". Members
 // after the 1000th are not kept: the result and store.MemFile say so.
-StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir);
+StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair);
 
 // Renumbers the member lists of groups 0..count-1 from the store's keys to the members' current
 // numbers (each item at most once, so swaps and rotations come out right). Returns whether any

@@ -10,6 +10,12 @@ void Store::InitBlank(Date today) {
     MemKeys[kMaxMembers].clear();
 }
 
+bool isOwnFileName(std::string_view name) {
+    for (const std::string_view own : kOwnFileNames)
+        if (name == own || isTemporaryOf(name, own) || isLegacyTemporaryOf(name, own)) return true;
+    return false;
+}
+
 std::filesystem::path DataFolder() {
     std::error_code ec;
     const auto cwd = std::filesystem::current_path(ec);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calendar/Date.h"
@@ -109,6 +110,21 @@ struct Store {
 
 // The data folder the windows use: the current directory followed by "/TobanData".
 std::filesystem::path DataFolder();
+
+// The entries of the data folder that Rotamint owns: the four data files and the commit record of
+// a save of several files (files/SaveCommit.h), with their temporaries (text/TextFile.h).
+inline constexpr std::string_view kCalendarFileName = "calender.txt";
+inline constexpr std::string_view kMemberFileName = "member.txt";
+inline constexpr std::string_view kGroupFileName = "toban.txt";
+inline constexpr std::string_view kSubstituteFileName = "daiko.txt";
+inline constexpr std::string_view kCommitRecordName = "save.commit";
+inline constexpr std::array<std::string_view, 4> kDataFileNames = {kCalendarFileName, kMemberFileName, kGroupFileName,
+                                                                   kSubstituteFileName};
+inline constexpr std::array<std::string_view, 5> kOwnFileNames = {kCalendarFileName, kMemberFileName, kGroupFileName,
+                                                                  kSubstituteFileName, kCommitRecordName};
+// Whether a bare name is one Rotamint owns in a data folder: a data file, the commit record, or a
+// temporary of one of them (this build's form or an earlier build's).
+bool isOwnFileName(std::string_view name);
 
 inline std::filesystem::path calendarFile(const std::filesystem::path& dir) { return dir / "calender.txt"; }
 inline std::filesystem::path memberFile(const std::filesystem::path& dir) { return dir / "member.txt"; }

@@ -1,5 +1,6 @@
 #include "files/StoreIo.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "files/SaveCommit.h"
@@ -19,25 +20,55 @@ std::string pathText(const std::filesystem::path& p) {
 }
 
 
+// Where a data file that is a link to a file outside its folder points; nullopt for a regular
+// file, a missing one, or a link that stays inside the folder.
+std::optional<std::filesystem::path> linkedOutside(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(file, ec)) return std::nullopt;
+    const auto target = writeTarget(file);
+    const auto folder = std::filesystem::weakly_canonical(file.parent_path(), ec);
+    const auto targetFolder = std::filesystem::weakly_canonical(target.parent_path(), ec);
+    if (!ec && folder == targetFolder) return std::nullopt;
+    return std::filesystem::weakly_canonical(target, ec);
+}
+
 }  // namespace
 
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
-                                         const std::string& loadMessage, StoreResult& failure) {
+                                         const std::string& loadMessage, StoreResult& failure, LoadMode mode) {
     state.notKept.clear();
-    std::string error;
-    // A member save that a crash interrupted is completed before any file of the folder is read.
-    if (!completeInterruptedSave(file.parent_path(), error)) {
-        failure = StoreResult::failed(loadMessage, fileDetail(commitRecordFile(file.parent_path()), error));
+    state.stamp = FileStamp{};
+    const FolderHandle dir(file.parent_path());
+    if (dir.ok() && mode == LoadMode::ReadOnly && hasCommitRecord(dir)) {
+        failure = StoreResult{StoreResult::Kind::SaveInProgress, sj("保存の途中です（save.commit があります）"),
+                              fileDetail(commitRecordFile(file.parent_path()), {}), {}};
         return std::nullopt;
     }
-    sweepStaleTemporaries(file);
-    sweepStaleTemporaries(commitRecordFile(file.parent_path()));
+    if (dir.ok() && mode == LoadMode::Repair) {
+        // A save that a crash interrupted is completed before any file of the folder is read.
+        const RecordCheck record = completeInterruptedSave(dir);
+        if (record.kind == RecordCheck::Kind::Failed) {
+            failure = StoreResult::failed(loadMessage, fileDetail(commitRecordFile(file.parent_path()), record.error));
+            return std::nullopt;
+        }
+        if (record.kind == RecordCheck::Kind::Broken) noteNotKept(state, record.error);
+        // The temporaries a broken record names may be all that is left of someone's save.
+        else sweepStaleTemporaries(dir, kOwnFileNames);
+    }
+    std::string error;
     auto bytes = readWholeFile(file, error, &state.stamp);
     if (!bytes) {
         failure = StoreResult::failed(loadMessage, fileDetail(file, error));
         return std::nullopt;
     }
     for (auto& note : formatNotes(*bytes)) noteNotKept(state, std::move(note));
+    // The format ends a file at 0x1A; as the last byte it is harmless, before other bytes those
+    // bytes are not read, and a save would drop them.
+    if (const size_t eof = bytes->find('\x1A'); eof != std::string::npos && eof + 1 < bytes->size()) {
+        const auto line = std::count(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(eof), '\r') + 1;
+        noteNotKept(state, std::to_string(line) + sj("行目に終わりの印（1A）があり、そのあとの ") +
+                               std::to_string(bytes->size() - eof - 1) + sj(" バイトは読み込まれていません"));
+    }
     return bytes;
 }
 
@@ -85,8 +116,20 @@ StoreResult malformedLine(const std::string& loadMessage, const std::filesystem:
 StoreResult checkBeforeSave(const StoreFile& state, const std::filesystem::path& file, SaveConsent consent) {
     // A member save interrupted since the load is completed first, or a later rename of its
     // temporary file would undo this save; what it changed is then someone else's change.
-    if (std::string error; !completeInterruptedSave(file.parent_path(), error))
-        return StoreResult::failed(msg::interruptedSave(), fileDetail(commitRecordFile(file.parent_path()), error));
+    const FolderHandle dir(file.parent_path());
+    if (dir.ok())
+        if (const RecordCheck record = completeInterruptedSave(dir); !record.ok())
+            return StoreResult::failed(record.kind == RecordCheck::Kind::Broken ? msg::brokenRecord() : msg::interruptedSave(),
+                                       fileDetail(commitRecordFile(file.parent_path()), record.error));
+    if (!consent.writeThroughLink) {
+        if (const auto outside = linkedOutside(file)) {
+            StoreResult r{StoreResult::Kind::LinkedOutside,
+                          file.filename().string() + sj(" はデータフォルダの外のファイルへのリンクです。保存するとそのファイル ") +
+                              pathText(*outside) + sj(" が書き換えられます"),
+                          fileDetail(file, sj("リンク先: ") + pathText(*outside)), {}};
+            return r;
+        }
+    }
     if (state.lostAtLoad() && !consent.writeDespiteLoss) {
         StoreResult r{StoreResult::Kind::LostAtLoad, msg::lostAtLoad(), fileDetail(file, {}), state.notKept};
         for (const auto& n : state.notKept) r.detail += "\r" + n;

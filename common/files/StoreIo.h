@@ -14,11 +14,15 @@
 
 namespace rotamint {
 
-// Reads a store's file. Sweeps the file's stale temporary files first, records the stamp in
-// state and the format notes (LF line ends, UTF-8) in state.notKept. On failure returns nullopt
-// and sets failure to the load message with the path and the reason as detail.
+// Reads a store's file (through a link, if it is one). In Repair mode an interrupted save of the
+// folder is completed and the folder's stale temporaries swept first; a broken commit record is
+// noted in state.notKept (so every save asks, and refuses). In ReadOnly mode nothing is written
+// and a commit record makes the read fail with Kind::SaveInProgress. Records the stamp in state
+// and the format notes (LF line ends, UTF-8, bytes after an end-of-file mark) in state.notKept.
+// On failure returns nullopt and sets failure to the load message with the path and the reason.
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
-                                         const std::string& loadMessage, StoreResult& failure);
+                                         const std::string& loadMessage, StoreResult& failure,
+                                         LoadMode mode = LoadMode::Repair);
 
 // "ファイル: <path>" CR "理由: <reason>" (Shift_JIS; reason already Shift_JIS).
 std::string fileDetail(const std::filesystem::path& file, const std::string& reason);
@@ -34,8 +38,9 @@ StoreResult loadResult(const StoreFile& state, const std::filesystem::path& file
 StoreResult malformedLine(const std::string& loadMessage, const std::filesystem::path& file, size_t lineNumber,
                           std::string_view line);
 
-// Whether a store may be written to file: refuses (LostAtLoad, ChangedOnDisk) unless consent
-// covers it; Ok otherwise.
+// Whether a store may be written to file: refuses while the folder holds a broken commit record
+// (Failed), and where consent does not cover it: a data file linked to a file outside the folder
+// (LinkedOutside), a load that lost data (LostAtLoad), someone else's change (ChangedOnDisk).
 StoreResult checkBeforeSave(const StoreFile& state, const std::filesystem::path& file, SaveConsent consent);
 // The save of one store's file: checkBeforeSave, the atomic write, the state's new stamp.
 StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, std::string_view bytes,

@@ -6,6 +6,10 @@
 
 namespace rotamint {
 
+// How a load treats the folder: Repair completes an interrupted save and sweeps the temporaries
+// of killed ones first; ReadOnly writes nothing at all (files/FolderLoad.h).
+enum class LoadMode { Repair, ReadOnly };
+
 struct StoreResult {
     enum class Kind {
         Ok,
@@ -13,6 +17,9 @@ struct StoreResult {
         Failed,         // a load or a write failed
         LostAtLoad,     // a save refused because the store's load did not keep the whole file
         ChangedOnDisk,  // a save refused because someone else changed the file since it was read
+        LinkedOutside,  // a save refused because the data file is a link to a file outside the folder
+        SaveInProgress, // a read-only load met a save in progress (a commit record, a file replaced
+                        // while it was read): nothing of it is used; try again later
     };
     Kind kind = Kind::Ok;
     // The box text, Shift_JIS bytes: the store's message, and for a failed save a CR and the
@@ -30,7 +37,9 @@ struct StoreResult {
 
     bool ok() const { return kind == Kind::Ok; }
     // A refusal that the user may overrule: ask, then save again with the matching consent.
-    bool needsConsent() const { return kind == Kind::LostAtLoad || kind == Kind::ChangedOnDisk; }
+    bool needsConsent() const {
+        return kind == Kind::LostAtLoad || kind == Kind::ChangedOnDisk || kind == Kind::LinkedOutside;
+    }
     static StoreResult success() { return {}; }
     static StoreResult failed(std::string text, std::string detail = {}) {
         return {Kind::Failed, std::move(text), std::move(detail), {}};
@@ -45,7 +54,10 @@ struct StoreResult {
 struct SaveConsent {
     bool writeDespiteLoss = false;       // write back a store whose load did not keep everything
     bool overwriteOthersChange = false;  // replace a file someone else changed since the load
-    static SaveConsent all() { return {true, true}; }
+    // Write through a data file that is a symbolic link to a file outside the data folder (a
+    // shared file linked into the folder): the link's target is replaced, wherever it is.
+    bool writeThroughLink = false;
+    static SaveConsent all() { return {true, true, true}; }
 };
 
 }  // namespace rotamint

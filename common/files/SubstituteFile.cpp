@@ -146,12 +146,12 @@ void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& sta
     });
 }
 
-StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir) {
+StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
     store.Subs = SubTable{};
     store.Subs.loaded = true;
     const auto file = substituteFile(dataDir);
     StoreResult failure;
-    const auto bytes = readStoreFile(file, store.SubFile, msg::substituteLoad(), failure);
+    const auto bytes = readStoreFile(file, store.SubFile, msg::substituteLoad(), failure, mode);
     if (!bytes) {
         // No file is no substitutes; the stamp says it was missing, so one made meanwhile by
         // someone else is not overwritten unasked.

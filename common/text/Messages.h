@@ -23,6 +23,10 @@ inline const std::string& notKeptAtLoad() {
 // A save refused until the user agrees: the first line of the question.
 inline const std::string& othersChanged() { static const std::string s = sj("ほかの人がファイルを変更しています"); return s; }
 inline const std::string& interruptedSave() { static const std::string s = sj("前回の保存が途中で中断されていて、完了できませんでした"); return s; }
+inline const std::string& brokenRecord() {
+    static const std::string s = sj("データフォルダに壊れた保存の記録（save.commit）があるため、保存できません");
+    return s;
+}
 inline const std::string& lostAtLoad() {
     static const std::string s = sj("読み込んだときに保持できなかった内容があるため、保存するとその内容が失われます");
     return s;

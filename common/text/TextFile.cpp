@@ -10,6 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <charconv>
+#include <cctype>
+#include <cstdio>
+#include <limits>
 
 #include "text/Codec.h"
 
@@ -47,37 +51,26 @@ std::string readFailure(int err, const std::filesystem::path& path) {
 }
 
 constexpr std::string_view kBase62 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-constexpr size_t kPidDigits = 4;  // 62^4 > 2^22, the largest process id Linux gives
-static_assert(62ull * 62 * 62 * 62 > (1ull << 22));
+constexpr std::string_view kTempMark = ".~rotamint.";
+constexpr std::string_view kTempEnd = ".tmp";
+constexpr size_t kRandomDigits = 6;
 
 int base62Digit(char c) {
     const size_t k = kBase62.find(c);
     return k == std::string_view::npos ? -1 : static_cast<int>(k);
 }
 
-// The writer's process id from a temporary file's suffix, or 0 when it names none that can be
-// running (another build's random suffix decodes to some number as well: the minute's grace of
-// the sweep covers that).
-pid_t writerOf(std::string_view suffix) {
-    long pid = 0;
-    for (size_t k = 0; k < kPidDigits; ++k) pid = pid * 62 + base62Digit(suffix[k]);
-    return pid > 1 && pid < (1L << 22) ? static_cast<pid_t>(pid) : 0;
+bool writerGone(long pid) {
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
-
-bool writerGone(pid_t pid) { return pid != 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 SaveStepHook gSaveStepHook = nullptr;
 
-// Creates "target.PPPPRR" exclusively; the descriptor, or -1 with errno set.
-int createTemporary(const std::string& target, std::string& name) {
-    thread_local std::minstd_rand random{std::random_device{}()};
-    auto pid = static_cast<unsigned long>(::getpid());
-    std::string pidText(kPidDigits, '0');
-    for (size_t k = kPidDigits; k-- > 0; pid /= 62) pidText[k] = kBase62[pid % 62];
+// Creates a temporary of `target` in dir exclusively; the descriptor, or -1 with errno set.
+int createTemporary(const FolderHandle& dir, std::string_view target, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + "." + pidText;
-        for (int k = 0; k < 2; ++k) name += kBase62[random() % 62];
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        name = temporaryNameFor(target);
+        const int fd = dir.openFile(name, O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
@@ -230,29 +223,80 @@ std::filesystem::path writeTarget(const std::filesystem::path& path) {
     return p;
 }
 
-bool isTemporaryOf(const std::string& name, const std::string& base) {
-    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
-        return false;
+std::uint32_t thisHostTag() {
+    static const std::uint32_t tag = [] {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0) host[0] = 0;
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (const char* c = host; *c; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+        return h;
+    }();
+    return tag;
+}
+
+std::string temporaryNameFor(std::string_view target) {
+    thread_local std::minstd_rand random{std::random_device{}()};
+    char host[9];
+    std::snprintf(host, sizeof host, "%08x", thisHostTag());
+    std::string name(target);
+    name += kTempMark;
+    name += host;
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '.';
+    for (size_t k = 0; k < kRandomDigits; ++k) name += kBase62[random() % 62];
+    name += kTempEnd;
+    return name;
+}
+
+std::optional<TemporaryName> parseTemporaryName(std::string_view name) {
+    const size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos || mark == 0 || !name.ends_with(kTempEnd)) return std::nullopt;
+    std::string_view rest = name.substr(mark + kTempMark.size());
+    rest.remove_suffix(kTempEnd.size());
+    // HHHHHHHH.PID.RRRRRR
+    if (rest.size() < 8 + 1 + 1 + 1 + kRandomDigits || rest[8] != '.') return std::nullopt;
+    TemporaryName t{name.substr(0, mark)};
+    const auto host = rest.substr(0, 8);
+    if (std::from_chars(host.data(), host.data() + 8, t.host, 16).ptr != host.data() + 8) return std::nullopt;
+    for (const char c : host)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) return std::nullopt;
+    rest.remove_prefix(9);
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 10 || rest.size() - dot - 1 != kRandomDigits) return std::nullopt;
+    for (size_t k = 0; k < dot; ++k)
+        if (rest[k] < '0' || rest[k] > '9') return std::nullopt;
+    if (rest[0] == '0' || std::from_chars(rest.data(), rest.data() + dot, t.pid).ptr != rest.data() + dot) return std::nullopt;
+    for (const char c : rest.substr(dot + 1))
+        if (base62Digit(c) < 0) return std::nullopt;
+    return t;
+}
+
+bool isTemporaryOf(std::string_view name, std::string_view target) {
+    const auto t = parseTemporaryName(name);
+    return t && t->target == target;
+}
+
+bool isLegacyTemporaryOf(std::string_view name, std::string_view base) {
+    if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.') return false;
     for (size_t i = base.size() + 1; i < name.size(); ++i)
         if (base62Digit(name[i]) < 0) return false;
     return true;
 }
 
-void sweepStaleTemporaries(const std::filesystem::path& path, std::chrono::seconds minAge) {
-    const auto target = writeTarget(path);
-    const std::string base = target.filename().string();
-    std::error_code ec;
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const auto& entry = *it;
-        std::error_code e2;
-        const std::string name = entry.path().filename().string();
-        if (!isTemporaryOf(name, base) || !entry.is_regular_file(e2)) continue;
-        const auto t = entry.last_write_time(e2);
-        if (e2) continue;
-        const bool stale = t < now - minAge ||
-                           (t < now - std::chrono::minutes(1) && writerGone(writerOf(std::string_view(name).substr(base.size() + 1))));
-        if (stale) std::filesystem::remove(entry.path(), e2);
+void sweepStaleTemporaries(const FolderHandle& dir, std::span<const std::string_view> targets, std::chrono::seconds minAge) {
+    if (!dir.ok()) return;
+    const auto now = std::chrono::system_clock::now();
+    for (const std::string& name : dir.names()) {
+        const auto t = parseTemporaryName(name);
+        if (!t || std::find(targets.begin(), targets.end(), t->target) == targets.end()) continue;
+        struct stat st {};
+        if (!dir.stat(name, st) || !S_ISREG(st.st_mode)) continue;
+        const auto written = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+        const auto age = now - written;
+        const bool stale = age > minAge || (age > std::chrono::minutes(1) && t->host == thisHostTag() && writerGone(t->pid));
+        if (stale) dir.remove(name);
     }
 }
 
@@ -263,31 +307,54 @@ void saveStep(const char* step) {
 }
 
 AtomicWrite::~AtomicWrite() {
-    if (!temp_.empty() && !keep_) ::unlink(temp_.c_str());
+    if (!tempName_.empty() && !keep_) dir_.remove(tempName_);
 }
 
 bool AtomicWrite::prepare(const std::filesystem::path& target, std::string_view bytes, std::string& error) {
-    target_ = writeTarget(target);
+    const auto real = writeTarget(target);
+    FolderHandle dir(real.has_parent_path() ? real.parent_path() : std::filesystem::path("."));
+    if (!dir.ok()) {
+        error = std::strerror(dir.error());
+        return false;
+    }
+    if (!prepareIn(dir, real.filename().string(), bytes, error)) return false;
+    target_ = real;
+    stamp_.path = target;
+    return true;
+}
+
+bool AtomicWrite::prepareIn(const FolderHandle& dir, std::string_view name, std::string_view bytes, std::string& error) {
+    if (!isBareName(name)) {
+        error = std::strerror(EINVAL);
+        return false;
+    }
+    dir_ = dir.duplicate();
+    if (!dir_.ok()) {
+        error = std::strerror(dir_.error());
+        return false;
+    }
+    targetName_ = std::string(name);
+    target_ = dir.path() / targetName_;
     // A folder where the file should be makes the rename fail: found now, before anything of a
     // save that writes several files is replaced.
-    if (struct stat st {}; ::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    struct stat old {};
+    const bool exists = dir_.stat(targetName_, old);
+    if (exists && S_ISDIR(old.st_mode)) {
         error = std::strerror(EISDIR);
         return false;
     }
-    std::string name;
-    Fd f{createTemporary(target_.string(), name)};
+    Fd f{createTemporary(dir_, targetName_, tempName_)};
     if (f.fd < 0) {
+        tempName_.clear();
         error = std::strerror(errno);
         return false;
     }
-    temp_ = name;
     saveStep("create temporary");
     // The new file takes the mode of the one it replaces (others on a shared folder must keep
     // reading it) and, as far as the system lets this user, its owner and group. A new file
-    // gets the usual 0666 under the umask.
-    struct stat old {};
+    // gets the usual 0666 under the umask. A link in its place is no file to take them from.
     mode_t mode = 0;
-    if (::stat(target_.c_str(), &old) == 0) {
+    if (exists && S_ISREG(old.st_mode)) {
         mode = old.st_mode & 07777;
         if (::fchown(f.fd, old.st_uid, old.st_gid) != 0 && ::fchown(f.fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
             // Not allowed: the file belongs to whoever saves it, as any editor's save would.
@@ -331,23 +398,22 @@ bool AtomicWrite::prepare(const std::filesystem::path& target, std::string_view 
         return false;
     }
     saveStep("close temporary");
-    stamp_ = FileStamp{.taken = true, .path = target, .exists = true, .size = bytes.size(), .hash = contentHash(bytes)};
+    stamp_ = FileStamp{.taken = true, .path = target_, .exists = true, .size = bytes.size(), .hash = contentHash(bytes)};
     return true;
 }
 
 bool AtomicWrite::commit(std::string& error) {
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (!dir_.rename(tempName_, targetName_)) {
         error = std::strerror(errno);
         return false;
     }
-    temp_.clear();
+    tempName_.clear();
     saveStep("rename");
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) stamp_.mtimeNs = mtimeNs(st);
+    if (dir_.stat(targetName_, st)) stamp_.mtimeNs = mtimeNs(st);
     // The rename is done; flushing the folder makes it survive a power loss. Some file systems
     // cannot flush a folder at all, which must not turn a finished save into a failure.
-    std::string ignored;
-    syncFolder(target_.parent_path(), ignored);
+    dir_.sync();
     saveStep("flush folder");
     return true;
 }
@@ -359,6 +425,44 @@ bool syncFolder(const std::filesystem::path& dir, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::optional<std::string> readEntry(const FolderHandle& dir, std::string_view name, std::uintmax_t maxBytes, int& err) {
+    Fd f{dir.openFile(name, O_RDONLY | O_NONBLOCK)};
+    if (f.fd < 0) {
+        err = errno;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) {
+        err = errno;
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        err = EINVAL;
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+        err = EFBIG;
+        return std::nullopt;
+    }
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(f.fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<size_t>(n));
+        if (data.size() > maxBytes) {
+            err = EFBIG;
+            return std::nullopt;
+        }
+    }
+    return data;
 }
 
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error,

@@ -4,10 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/FolderHandle.h"
 
 namespace rotamint {
 
@@ -68,19 +72,34 @@ bool changedSince(const FileStamp& stamp, const std::filesystem::path& path);
 std::vector<std::string> formatNotes(std::string_view bytes);
 
 // Where a write of path really goes: a symbolic link is followed to its target (a shared file
-// linked into the folder is updated, not replaced by a private copy).
+// linked into the folder is updated, not replaced by a private copy). Only for paths a person
+// chose (an output file, a data file whose link the user agreed to write through).
 std::filesystem::path writeTarget(const std::filesystem::path& path);
 
-// A temporary file of a save is "name.XXXXXX" beside its target (the name older builds make and
-// sweep too): here the first four characters are the writing process's id in base 62, the last
-// two random.
-bool isTemporaryOf(const std::string& fileName, const std::string& targetName);
+// Temporary files of a save sit beside their target under a name no person types:
+//   "member.txt.~rotamint.HHHHHHHH.PID.RRRRRR.tmp"
+// HHHHHHHH tells the writer's host (a hash of its name), PID its process id on that host, and
+// RRRRRR is random. Only names of exactly this form are ever swept.
+std::string temporaryNameFor(std::string_view target);
+struct TemporaryName {
+    std::string_view target;  // the file it was to replace
+    std::uint32_t host = 0;
+    long pid = 0;
+};
+std::optional<TemporaryName> parseTemporaryName(std::string_view name);
+bool isTemporaryOf(std::string_view name, std::string_view target);
+// The form earlier builds made ("member.txt." + six letters or digits), which a person may also
+// type ("toban.txt.202401"): never swept, only recognised (a commit record of an earlier build
+// may name one; an output file may not replace one).
+bool isLegacyTemporaryOf(std::string_view name, std::string_view target);
+// This host's tag in temporary names.
+std::uint32_t thisHostTag();
 
-// Removes temporary files that a save of path left behind when it was killed: those whose writer
-// is no longer running (older than a minute, so a writer on another machine of a shared folder
-// is given time), and any older than minAge (a name another build made, a writer whose id is not
-// known here).
-void sweepStaleTemporaries(const std::filesystem::path& path,
+// Removes, in the folder itself only, temporary files of the given targets that a killed save
+// left behind: regular files of the form above whose writer ran on this host and is gone (older
+// than a minute), and any older than minAge (a writer on another machine of a shared folder).
+// Links, folders and every other name are left alone.
+void sweepStaleTemporaries(const FolderHandle& dir, std::span<const std::string_view> targets,
                            std::chrono::seconds minAge = std::chrono::hours(1));
 
 // Called after each system call of a save with the name of the step just done. Tests stop a
@@ -101,8 +120,12 @@ public:
     AtomicWrite(const AtomicWrite&) = delete;
     AtomicWrite& operator=(const AtomicWrite&) = delete;
 
-    // Writes the temporary file. false with a description in error.
+    // Writes the temporary file beside the target; a target that is a symbolic link is followed
+    // to the file it names (see writeTarget). false with a description in error.
     bool prepare(const std::filesystem::path& target, std::string_view bytes, std::string& error);
+    // The same for the entry `name` of an open folder, never through a link: an entry that is a
+    // link is replaced by the new file.
+    bool prepareIn(const FolderHandle& dir, std::string_view name, std::string_view bytes, std::string& error);
     // Renames the temporary file over the target and flushes the folder, so that a power loss
     // keeps the rename. false with a description in error.
     bool commit(std::string& error);
@@ -111,12 +134,18 @@ public:
     // Leaves the temporary file in place when this write is destroyed uncommitted: a commit
     // record names it, and the next load completes the rename.
     void keepTemporary() { keep_ = true; }
-    // Where the bytes wait (valid after prepare, until commit) and where they go.
-    const std::filesystem::path& temporary() const { return temp_; }
+    // Where the bytes wait (the bare name in the target's folder; valid after prepare, until
+    // commit), where they go (the bare name), and the target's full path.
+    const std::string& temporaryName() const { return tempName_; }
+    const std::string& targetName() const { return targetName_; }
     const std::filesystem::path& target() const { return target_; }
 
 private:
-    std::filesystem::path target_, temp_;
+    bool write(std::string_view bytes, std::string& error);
+
+    FolderHandle dir_;
+    std::filesystem::path target_;
+    std::string targetName_, tempName_;
     FileStamp stamp_;
     bool keep_ = false;
 };
@@ -127,5 +156,9 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
 
 // Flushes a folder's entries (renames) to disk.
 bool syncFolder(const std::filesystem::path& dir, std::string& error);
+
+// Reads the whole regular file `name` of an open folder, never through a link (ELOOP), a FIFO or
+// a device; at most maxBytes. nullopt with the errno in err (EINVAL: not a regular file, EFBIG: too large).
+std::optional<std::string> readEntry(const FolderHandle& dir, std::string_view name, std::uintmax_t maxBytes, int& err);
 
 }  // namespace rotamint
