@@ -109,11 +109,16 @@ bool holdsRecorded(const FolderHandle& dir, std::string_view name, const RecordE
 
 // Why an entry cannot be completed as recorded, or empty when it can (its temporary waits and
 // checks out, or it was renamed already).
-std::string entryFault(const FolderHandle& dir, const RecordEntry& e, bool& renamedAlready) {
-    renamedAlready = false;
+// A target in the way that is no link (a folder) is waited for, as a rename that fails is: fails.
+std::string entryFault(const FolderHandle& dir, const RecordEntry& e, bool& renamedAlready, bool& inTheWay) {
+    renamedAlready = inTheWay = false;
     struct stat st {};
-    if (dir.stat(e.target, st) && !S_ISREG(st.st_mode))
-        return nameText(e.target) + sj(" が通常のファイルではありません（リンクやフォルダは置き換えません）");
+    if (dir.stat(e.target, st) && S_ISLNK(st.st_mode))
+        return nameText(e.target) + sj(" がリンクです（リンクは置き換えません）");
+    if (dir.stat(e.target, st) && !S_ISREG(st.st_mode)) {
+        inTheWay = true;
+        return nameText(e.target) + sj(" が通常のファイルではないため置き換えられません");
+    }
     int err = 0;
     if (holdsRecorded(dir, e.temp, e, err)) return {};
     if (err == ENOENT) {
@@ -162,11 +167,11 @@ RecordCheck completeInterruptedSave(const FolderHandle& dir) {
     if (!entries) return broken(dir, why);
     std::vector<bool> done(entries->size());
     for (size_t k = 0; k < entries->size(); ++k) {
-        bool renamed = false;
-        if (auto fault = entryFault(dir, (*entries)[k], renamed); !fault.empty()) {
+        bool renamed = false, inTheWay = false;
+        if (auto fault = entryFault(dir, (*entries)[k], renamed, inTheWay); !fault.empty()) {
             // Another program may have completed this record meanwhile.
             if (!hasCommitRecord(dir)) return {RecordCheck::Kind::Completed, {}};
-            return broken(dir, fault);
+            return inTheWay ? failed(dir, fault) : broken(dir, fault);
         }
         done[k] = renamed;
     }

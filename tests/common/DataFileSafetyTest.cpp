@@ -53,7 +53,7 @@ TEST(DataFileRead, FormatNotesNameLfOnlyAndUtf8Files) {
     EXPECT_EQ(formatNotes("\xEF\xBB\xBF" "A\r\n").size(), 1u);  // a byte-order mark
 }
 
-TEST(DataFileWrite, ASaveFollowsLinksAndKeepsModeAndOwner) {
+TEST(DataFileWrite, ASaveThroughALinkOutOfTheFolderAsksFirstThenKeepsModeAndOwner) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "shared");
     const auto shared = dir.path() / "shared" / "toban.txt";
@@ -70,15 +70,21 @@ TEST(DataFileWrite, ASaveFollowsLinksAndKeepsModeAndOwner) {
     std::filesystem::create_symlink("../shared/toban.txt", data / "toban.txt");
 
     auto s = newStore();
-    ASSERT_TRUE(TobLoad(*s, data).ok());
+    ASSERT_TRUE(TobLoad(*s, data).ok());  // read through the link
     s->TobCount = 1;
     s->TobTable[0].Title = "T";
     s->TobTable[0].RowCount = 1;
     s->TobTable[0].TobanNames[0] = "d";
     s->TobTable[0].HanMembers[0] = "1";
-    ASSERT_TRUE(TobSave(*s, data).ok());
-    EXPECT_TRUE(std::filesystem::is_symlink(data / "toban.txt"));  // still the link
+    // Planted on a shared folder, such a link would make a colleague's save replace a file of
+    // theirs: the save names the target and waits for consent.
+    const auto refused = TobSave(*s, data);
+    EXPECT_EQ(refused.kind, StoreResult::Kind::LinkedOutside);
+    EXPECT_NE(refused.message.find("shared/toban.txt"), std::string::npos) << refused.message;
     std::string error;
+    EXPECT_EQ(readWholeFile(shared, error), "");
+    ASSERT_TRUE(TobSaveConsented(*s, data, {.writeThroughLink = true}).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "toban.txt"));  // still the link
     EXPECT_EQ(readWholeFile(shared, error)->rfind(S("[タイトル]:T\r\n"), 0), 0u);  // the shared file is new
     struct stat st {};
     ASSERT_EQ(::stat(shared.c_str(), &st), 0);
@@ -88,6 +94,20 @@ TEST(DataFileWrite, ASaveFollowsLinksAndKeepsModeAndOwner) {
     }
     for (const auto& e : std::filesystem::directory_iterator(dir.path() / "shared"))
         EXPECT_EQ(e.path().filename(), "toban.txt");  // the temporary file was beside the target
+
+    // A link that stays inside the folder is the folder's own business: no question.
+    std::filesystem::remove(data / "toban.txt");
+    std::ofstream(data / "groups-2026.txt", std::ios::binary) << "";
+    std::filesystem::create_symlink("groups-2026.txt", data / "toban.txt");
+    ASSERT_TRUE(TobLoad(*s, data).ok());
+    s->TobCount = 1;
+    s->TobTable[0].Title = "U";
+    s->TobTable[0].RowCount = 1;
+    s->TobTable[0].TobanNames[0] = "d";
+    s->TobTable[0].HanMembers[0] = "1";
+    EXPECT_TRUE(TobSave(*s, data).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(data / "toban.txt"));
+    EXPECT_EQ(readWholeFile(data / "groups-2026.txt", error)->rfind(S("[タイトル]:U\r\n"), 0), 0u);
 }
 
 namespace {

@@ -129,20 +129,19 @@ TEST(MemberFile, SaveBesidePartialGroupsWritesTheMemberFileAlone) {
     EXPECT_EQ(dir.read("member.txt"), "A\r\nB\r\nC\r\nD\r\n");
 }
 
-TEST(MemberFile, ALoadSweepsOnlyStaleTemporaryFiles) {
+TEST(MemberFile, ALoadLeavesFilesOfTheOldTemporaryFormAlone) {
+    // A person may well keep "toban.txt.202401" or "member.txt.backup" in the folder.
     TempDir dir;
     dir.write("member.txt", "A\r\n");
-    for (const char* name : {"member.txt.Ab3xYz", "member.txt.fresh1", "member.txt.bak", "toban.txt.Ab3xYz"})
-        dir.write(name, "x");
+    const char* names[] = {"member.txt.Ab3xYz", "member.txt.backup", "toban.txt.202401", "daiko.txt.old001"};
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
-    for (const char* name : {"member.txt.Ab3xYz", "member.txt.bak", "toban.txt.Ab3xYz"})
+    for (const char* name : names) {
+        dir.write(name, "x");
         std::filesystem::last_write_time(dir.path() / name, old);
+    }
     auto s = newStore();
     ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "member.txt.Ab3xYz"));  // left by a killed save
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "member.txt.fresh1"));   // maybe a save running now
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "member.txt.bak"));      // not our pattern
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "toban.txt.Ab3xYz"));    // another store's
+    for (const char* name : names) EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
 }
 
 TEST(MemberFile, SaveWritesBothFilesRenumbered) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
@@ -122,16 +123,24 @@ TEST(SaveCommit, ARenameThatFailsAfterTheCommitIsCompletedByTheNextLoadAndNothin
     EXPECT_FALSE(std::filesystem::exists(commitRecordFile(dir.path())));
 }
 
-TEST(SaveCommit, ADamagedRecordStopsTheLoadAndIsKept) {
+TEST(SaveCommit, ADamagedRecordIsReportedKeptAndBlocksEverySave) {
     for (const std::string record : {"rotamint save commit 1\nfile\nx\n", "garbage", "rotamint save commit 1\nfile\n"
                                      "member.txt.gone00\nmember.txt\n4\n0000000000000001\nend\n"}) {
         TempDir dir;
         dir.write("member.txt", kOldMembers);
+        dir.write("toban.txt", oldGroups());
         dir.write("save.commit", record);
         auto s = newStore();
+        // The folder opens as it is, with the record named in what the load could not use.
         const auto r = MemLoad(*s, dir.path());
-        EXPECT_EQ(r.kind, StoreResult::Kind::Failed) << record;
-        EXPECT_NE(r.detail.find("save.commit"), std::string::npos) << r.detail;
+        ASSERT_TRUE(r.ok()) << record;
+        ASSERT_FALSE(s->MemFile.notKept.empty());
+        EXPECT_NE(s->MemFile.notKept[0].find("save.commit"), std::string::npos) << s->MemFile.notKept[0];
+        ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
+        // No consent overrules it: only removing the record does.
+        const auto saved = MemSaveConsented(*s, dir.path(), SaveConsent::all());
+        EXPECT_EQ(saved.kind, StoreResult::Kind::Failed);
+        EXPECT_NE(saved.detail.find("save.commit"), std::string::npos) << saved.detail;
         EXPECT_TRUE(std::filesystem::exists(dir.path() / "save.commit"));
         EXPECT_EQ(dir.read("member.txt"), kOldMembers);
     }
@@ -142,12 +151,11 @@ TEST(SaveCommit, TemporaryFilesOfAWriterThatIsGoneAreSweptAfterAMinute) {
     ASSERT_GE(child, 0);
     if (child == 0) _exit(0);
     waitpid(child, nullptr, 0);
-    auto suffix = [](pid_t pid, const char* tail) {
-        static const std::string digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-        std::string s(4, '0');
-        auto p = static_cast<unsigned long>(pid);
-        for (size_t k = 4; k-- > 0; p /= 62) s[k] = digits[p % 62];
-        return s + tail;
+    char here[9], there[9];
+    std::snprintf(here, sizeof here, "%08x", thisHostTag());
+    std::snprintf(there, sizeof there, "%08x", thisHostTag() ^ 1u);
+    auto temp = [](const char* target, const char* host, pid_t pid, const char* random) {
+        return std::string(target) + ".~rotamint." + host + "." + std::to_string(pid) + "." + random + ".tmp";
     };
     TempDir dir;
     dir.write("member.txt", "A\r\n");
@@ -157,11 +165,15 @@ TEST(SaveCommit, TemporaryFilesOfAWriterThatIsGoneAreSweptAfterAMinute) {
         std::chrono::seconds age;
         bool swept;
     } cases[] = {
-        {"member.txt." + suffix(child, "aa"), std::chrono::seconds(120), true},     // writer gone
-        {"member.txt." + suffix(child, "bb"), std::chrono::seconds(5), false},      // maybe another host's, just now
-        {"member.txt." + suffix(getpid(), "cc"), std::chrono::seconds(120), false},  // writer running
-        {"member.txt." + suffix(getpid(), "dd"), std::chrono::hours(2), true},      // older than an hour
-        {"save.commit." + suffix(child, "ee"), std::chrono::seconds(120), true},    // a record never placed
+        {temp("member.txt", here, child, "aaaaaa"), std::chrono::seconds(120), true},      // writer gone
+        {temp("member.txt", here, child, "bbbbbb"), std::chrono::seconds(5), false},       // just now
+        {temp("member.txt", here, getpid(), "cccccc"), std::chrono::seconds(120), false},  // writer running
+        {temp("member.txt", there, child, "dddddd"), std::chrono::seconds(120), false},    // another host's
+        {temp("member.txt", there, child, "eeeeee"), std::chrono::hours(2), true},         // older than an hour
+        {temp("save.commit", here, child, "ffffff"), std::chrono::seconds(120), true},     // a record never placed
+        {temp("daiko.txt", here, child, "gggggg"), std::chrono::seconds(120), true},       // another store's too
+        {temp("notes.txt", here, child, "hhhhhh"), std::chrono::hours(2), false},          // no file of ours
+        {temp("member.txt", here, child, "iiii"), std::chrono::hours(2), false},           // not the form
     };
     for (const auto& c : cases) {
         dir.write(c.name, "x");
