@@ -79,7 +79,8 @@ std::optional<std::vector<RecordEntry>> parseRecord(std::string_view bytes, std:
             why = sj("データファイルでないものを置き換えようとしています: ") + shown;
             return std::nullopt;
         }
-        if (!isTemporaryOf(e.temp, e.target) && !isLegacyTemporaryOf(e.temp, e.target)) {
+        // Not the form earlier builds made either: a person may have a "member.txt.backup".
+        if (!isTemporaryOf(e.temp, e.target)) {
             why = sj("一時ファイルでないものを使おうとしています: ") + shown;
             return std::nullopt;
         }

@@ -13,7 +13,7 @@
 // The folder is shared, so a record is trusted only as far as it can be checked. It names
 // entries of the data folder by bare name only: each target one of the four data files (a
 // regular file or none, never a link), each temporary a temporary of its own target in this
-// build's form or an earlier build's. Every temporary must be a regular file holding the size and
+// build's form (a record left by an earlier build is broken: its renames were never checked). Every temporary must be a regular file holding the size and
 // hash recorded (or be gone, its target holding them: renamed already). A record that is anything
 // else (a link, a FIFO, a folder, another shape, a path, a file that does not check out) is
 // "broken": nothing is renamed, it is reported with the reason, and no save is possible until
