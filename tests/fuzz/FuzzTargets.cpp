@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,8 @@
 #include <string_view>
 
 #include "files/CalendarFile.h"
+#include "files/FolderLoad.h"
+#include "files/GroupStoreFiles.h"
 #include "views/Exports.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
@@ -191,6 +195,69 @@ void folderInput(std::string_view bytes) {
     FUZZ_CHECK(CalSaveConsented(*again, folder(), SaveConsent::all()).ok());
     FUZZ_CHECK(MemSaveConsented(*again, folder(), SaveConsent::all()).ok());
     for (int i = 0; i < 3; ++i) FUZZ_CHECK(get(names[i]) == files[i]);
+}
+
+namespace {
+
+// name -> size and hash of every entry below dir, links by their target: what must not change.
+std::string folderListing(const std::filesystem::path& dir) {
+    std::string out;
+    std::error_code ec;
+    std::vector<std::string> lines;
+    for (std::filesystem::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string line = it->path().lexically_relative(dir).string() + " ";
+        if (it->is_symlink()) line += "-> " + std::filesystem::read_symlink(it->path()).string();
+        else if (it->is_regular_file()) {
+            std::string error;
+            const auto bytes = readWholeFile(it->path(), error);
+            line += std::to_string(bytes ? contentHash(*bytes) : 0);
+        } else line += "other";
+        lines.push_back(std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+}  // namespace
+
+void recordInput(std::string_view bytes) {
+    // A commit record and a file beside it, in a data folder next to someone else's folder.
+    const size_t cut = std::min(bytes.find(kFileMarker), bytes.size());
+    const std::string_view record = bytes.substr(0, cut);
+    const std::string_view temp = bytes.substr(std::min(bytes.size(), cut + kFileMarker.size()));
+    const auto root = folder() / "record";
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    const auto data = root / "TobanData", outside = root / "outside";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(outside);
+    auto write = [](const std::filesystem::path& p, std::string_view b) {
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(b.data(), static_cast<std::streamsize>(b.size()));
+    };
+    write(outside / "victim.txt", "someone else's\r\n");
+    write(outside / "member.txt.~rotamint.00000000.1.AAAAAA.tmp", "B\r\nA\r\n");
+    write(data / "calender.txt", "20260105,0\r\n");
+    write(data / "member.txt", "A\r\nB\r\n");
+    write(data / "toban.txt", "");
+    write(data / "save.commit", record);
+    write(data / "member.txt.~rotamint.00000000.1.AAAAAA.tmp", temp);
+    const std::string outsideBefore = folderListing(outside), dataBefore = folderListing(data);
+
+    auto s = freshStore();
+    loadFolder(*s, data, LoadMode::ReadOnly);
+    FUZZ_CHECK(folderListing(data) == dataBefore);
+    loadFolder(*s, data, LoadMode::Repair);
+    FUZZ_CHECK(folderListing(outside) == outsideBefore);
+    // A completed record may only have moved the temporary over member.txt and removed itself.
+    const std::string after = folderListing(data);
+    if (after != dataBefore) {
+        FUZZ_CHECK(!std::filesystem::exists(data / "save.commit"));
+        FUZZ_CHECK(get("record/TobanData/member.txt") == temp);
+    }
+    GroupStoreSaveConsented(*s, data, SaveConsent::all());
+    FUZZ_CHECK(folderListing(outside) == outsideBefore);
 }
 
 }  // namespace rotamint::fuzz

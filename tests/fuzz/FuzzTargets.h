@@ -14,5 +14,8 @@ void calendarInput(std::string_view bytes);
 void memberInput(std::string_view bytes);
 void groupInput(std::string_view bytes);
 void folderInput(std::string_view bytes);
+// A commit record, the marker, then the bytes of a temporary of member.txt beside it: whatever the
+// record says, nothing outside the folder changes and a read-only load changes nothing.
+void recordInput(std::string_view bytes);
 
 }  // namespace rotamint::fuzz
