@@ -48,30 +48,29 @@ bool writeThroughPath(const fs::path& target, std::string_view bytes, std::strin
     return ok;
 }
 
-// The data file (its name) that target is, or nullptr. An existing target is compared by
-// identity; one that does not exist yet by its folder's identity and its name, so that
-// "TobanData/./calender.txt" before the first calendar-init counts too.
-const char* dataFileAt(const fs::path& target, const struct stat* targetStat, const fs::path& dataFolder) {
-    static constexpr const char* kNames[] = {"calender.txt", "member.txt", "toban.txt"};
+// The entry of the data folder's own (a data file, the commit record, a temporary of a save)
+// that target is, or empty. An existing target is compared by identity with the data files and
+// the record; any target, existing or not, counts when its folder is the data folder (by
+// identity) and its name is one Rotamint owns there, so that "TobanData/./calender.txt" before
+// the first calendar-init and a save's temporary count too.
+std::string ownFileAt(const fs::path& target, const struct stat* targetStat, const fs::path& dataFolder) {
     if (targetStat) {
-        for (const char* name : kNames) {
+        for (const std::string_view name : kOwnFileNames) {
             struct stat data {};
-            if (::stat((dataFolder / name).c_str(), &data) == 0 && sameFile(*targetStat, data)) return name;
+            if (::stat((dataFolder / name).c_str(), &data) == 0 && sameFile(*targetStat, data)) return std::string(name);
         }
-        return nullptr;
     }
     const fs::path real = writeTarget(target);
     const fs::path parent = real.has_parent_path() ? real.parent_path() : fs::path(".");
     struct stat folder {}, data {};
     if (::stat(parent.c_str(), &folder) != 0 || ::stat(dataFolder.c_str(), &data) != 0 || !sameFile(folder, data))
-        return nullptr;
-    for (const char* name : kNames)
-        if (real.filename() == name) return name;
-    return nullptr;
+        return {};
+    const std::string name = real.filename().string();
+    return isOwnFileName(name) ? name : std::string();
 }
 
-std::string dataFileRefusal(const char* name) {
-    return std::string("it is the data folder's ") + name + ", which this would replace; choose another file name";
+std::string dataFileRefusal(const std::string& name) {
+    return "it is the data folder's own " + name + ", which this would replace; choose another file name";
 }
 
 // Whether this user may write the file in place. Root may write any file, but a file whose mode
@@ -104,7 +103,7 @@ bool writeOutputFile(const fs::path& target, std::string_view bytes, const fs::p
                                   : std::string(std::strerror(err));
             return false;
         }
-        if (const char* name = dataFileAt(target, nullptr, dataFolder)) {
+        if (const std::string name = ownFileAt(target, nullptr, dataFolder); !name.empty()) {
             error = dataFileRefusal(name);
             return false;
         }
@@ -132,7 +131,7 @@ bool writeOutputFile(const fs::path& target, std::string_view bytes, const fs::p
             error += "; write to a regular file, a character device, a FIFO or - (standard output)";
             return false;
         }
-        if (const char* name = dataFileAt(target, &st, dataFolder)) {
+        if (const std::string name = ownFileAt(target, &st, dataFolder); !name.empty()) {
             error = dataFileRefusal(name);
             return false;
         }

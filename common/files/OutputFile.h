@@ -7,8 +7,10 @@
 //   nothing yet, or a regular file               written whole, atomically (AtomicWrite): the
 //                                                replaced file's mode and owner are kept
 //   a folder, a socket, a block device            refused
-//   one of the data folder's three files         refused (by identity: links and other
-//                                                spellings of the path count too)
+//   a file the data folder owns                  refused: the four data files and the commit
+//                                                record (by identity: links and other spellings
+//                                                of the path count too), and in the data folder
+//                                                any name of those or of a save's temporary
 //   a regular file this user may not write       refused, rather than replaced by a rename the
 //                                                folder happens to allow
 //

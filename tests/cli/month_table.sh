@@ -99,7 +99,7 @@ echo old > "$work/keep.xlsx"
 ln -s "$work/short/toban.txt" "$work/link.xlsx"
 before=$(md5sum < "$work/short/toban.txt")
 [ "$(code "$cli" --data "$work/short" month-table 日直 2026-04 -o "$work/link.xlsx")" = 1 ] || fail "data file rc"
-grep -q "data folder's toban.txt" "$work/err.txt" || fail "data file message"
+grep -q "data folder's own toban.txt" "$work/err.txt" || fail "data file message"
 [ "$before" = "$(md5sum < "$work/short/toban.txt")" ] || fail "a data file was overwritten"
 # A FIFO is written through, as every output of the command line is, and stays a FIFO.
 mkfifo "$work/fifo.xlsx"

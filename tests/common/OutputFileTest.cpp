@@ -129,6 +129,18 @@ TEST(OutputFile, EachKindOfTargetIsWrittenOrRefusedUntouched) {
              return f.data / "member.txt";
          },
          false, "member.txt", [](OutputFixture&, const fs::path& p) { EXPECT_FALSE(fs::exists(p)); }},
+        {"the substitutes are refused",
+         [](OutputFixture& f) {
+             f.dir.write("TobanData/daiko.txt", "old\r\n");
+             return f.data / "daiko.txt";
+         },
+         false, "daiko.txt", [](OutputFixture& f, const fs::path&) { EXPECT_EQ(f.dir.read("TobanData/daiko.txt"), "old\r\n"); }},
+        {"the commit record is refused, made or not",
+         [](OutputFixture& f) { return f.data / "save.commit"; }, false, "save.commit",
+         [](OutputFixture&, const fs::path& p) { EXPECT_FALSE(fs::exists(p)); }},
+        {"a save's temporary is refused",
+         [](OutputFixture& f) { return f.data / "member.txt.~rotamint.0000abcd.42.Abc123.tmp"; }, false, "member.txt.~rotamint",
+         [](OutputFixture&, const fs::path& p) { EXPECT_FALSE(fs::exists(p)); }},
         {"a read-only file is refused",
          [](OutputFixture& f) {
              f.dir.write("ro.ics", "mine");
