@@ -8,6 +8,7 @@
 #include "files/GroupFile.h"
 #include "JsonDump.h"
 #include "files/MemberFile.h"
+#include "files/StoreIo.h"
 #include "files/SubstituteFile.h"
 #include "substitutes/Substitutes.h"
 #include "text/Messages.h"
@@ -69,6 +70,13 @@ int runResave(Context& ctx, bool force) {
                 return kFailure;
             }
     }
+    if (!force)
+        for (const auto& file : {calendarFile(ctx.data), memberFile(ctx.data), groupFile(ctx.data), substituteFile(ctx.data)})
+            if (const auto target = linkedOutside(file)) {
+                *ctx.err << "rotamint-cli: " << file.string() << " is a link to " << target->string()
+                         << ", outside the data folder; nothing written (--force writes through the link)\n";
+                return kFailure;
+            }
     const SaveConsent consent = force ? SaveConsent::all() : SaveConsent{};
     // The member save validates the renumbered groups before it writes anything, so a folder
     // that fails is left as it was; the calendar is written after it.

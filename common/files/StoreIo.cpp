@@ -20,18 +20,6 @@ std::string pathText(const std::filesystem::path& p) {
 }
 
 
-// Where a data file that is a link to a file outside its folder points; nullopt for a regular
-// file, a missing one, or a link that stays inside the folder.
-std::optional<std::filesystem::path> linkedOutside(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(file, ec)) return std::nullopt;
-    const auto target = writeTarget(file);
-    const auto folder = std::filesystem::weakly_canonical(file.parent_path(), ec);
-    const auto targetFolder = std::filesystem::weakly_canonical(target.parent_path(), ec);
-    if (!ec && folder == targetFolder) return std::nullopt;
-    return std::filesystem::weakly_canonical(target, ec);
-}
-
 }  // namespace
 
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
@@ -70,6 +58,18 @@ std::optional<std::string> readStoreFile(const std::filesystem::path& file, Stor
                                std::to_string(bytes->size() - eof - 1) + sj(" バイトは読み込まれていません"));
     }
     return bytes;
+}
+
+// Where a data file that is a link to a file outside its folder points; nullopt for a regular
+// file, a missing one, or a link that stays inside the folder.
+std::optional<std::filesystem::path> linkedOutside(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(file, ec)) return std::nullopt;
+    const auto target = writeTarget(file);
+    const auto folder = std::filesystem::weakly_canonical(file.parent_path(), ec);
+    const auto targetFolder = std::filesystem::weakly_canonical(target.parent_path(), ec);
+    if (!ec && folder == targetFolder) return std::nullopt;
+    return std::filesystem::weakly_canonical(target, ec);
 }
 
 std::string fileDetail(const std::filesystem::path& file, const std::string& reason) {

@@ -24,6 +24,10 @@ std::optional<std::string> readStoreFile(const std::filesystem::path& file, Stor
                                          const std::string& loadMessage, StoreResult& failure,
                                          LoadMode mode = LoadMode::Repair);
 
+// Where a data file that is a link to a file outside its folder points; nullopt for a regular
+// file, a missing one, or a link that stays inside the folder.
+std::optional<std::filesystem::path> linkedOutside(const std::filesystem::path& file);
+
 // "ファイル: <path>" CR "理由: <reason>" (Shift_JIS; reason already Shift_JIS).
 std::string fileDetail(const std::filesystem::path& file, const std::string& reason);
 // "<n>行目: 「<up to 60 bytes>」 (hex bytes)": which line of a file is malformed, and its bytes
