@@ -420,6 +420,16 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
                 default: return WriteOutcome::NotWritten;
             }
         }
+        if (r.kind == StoreResult::Kind::LinkedOutside) {
+            // Someone may have planted the link: the file it names is replaced only when the
+            // user, told which file it is, says so.
+            const QString text = ui::fromSj(r.message) + QStringLiteral("\r保存しますか？");
+            if (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNoDefaultNo) !=
+                ui::BoxAnswer::Yes)
+                return WriteOutcome::NotWritten;
+            consent.writeThroughLink = true;
+            continue;
+        }
         if (r.kind == StoreResult::Kind::LostAtLoad) {
             const QString text = ui::fromSj(r.message) + QStringLiteral("\r保存しますか？");
             if (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNo) !=

@@ -10,7 +10,12 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+
+#include "text/TextFile.h"
 
 #include "text/Codec.h"
 #include "MainTestSupport.h"
@@ -475,6 +480,56 @@ private slots:
         QTest::mouseClick(child<QPushButton>(w.get(), "Button4"), Qt::LeftButton);
         QCOMPARE(data_->readFile("toban.txt"), file);
         QCOMPARE(boxes.shown().size(), size_t(2));
+    }
+
+    // A group file linked to a file outside the folder: the save names that file and writes it
+    // only after a yes; a question whose yes replaces someone's file does not default to yes.
+    void aSaveThroughALinkOutOfTheFolderAsksFirst() {
+        QTemporaryDir elsewhere;
+        const std::string outside = (elsewhere.path() + QStringLiteral("/toban.txt")).toStdString();
+        const std::string before = data_->readFile("toban.txt");
+        std::filesystem::rename((data_->dataPath() + QStringLiteral("/toban.txt")).toStdString(), outside);
+        std::filesystem::create_symlink(outside, (data_->dataPath() + QStringLiteral("/toban.txt")).toStdString());
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        QVERIFY(boxes.shown().empty());
+        w->store().TobTable[1].Title = sj("当直");
+        w->markChanged(StoreId::Groups);
+        boxes.answer(BoxAnswer::Yes);  // save?
+        boxes.answer(BoxAnswer::No);   // through the link?
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button4"), Qt::LeftButton);
+        QCOMPARE(boxes.shown().size(), size_t(2));
+        QCOMPARE(boxes.shown()[1].buttons, ui::BoxButtons::YesNoDefaultNo);
+        QVERIFY(boxes.shown()[1].text.contains(QString::fromStdString(outside)));
+        std::string error;
+        QCOMPARE(*readWholeFile(outside, error), before);
+        QVERIFY(!marker(*w, "Info3")->text().isEmpty());
+        boxes.answer(BoxAnswer::Yes);
+        boxes.answer(BoxAnswer::Yes);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button4"), Qt::LeftButton);
+        QVERIFY(readWholeFile(outside, error)->find(sj("当直")) != std::string::npos);
+        QVERIFY(std::filesystem::is_symlink((data_->dataPath() + QStringLiteral("/toban.txt")).toStdString()));
+    }
+
+    // A commit record that is not one of a save of this folder: the window opens, says so, and
+    // refuses every save (the record is named) until it is removed.
+    void aBrokenCommitRecordOpensTheFolderReadOnly() {
+        data_->writeFile("save.commit", "rotamint save commit 1\nfile\n/etc/passwd\nmember.txt\n1\n0000000000000000\nend\n");
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        QVERIFY(!boxes.shown().empty());
+        QVERIFY(boxes.shown()[0].detail.contains(QStringLiteral("save.commit")));
+        boxes.clear();
+        const std::string before = data_->readFile("toban.txt");
+        w->store().TobTable[1].Title = sj("当直");
+        w->markChanged(StoreId::Groups);
+        for (int k = 0; k < 4; ++k) boxes.answer(BoxAnswer::Yes);
+        QTest::mouseClick(child<QPushButton>(w.get(), "Button4"), Qt::LeftButton);
+        QCOMPARE(data_->readFile("toban.txt"), before);
+        QCOMPARE(boxes.shown().back().kind, BoxKind::Error);
+        QVERIFY(boxes.shown().back().detail.contains(QStringLiteral("save.commit")));
+        QVERIFY(!marker(*w, "Info3")->text().isEmpty());
+        data_->removeFile("save.commit");
     }
 
     // The calendar tab's month no longer in the reloaded calendar: one box, then the normal
