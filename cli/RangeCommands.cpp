@@ -91,7 +91,8 @@ int runCalendarInit(Context& ctx, const CalendarInitArgs& a) {
              << ", " << holidays << " holidays\n";
     // The windows need all three files to start: missing ones begin empty.
     for (const auto& file : {memberFile(ctx.data), groupFile(ctx.data)}) {
-        if (std::filesystem::exists(file, ec)) continue;
+        // A link counts as there, dangling or not: it is never followed to make a file elsewhere.
+        if (std::filesystem::exists(std::filesystem::symlink_status(file, ec))) continue;
         std::string error;
         if (!writeFileAtomically(file, "", error)) {
             *ctx.err << "rotamint-cli: cannot create " << file.string() << " (" << error << ")\n";

@@ -1,7 +1,10 @@
 #include "files/StoreIo.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "files/SaveCommit.h"
 #include "text/Codec.h"
@@ -145,9 +148,25 @@ StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, s
     if (auto refused = checkBeforeSave(state, file, consent); !refused.ok()) return refused;
     std::string error;
     FileStamp written;
-    if (!writeFileAtomically(file, bytes, error, &written)) return writeFailed(saveMessage, file, error);
+    if (!writeDataFile(file, bytes, error, &written)) return writeFailed(saveMessage, file, error);
     state = StoreFile{written, {}};
     return StoreResult::success();
+}
+
+bool writeDataFile(const std::filesystem::path& file, std::string_view bytes, std::string& error, FileStamp* stamp) {
+    const FolderHandle dir(file.parent_path());
+    if (!dir.ok()) {
+        error = std::strerror(dir.error());
+        return false;
+    }
+    const std::string name = file.filename().string();
+    struct stat st {};
+    // A link was let through by checkBeforeSave (it stays in the folder, or the user agreed).
+    if (dir.stat(name, st) && S_ISLNK(st.st_mode)) return writeFileAtomically(file, bytes, error, stamp);
+    AtomicWrite w;
+    if (!w.prepareIn(dir, name, bytes, error) || !w.commit(error)) return false;
+    if (stamp) *stamp = w.stamp();
+    return true;
 }
 
 StoreResult commitFailure(const CommitOutcome& outcome, std::span<const CommitFile> files,

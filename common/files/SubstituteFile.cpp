@@ -182,7 +182,7 @@ StoreResult SubSaveConsented(Store& store, const std::filesystem::path& dataDir,
     if (auto refused = checkBeforeSave(store.SubFile, file, consent); !refused.ok()) return refused;
     std::string error;
     FileStamp written;
-    if (!writeFileAtomically(file, substituteBytes(store.Subs), error, &written))
+    if (!writeDataFile(file, substituteBytes(store.Subs), error, &written))
         return writeFailed(msg::substituteSave(), file, error);
     store.SubFile = StoreFile{written, {}};
     store.Subs.present = true;

@@ -52,6 +52,16 @@ grep -q 'outside the data folder' "$work/err.txt" || fail "link refusal: $(cat "
 "$cli" --data "$work/data" resave --force 2> "$work/err.txt" || fail "resave --force through the link: $(cat "$work/err.txt")"
 [ -L "$work/data/member.txt" ] || fail "the link was replaced"
 
+# calendar-init in a folder whose missing files are dangling links out: nothing made outside.
+rm -rf "$work/new" "$work/outside"; mkdir -p "$work/new" "$work/outside"
+for f in calender.txt member.txt toban.txt; do ln -s "$work/outside/$f" "$work/new/$f"; done
+"$cli" --data "$work/new" calendar-init --from 2026-01-01 --to 2026-01-31 > /dev/null 2>&1
+[ -z "$(ls -A "$work/outside")" ] || fail "calendar-init made files outside: $(ls "$work/outside")"
+rm "$work/new/calender.txt"
+"$cli" --data "$work/new" calendar-init --from 2026-01-01 --to 2026-01-31 > /dev/null 2>&1 || fail "calendar-init beside links"
+[ -z "$(ls -A "$work/outside")" ] || fail "calendar-init made files outside: $(ls "$work/outside")"
+[ -f "$work/new/calender.txt" ] && [ ! -L "$work/new/calender.txt" ] || fail "no calendar made"
+
 # Users' files of the old temporary form stay, however old.
 fresh
 for n in toban.txt.202401 member.txt.backup daiko.txt.old001; do
