@@ -55,6 +55,7 @@ struct CalDay {
 struct StoreFile {
     FileStamp stamp;
     std::vector<std::string> notKept;  // Shift_JIS lines; empty when the load kept everything
+    bool recordBroken = false;         // the folder held a broken commit record (noted in notKept)
     bool lostAtLoad() const { return !notKept.empty(); }
 };
 

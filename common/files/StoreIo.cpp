@@ -28,6 +28,7 @@ std::string pathText(const std::filesystem::path& p) {
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
                                          const std::string& loadMessage, StoreResult& failure, LoadMode mode) {
     state.notKept.clear();
+    state.recordBroken = false;
     state.stamp = FileStamp{};
     const FolderHandle dir(file.parent_path());
     if (dir.ok() && mode == LoadMode::ReadOnly && hasCommitRecord(dir)) {
@@ -42,7 +43,10 @@ std::optional<std::string> readStoreFile(const std::filesystem::path& file, Stor
             failure = StoreResult::failed(loadMessage, fileDetail(commitRecordFile(file.parent_path()), record.error));
             return std::nullopt;
         }
-        if (record.kind == RecordCheck::Kind::Broken) noteNotKept(state, record.error);
+        if (record.kind == RecordCheck::Kind::Broken) {
+            noteNotKept(state, record.error);
+            state.recordBroken = true;
+        }
         // The temporaries a broken record names may be all that is left of someone's save.
         else sweepStaleTemporaries(dir, kOwnFileNames);
     }
@@ -104,7 +108,8 @@ void noteNotKept(StoreFile& state, std::string note) {
 StoreResult loadResult(const StoreFile& state, const std::filesystem::path& file) {
     StoreResult r;
     if (state.notKept.empty()) return r;
-    r.message = msg::notKeptAtLoad();
+    // A broken record blocks every save, which matters more than what a save would lose.
+    r.message = state.recordBroken ? msg::brokenRecord() : msg::notKeptAtLoad();
     r.notKept = state.notKept;
     r.detail = fileDetail(file, {});
     for (const auto& n : state.notKept) r.detail += "\r" + n;
