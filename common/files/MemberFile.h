@@ -3,6 +3,10 @@
 // save that keeps "member.txt" and "toban.txt" in step.
 #include <array>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/Store.h"
 #include "files/StoreResult.h"
@@ -45,5 +49,30 @@ inline StoreResult MemSaveBesidePartialGroups(Store& store, const std::filesyste
 }
 
 std::string memberBytes(const Store& store);
+
+// The member names of a file's bytes as MemLoad reads them (blank lines skipped, at most 1000);
+// what is not kept goes to state.notKept.
+std::vector<std::string> memberNames(std::string_view bytes, StoreFile& state);
+
+// The member table becomes `names` (at most kMaxMembers), numbered 1..n, and the list the teams
+// are numbered against.
+void takeMemberList(Store& store, std::vector<std::string> names);
+
+// Whether the member table is the list the teams are numbered against (store.MemNumbered), with
+// every key its member's number: no member edit is waiting to be saved.
+bool membersAsNumbered(const Store& store);
+
+// Carries member numbers from one member list to another by name: old member n (from[n-1])
+// becomes the member of `to` whose name has the same spaceInsensitiveKey. Only numbers that
+// the lists use need a match; numbers below 1 name no one in either list and stay, and items
+// that are not numbers stay as written.
+//   const auto refusal = carryMemberNumbers(groups, count, &subs, {"A", "B"}, {"B", "A"});
+//   // nullopt: every list and entry now names the same people by the numbers of `to`
+// On a refusal (Shift_JIS lines joined by CR, naming the member and where it is used: gone
+// from `to`, two members of `to` match, a number past the end of `from`) groups and subs may be
+// half carried: pass copies.
+std::optional<std::string> carryMemberNumbers(std::array<TobData, kGroupSlots>& groups, int count, SubTable* subs,
+                                              const std::vector<std::string>& from,
+                                              const std::vector<std::string>& to);
 
 }  // namespace rotamint

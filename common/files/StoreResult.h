@@ -27,15 +27,19 @@ struct StoreResult {
     // then holds a warning's first line and detail the path and these lines. The store
     // remembers them too, so that a save asks first.
     std::vector<std::string> notKept;
+    // A group save found that another program had saved "member.txt" since this one read it,
+    // carried the teams' lists and the substitutes over to that file's numbering, and took its
+    // member list into the store: every list that shows members must be filled again.
+    bool membersReloaded = false;
 
     bool ok() const { return kind == Kind::Ok; }
     // A refusal that the user may overrule: ask, then save again with the matching consent.
     bool needsConsent() const { return kind == Kind::LostAtLoad || kind == Kind::ChangedOnDisk; }
     static StoreResult success() { return {}; }
     static StoreResult failed(std::string text, std::string detail = {}) {
-        return {Kind::Failed, std::move(text), std::move(detail), {}};
+        return {Kind::Failed, std::move(text), std::move(detail), {}, false};
     }
-    static StoreResult invalid(std::string text) { return {Kind::Invalid, std::move(text), {}, {}}; }
+    static StoreResult invalid(std::string text) { return {Kind::Invalid, std::move(text), {}, {}, false}; }
 };
 
 // What the user agreed to when a save was refused with needsConsent().
