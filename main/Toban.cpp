@@ -22,6 +22,7 @@
 #include "files/GroupFile.h"
 #include "files/GroupStoreFiles.h"
 #include "files/MemberFile.h"
+#include "files/OpenFolderMark.h"
 #include "text/Messages.h"
 #include "PageControl.h"
 #include "text/TextFile.h"
@@ -255,6 +256,18 @@ void Tmain::FormCreate() {
     store_->InitBlank(Clock::today());
     for (StoreId id : kGuardOrder)
         if (!loadStore(id)) return;
+    tellIfOpenElsewhere();
+}
+
+// Two windows on one folder each save over the other's work, or are asked to; the second one is
+// told at its start, then works as usual.
+void Tmain::tellIfOpenElsewhere() {
+    const std::filesystem::path dir = DataFolder();
+    openMark_ = std::make_unique<OpenFolderMark>(dir);
+    if (openMark_->state() != OpenFolderMark::State::OpenElsewhere) return;
+    boxes_->info(QStringLiteral("このデータフォルダーは、ほかの Rotamint の画面でも開かれています。\r"
+                                "両方で変更すると、後から保存する側で、先に保存された変更を上書きするかどうかを尋ねます。\r") +
+                 QString::fromStdString(dir.string()));
 }
 
 void Tmain::showEvent(QShowEvent* e) {
@@ -412,9 +425,12 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
             ui::WaitCursor wait;
             return write(*store_, DataFolder(), consent);
         }();
+        if (r.membersReloaded) membersTakenFromFile();
         if (r.kind == StoreResult::Kind::ChangedOnDisk) {
             const QString text = ui::fromSj(r.message) + QStringLiteral("\r\rはい: 上書きして保存します\rいいえ: ファイルを読み直します（この変更は失われます）\rキャンセル: 保存しません");
-            switch (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNoCancel)) {
+            // はい replaces the other's save, いいえ drops this one: Enter does neither.
+            switch (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail),
+                                         ui::BoxButtons::YesNoCancelDefaultCancel)) {
                 case ui::BoxAnswer::Yes: consent.overwriteOthersChange = true; continue;
                 case ui::BoxAnswer::No: revertStore(store); return WriteOutcome::ReadAgain;
                 default: return WriteOutcome::NotWritten;
@@ -422,7 +438,7 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
         }
         if (r.kind == StoreResult::Kind::LostAtLoad) {
             const QString text = ui::fromSj(r.message) + QStringLiteral("\r保存しますか？");
-            if (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNo) !=
+            if (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNoDefaultNo) !=
                 ui::BoxAnswer::Yes)
                 return WriteOutcome::NotWritten;
             consent.writeDespiteLoss = true;
@@ -434,6 +450,15 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
         }
         return WriteOutcome::Written;
     }
+}
+
+// The store now holds the members of the file, and the teams and substitutes numbered for them:
+// every list that shows members shows those, and no earlier member step would restore them.
+void Tmain::membersTakenFromFile() {
+    clearHistory(StoreId::Members);
+    setChanged(StoreId::Members, false);
+    MemView();
+    refreshSubstituteList();
 }
 
 // The box comes first and the window closes after it: a close while the box is still open would
