@@ -104,7 +104,7 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .markerName = "Info4", .markerPlace = {352, 228, 173, 25},
          .unsavedLine = QStringLiteral("メンバーの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("メンバーデータを保存しますか？"), .build = &Tmain::buildMembersTab,
-         .read = MemLoad, .write = MemSaveConsented, .checkFirst = {}, .alsoWrites = {StoreId::Groups},
+         .read = MemReload, .write = MemSaveConsented, .checkFirst = {}, .alsoWrites = {StoreId::Groups},
          .writeBesidePartial = MemSaveBesidePartialGroupsConsented, .refill = [](Tmain& w) { w.MemView(); },
          // The renumbered groups show their members by the new numbers.
          .afterSave = [](Tmain& w) { w.MemView(); w.refreshSubstituteList(); },
@@ -116,7 +116,7 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .unsavedLine = QStringLiteral("当番グループの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("当番グループデータを保存しますか？"), .build = &Tmain::buildGroupsTab,
          // With the substitutes (daiko.txt), which name groups by title: read and written together.
-         .read = GroupStoreLoad, .write = GroupStoreSaveConsented,
+         .read = GroupStoreReload, .write = GroupStoreSaveConsented,
          .checkFirst = [](const Store& s) { return TobCheck(s); }, .alsoWrites = {}, .writeBesidePartial = {},
          .refill = [](Tmain& w) { w.TobView(); w.refreshSubstituteList(); },
          .afterSave = [](Tmain& w) { w.refreshSubstituteList(); },
@@ -363,7 +363,9 @@ bool Tmain::HozonCheck() {
         if (!changed(id)) continue;
         switch (askSave(id, true)) {
             case ui::BoxAnswer::Yes: result = saveStore(id) && result; break;
-            case ui::BoxAnswer::No: revertStore(id); break;
+            // A revert that was refused (the teams could not follow the file's members) keeps
+            // the changes, and the user on the tab.
+            case ui::BoxAnswer::No: result = (revertStore(id) || LoadFailed) && result; break;
             default: result = false; break;
         }
         if (LoadFailed) return true;
@@ -432,7 +434,7 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
             switch (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail),
                                          ui::BoxButtons::YesNoCancelDefaultCancel)) {
                 case ui::BoxAnswer::Yes: consent.overwriteOthersChange = true; continue;
-                case ui::BoxAnswer::No: revertStore(store); return WriteOutcome::ReadAgain;
+                case ui::BoxAnswer::No: return revertStore(store) ? WriteOutcome::ReadAgain : WriteOutcome::NotWritten;
                 default: return WriteOutcome::NotWritten;
             }
         }
@@ -481,7 +483,19 @@ bool Tmain::loadStore(StoreId store) {
         if (e.refill) e.refill(*this);
         return loaded;
     }();
+    // A reload the core refused changed nothing: the store keeps its changes and its history.
+    if (r.kind == StoreResult::Kind::Invalid) {
+        showError(r.message, r.detail);
+        return false;
+    }
     clearHistory(store);
+    if (r.membersReloaded) membersTakenFromFile();
+    if (r.groupsCarried) {
+        // The teams name the same people by the numbers of the list read.
+        clearHistory(StoreId::Groups);
+        groupEditorMembersChanged();
+        refreshSubstituteList();
+    }
     if (!r.ok()) {
         loadFailedIn(store, r);
         return false;

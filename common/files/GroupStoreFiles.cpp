@@ -32,6 +32,29 @@ StoreResult GroupStoreLoad(Store& store, const std::filesystem::path& dataDir) {
     return groups;
 }
 
+StoreResult GroupStoreReload(Store& store, const std::filesystem::path& dataDir) {
+    const auto memFile = memberFile(dataDir);
+    const bool othersMembers = changedSince(store.MemFile.stamp, memFile);
+    const bool ownEdits = !membersAsNumbered(store);
+    StoreResult r = GroupStoreLoad(store, dataDir);
+    if (!r.ok() || !othersMembers) return r;
+    StoreFile memState;
+    StoreResult failure;
+    const auto bytes = readStoreFile(memFile, memState, msg::memberLoad(), failure);
+    if (!bytes) return failure;
+    std::vector<std::string> names = memberNames(*bytes, memState);
+    if (!ownEdits) {
+        takeMemberList(store, std::move(names));
+        store.MemFile = std::move(memState);
+        r.membersReloaded = true;
+        return r;
+    }
+    // The member edits stay; the keys still number the teams as the store's own list did.
+    if (auto why = carryMemberNumbers(store.TobTable, store.TobCount, &store.Subs, names, store.MemNumbered))
+        return StoreResult::failed(msg::groupLoad(), sj("ほかの人がメンバー一覧（member.txt）を変更しています") + "\r" + *why);
+    return r;
+}
+
 namespace {
 
 // The groups and substitutes of a save, carried over to the member list someone else saved to

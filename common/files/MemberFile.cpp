@@ -71,6 +71,40 @@ StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir) {
     return loadResult(store.MemFile, file);
 }
 
+StoreResult MemReload(Store& store, const std::filesystem::path& dataDir) {
+    const auto file = memberFile(dataDir);
+    StoreFile state;
+    StoreResult failure;
+    // A file that cannot be read fails as the load does, and leaves the store as MemLoad leaves it.
+    const auto bytes = readStoreFile(file, state, msg::memberLoad(), failure);
+    if (!bytes) return MemLoad(store, dataDir);
+    std::vector<std::string> names = memberNames(*bytes, state);
+    bool carried = false;
+    std::unique_ptr<std::array<TobData, kGroupSlots>> groups;
+    SubTable subs;
+    if (names != store.MemNumbered && (store.TobCount > 0 || !store.Subs.entries.empty())) {
+        groups = std::make_unique<std::array<TobData, kGroupSlots>>(store.TobTable);
+        subs = store.Subs;
+        if (auto why = carryMemberNumbers(*groups, store.TobCount, &subs, store.MemNumbered, names)) {
+            StoreResult r = StoreResult::invalid(
+                sj("ほかの人がメンバー一覧（member.txt）を変更したため、メンバーを読み直せません") + "\r" + *why + "\r" +
+                sj("当番グループを読み直すと、メンバーも合わせて読み直します"));
+            r.detail = fileDetail(file, {});
+            return r;
+        }
+        carried = true;
+    }
+    takeMemberList(store, std::move(names));
+    store.MemFile = std::move(state);
+    if (carried) {
+        store.TobTable = std::move(*groups);
+        store.Subs = std::move(subs);
+    }
+    StoreResult r = loadResult(store.MemFile, file);
+    r.groupsCarried = carried;
+    return r;
+}
+
 bool membersAsNumbered(const Store& store) {
     if (static_cast<size_t>(store.MemCount) != store.MemNumbered.size()) return false;
     for (int i = 0; i < store.MemCount; ++i) {

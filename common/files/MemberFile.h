@@ -17,6 +17,13 @@ namespace rotamint {
 // after the 1000th are not kept: the result and store.MemFile say so.
 StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir);
 
+// The member reload of a program that holds the duty groups (the main window's reload button
+// and the guard's いいえ): MemLoad, and when the file holds another list than the one the teams'
+// lists and the substitutes are numbered against (someone else saved the members since), those
+// are carried over to it by name (groupsCarried). When they cannot be (a member they name is gone
+// or ambiguous), nothing changes: Invalid, with the reason naming the member.
+StoreResult MemReload(Store& store, const std::filesystem::path& dataDir);
+
 // Renumbers the member lists of groups 0..count-1 from the store's keys to the members' current
 // numbers (each item at most once, so swaps and rotations come out right). Returns whether any
 // list changed. The keys themselves are left alone.

@@ -170,6 +170,61 @@ TEST(TwoPrograms, UnsavedMemberEditsAreNotDroppedForSomeoneElsesList) {
     EXPECT_EQ(a->MemTable[4], S("佐藤"));
 }
 
+// Reading one store again after someone else's member save: the teams in memory follow the
+// file's members, or the reload is refused and changes nothing.
+TEST(TwoPrograms, AReloadKeepsTheTeamsOnTheirPeople) {
+    struct Case {
+        const char* what;
+        std::function<void(Store&)> others;
+        bool reloadGroups;   // the group reload; else the member reload
+        bool ownMemberEdit;  // A appended a member and has not saved it
+        bool refused;
+    };
+    const Case cases[] = {
+        {"members, after a move", [](Store& s) { move(s, "田中", MemberMove::Top); }, false, false, false},
+        {"members, after a rename", [](Store& s) { renameMember(s, 0, "佐藤花子"); }, false, false, true},
+        {"groups, after a move", [](Store& s) { move(s, "田中", MemberMove::Top); }, true, false, false},
+        {"groups beside unsaved members, after a move", [](Store& s) { move(s, "田中", MemberMove::Top); }, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFolder(dir);
+        auto a = loaded(dir.path());
+        const auto before = namesIn(*a);
+        othersMemberSave(dir.path(), c.others);
+        if (c.ownMemberEdit) {
+            ASSERT_TRUE(appendMember(*a, "山本").changed);
+        }
+        const std::string memberTable = memberBytes(*a);
+        const StoreResult r = c.reloadGroups ? GroupStoreReload(*a, dir.path()) : MemReload(*a, dir.path());
+        if (c.refused) {
+            EXPECT_EQ(r.kind, StoreResult::Kind::Invalid);
+            EXPECT_NE(r.message.find(S("「佐藤」")), std::string::npos);
+            EXPECT_EQ(memberBytes(*a), memberTable);
+            EXPECT_EQ(namesIn(*a), before);
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << r.message << r.detail;
+        EXPECT_EQ(r.membersReloaded, c.reloadGroups && !c.ownMemberEdit);
+        EXPECT_EQ(r.groupsCarried, !c.reloadGroups);
+        if (c.ownMemberEdit) {
+            // The member table is A's own, unsaved; the teams are numbered for it.
+            EXPECT_EQ(memberBytes(*a), memberTable);
+            ASSERT_TRUE(MemSave(*a, dir.path()).kind == StoreResult::Kind::ChangedOnDisk);
+            ASSERT_TRUE(MemSaveConsented(*a, dir.path(), SaveConsent::all()).ok());
+            EXPECT_EQ(namesOnDisk(dir.path()), before);
+            continue;
+        }
+        EXPECT_EQ(namesIn(*a), before);
+        EXPECT_EQ(memberBytes(*a), dir.read("member.txt"));
+        // Its next group save writes what the folder's members mean.
+        editGroups(*a, false);
+        ASSERT_TRUE(GroupStoreSaveConsented(*a, dir.path(), SaveConsent::all()).ok());
+        EXPECT_EQ(namesOnDisk(dir.path()), before);
+    }
+}
+
 // A member save that overwrites someone else's member list (with the user's consent) writes a
 // consistent folder: its own members, its groups and its substitutes, all numbered alike.
 TEST(TwoPrograms, AMemberSaveOverAnotherListNumbersEveryFileAgainstItsOwn) {

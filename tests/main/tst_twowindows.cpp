@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 
 #include "MainTestSupport.h"
@@ -129,6 +130,87 @@ private slots:
         clickTab(*a, 0);
         QVERIFY(!a->loadFailed());
         QCOMPARE(a->store().MemTable[0], b->store().MemTable[0]);
+    }
+
+    // A reads a store again after B's member save (a reload button, or いいえ at the save's
+    // question): its teams follow the file's members, and its next save keeps every duty on its
+    // people.
+    void aReadsAgainAfterBSavedItsMembers_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the member reload button") << QStringLiteral("Button12");
+        QTest::newRow("the group reload button") << QStringLiteral("Button3");
+        QTest::newRow("いいえ at the group save's question") << QStringLiteral("no");
+    }
+    void aReadsAgainAfterBSavedItsMembers() {
+        QFETCH(QString, how);
+        const QStringList before = onDuty();
+        ui::ScriptedMessageBoxes boxesA, boxesB;
+        auto a = openWindow(boxesA);
+        auto b = openWindow(boxesB);
+        clickTab(*b, kMembersTab);
+        clickLine(memberList(*b), 3);
+        click(child<QPushButton>(b.get(), "MemButton7"));
+        click(child<QPushButton>(b.get(), "Button13"));  // はい, the default
+        QCOMPARE(marker(*b, "Info4")->text(), QString());
+
+        if (how == QLatin1String("Button12")) {
+            clickTab(*a, kMembersTab);
+            click(child<QPushButton>(a.get(), "Button12"));
+        }
+        clickTab(*a, kGroupsTab);
+        if (how == QLatin1String("Button3")) click(child<QPushButton>(a.get(), "Button3"));
+        if (how == QLatin1String("no")) {
+            typeInto(rowFrame(*a, 0)->TobanName, QStringLiteral("理科室"));
+            boxesA.answer(BoxAnswer::Yes);  // save?
+            boxesA.answer(BoxAnswer::No);   // someone else changed it: read the file again
+            click(child<QPushButton>(a.get(), "Button4"));
+            QCOMPARE(rowFrame(*a, 0)->TobanName->text(), QStringLiteral("教室"));
+        }
+        QCOMPARE(lines(memberList(*a)), lines(memberList(*b)));
+        QCOMPARE(lines(child<QAbstractItemView>(a.get(), "MemberList2")), lines(memberList(*b)));
+
+        typeInto(rowFrame(*a, 0)->TobanName, QStringLiteral("音楽室"));
+        boxesA.clear();
+        boxesA.answer(BoxAnswer::Yes);  // save?
+        boxesA.answer(BoxAnswer::Yes);  // overwrite, where B's save is still news to A
+        click(child<QPushButton>(a.get(), "Button4"));
+        QCOMPARE(marker(*a, "Info3")->text(), QString());
+        QStringList expected = before;
+        expected[0].replace(QStringLiteral("教室"), QStringLiteral("音楽室"));
+        QCOMPARE(onDuty(), expected);
+    }
+
+    // B renamed a member that A's teams name: A's member reload is refused with the reason and
+    // changes nothing, also when the guard offers it (A stays on the tab with its changes).
+    void aMemberReloadThatCannotFollowIsRefused() {
+        ui::ScriptedMessageBoxes boxesA, boxesB;
+        auto a = openWindow(boxesA);
+        auto b = openWindow(boxesB);
+        clickTab(*b, kMembersTab);
+        clickLine(memberList(*b), 0);
+        typeInto(child<QLineEdit>(b.get(), "MemEdit"), QStringLiteral("佐藤花子"));
+        click(child<QPushButton>(b.get(), "MemButton3"));
+        click(child<QPushButton>(b.get(), "Button13"));
+
+        clickTab(*a, kMembersTab);
+        const QStringList members = lines(memberList(*a));
+        boxesA.clear();
+        click(child<QPushButton>(a.get(), "Button12"));
+        QCOMPARE(boxesA.shown().size(), size_t(1));
+        QCOMPARE(boxesA.shown()[0].kind, BoxKind::Error);
+        QVERIFY(boxesA.shown()[0].text.contains(QStringLiteral("「佐藤」")));
+        QCOMPARE(lines(memberList(*a)), members);
+        QVERIFY(!a->loadFailed());
+
+        clickLine(memberList(*a), 5);
+        click(child<QPushButton>(a.get(), "MemButton7"));
+        boxesA.clear();
+        boxesA.answer(BoxAnswer::No);  // the guard: read the members again
+        clickTab(*a, 0);
+        QCOMPARE(tabBarOf(*a)->currentIndex(), kMembersTab);
+        QCOMPARE(marker(*a, "Info4")->text(), QStringLiteral("変更あり"));
+        QCOMPARE(lines(memberList(*a)).first(), QStringLiteral("渡辺"));
+        QVERIFY(a->isVisible());
     }
 
     // The second window is told at its start and works on; a window that has closed leaves no
