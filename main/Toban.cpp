@@ -22,6 +22,7 @@
 #include "files/GroupFile.h"
 #include "files/GroupStoreFiles.h"
 #include "files/MemberFile.h"
+#include "files/OpenFolderMark.h"
 #include "text/Messages.h"
 #include "PageControl.h"
 #include "text/TextFile.h"
@@ -103,7 +104,7 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .markerName = "Info4", .markerPlace = {352, 228, 173, 25},
          .unsavedLine = QStringLiteral("メンバーの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("メンバーデータを保存しますか？"), .build = &Tmain::buildMembersTab,
-         .read = [](Store& s, const std::filesystem::path& d) { return MemLoad(s, d); }, .write = MemSaveConsented, .checkFirst = {}, .alsoWrites = {StoreId::Groups},
+         .read = MemReload, .write = MemSaveConsented, .checkFirst = {}, .alsoWrites = {StoreId::Groups},
          .writeBesidePartial = MemSaveBesidePartialGroupsConsented, .refill = [](Tmain& w) { w.MemView(); },
          // The renumbered groups show their members by the new numbers.
          .afterSave = [](Tmain& w) { w.MemView(); w.refreshSubstituteList(); },
@@ -115,7 +116,7 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .unsavedLine = QStringLiteral("当番グループの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("当番グループデータを保存しますか？"), .build = &Tmain::buildGroupsTab,
          // With the substitutes (daiko.txt), which name groups by title: read and written together.
-         .read = GroupStoreLoad, .write = GroupStoreSaveConsented,
+         .read = GroupStoreReload, .write = GroupStoreSaveConsented,
          .checkFirst = [](const Store& s) { return TobCheck(s); }, .alsoWrites = {}, .writeBesidePartial = {},
          .refill = [](Tmain& w) { w.TobView(); w.refreshSubstituteList(); },
          .afterSave = [](Tmain& w) { w.refreshSubstituteList(); },
@@ -255,6 +256,18 @@ void Tmain::FormCreate() {
     store_->InitBlank(Clock::today());
     for (StoreId id : kGuardOrder)
         if (!loadStore(id)) return;
+    tellIfOpenElsewhere();
+}
+
+// Two windows on one folder each save over the other's work, or are asked to; the second one is
+// told at its start, then works as usual.
+void Tmain::tellIfOpenElsewhere() {
+    const std::filesystem::path dir = DataFolder();
+    openMark_ = std::make_unique<OpenFolderMark>(dir);
+    if (openMark_->state() != OpenFolderMark::State::OpenElsewhere) return;
+    boxes_->info(QStringLiteral("このデータフォルダーは、ほかの Rotamint の画面でも開かれています。\r"
+                                "両方で変更すると、後から保存する側で、先に保存された変更を上書きするかどうかを尋ねます。\r") +
+                 QString::fromStdString(dir.string()));
 }
 
 void Tmain::showEvent(QShowEvent* e) {
@@ -350,7 +363,9 @@ bool Tmain::HozonCheck() {
         if (!changed(id)) continue;
         switch (askSave(id, true)) {
             case ui::BoxAnswer::Yes: result = saveStore(id) && result; break;
-            case ui::BoxAnswer::No: revertStore(id); break;
+            // A revert that was refused (the teams could not follow the file's members) keeps
+            // the changes, and the user on the tab.
+            case ui::BoxAnswer::No: result = (revertStore(id) || LoadFailed) && result; break;
             default: result = false; break;
         }
         if (LoadFailed) return true;
@@ -412,11 +427,14 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
             ui::WaitCursor wait;
             return write(*store_, DataFolder(), consent);
         }();
+        if (r.membersReloaded) membersTakenFromFile();
         if (r.kind == StoreResult::Kind::ChangedOnDisk) {
             const QString text = ui::fromSj(r.message) + QStringLiteral("\r\rはい: 上書きして保存します\rいいえ: ファイルを読み直します（この変更は失われます）\rキャンセル: 保存しません");
-            switch (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNoCancel)) {
+            // はい replaces the other's save, いいえ drops this one: Enter does neither.
+            switch (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail),
+                                         ui::BoxButtons::YesNoCancelDefaultCancel)) {
                 case ui::BoxAnswer::Yes: consent.overwriteOthersChange = true; continue;
-                case ui::BoxAnswer::No: revertStore(store); return WriteOutcome::ReadAgain;
+                case ui::BoxAnswer::No: return revertStore(store) ? WriteOutcome::ReadAgain : WriteOutcome::NotWritten;
                 default: return WriteOutcome::NotWritten;
             }
         }
@@ -432,7 +450,7 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
         }
         if (r.kind == StoreResult::Kind::LostAtLoad) {
             const QString text = ui::fromSj(r.message) + QStringLiteral("\r保存しますか？");
-            if (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNo) !=
+            if (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNoDefaultNo) !=
                 ui::BoxAnswer::Yes)
                 return WriteOutcome::NotWritten;
             consent.writeDespiteLoss = true;
@@ -444,6 +462,15 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
         }
         return WriteOutcome::Written;
     }
+}
+
+// The store now holds the members of the file, and the teams and substitutes numbered for them:
+// every list that shows members shows those, and no earlier member step would restore them.
+void Tmain::membersTakenFromFile() {
+    clearHistory(StoreId::Members);
+    setChanged(StoreId::Members, false);
+    MemView();
+    refreshSubstituteList();
 }
 
 // The box comes first and the window closes after it: a close while the box is still open would
@@ -466,7 +493,19 @@ bool Tmain::loadStore(StoreId store) {
         if (e.refill) e.refill(*this);
         return loaded;
     }();
+    // A reload the core refused changed nothing: the store keeps its changes and its history.
+    if (r.kind == StoreResult::Kind::Invalid) {
+        showError(r.message, r.detail);
+        return false;
+    }
     clearHistory(store);
+    if (r.membersReloaded) membersTakenFromFile();
+    if (r.groupsCarried) {
+        // The teams name the same people by the numbers of the list read.
+        clearHistory(StoreId::Groups);
+        groupEditorMembersChanged();
+        refreshSubstituteList();
+    }
     if (!r.ok()) {
         loadFailedIn(store, r);
         return false;

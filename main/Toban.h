@@ -36,6 +36,7 @@ class QStringListModel;
 
 namespace rotamint {
 
+class OpenFolderMark;
 class PageControl;
 class TFrame2;
 enum class MemberMove;
@@ -142,6 +143,9 @@ private:
     using Writer = std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)>;
     enum class WriteOutcome { Written, ReadAgain, NotWritten };
     WriteOutcome writeStore(StoreId store, const Writer& write);
+    // A group save took the member list someone else saved (StoreResult::membersReloaded).
+    void membersTakenFromFile();
+    void tellIfOpenElsewhere();
 
     // ---- TobanViews.cpp: the two views and the exports ----------------------------------
     QWidget* buildDutyViewTab();
@@ -282,6 +286,7 @@ private:
     std::unique_ptr<ui::MessageBoxes> ownBoxes_;
     ui::MessageBoxes* boxes_;
     std::unique_ptr<StoreEntry[]> stores_;
+    std::unique_ptr<OpenFolderMark> openMark_;  // held while the window lives
 
     bool LoadFailed = false;
     std::optional<StoreId> FailedStore;  // whose table is partial after a failed load

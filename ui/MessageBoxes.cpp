@@ -41,20 +41,23 @@ BoxAnswer QtMessageBoxes::showDetailed(BoxKind kind, const QString& text, const 
     } else {
         yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-        if (buttons == BoxButtons::YesNoCancel) {
+        if (buttons == BoxButtons::YesNoCancel || buttons == BoxButtons::YesNoCancelDefaultCancel) {
             cancel = box.addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
             box.setEscapeButton(cancel);
         } else {
             box.setEscapeButton(no);
         }
-        box.setDefaultButton(buttons == BoxButtons::YesNoDefaultNo ? no : yes);
+        box.setDefaultButton(buttons == BoxButtons::YesNoDefaultNo             ? no
+                             : buttons == BoxButtons::YesNoCancelDefaultCancel ? cancel
+                                                                               : yes);
     }
     box.exec();
     const auto* clicked = box.clickedButton();
     if (clicked == nullptr) {
         switch (buttons) {
             case BoxButtons::Ok: return BoxAnswer::Ok;
-            case BoxButtons::YesNoCancel: return BoxAnswer::Cancel;
+            case BoxButtons::YesNoCancel:
+            case BoxButtons::YesNoCancelDefaultCancel: return BoxAnswer::Cancel;
             default: return BoxAnswer::No;
         }
     }
@@ -70,9 +73,10 @@ BoxAnswer ScriptedMessageBoxes::show(BoxKind kind, const QString& text, BoxButto
 
 BoxAnswer ScriptedMessageBoxes::showDetailed(BoxKind kind, const QString& text, const QString& detail,
                                              BoxButtons buttons) {
-    BoxAnswer a = buttons == BoxButtons::Ok               ? BoxAnswer::Ok
-                  : buttons == BoxButtons::YesNoDefaultNo ? BoxAnswer::No
-                                                          : BoxAnswer::Yes;
+    BoxAnswer a = buttons == BoxButtons::Ok                         ? BoxAnswer::Ok
+                  : buttons == BoxButtons::YesNoDefaultNo           ? BoxAnswer::No
+                  : buttons == BoxButtons::YesNoCancelDefaultCancel ? BoxAnswer::Cancel
+                                                                    : BoxAnswer::Yes;
     if (!answers_.empty()) {
         a = answers_.front();
         answers_.pop_front();

@@ -12,7 +12,9 @@ namespace rotamint::ui {
 
 enum class BoxKind { Error, Information, Warning };
 // YesNoDefaultNo: いいえ is the default button, so Enter does not do what cannot be undone.
-enum class BoxButtons { Ok, YesNo, YesNoCancel, YesNoDefaultNo };
+// YesNoCancelDefaultCancel: キャンセル is, where both はい and いいえ lose something (replace
+// someone else's save, or drop one's own changes).
+enum class BoxButtons { Ok, YesNo, YesNoCancel, YesNoDefaultNo, YesNoCancelDefaultCancel };
 enum class BoxAnswer { Ok, Yes, No, Cancel };
 
 class MessageBoxes {

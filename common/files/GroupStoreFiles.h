@@ -22,6 +22,13 @@ inline bool substitutesToWrite(const SubTable& t) { return t.present || !t.entri
 // reported together (the details one after the other).
 StoreResult GroupStoreLoad(Store& store, const std::filesystem::path& dataDir);
 
+// The group reload of a program that holds the members (the main window's reload button and the
+// guard's いいえ): GroupStoreLoad. When someone else saved "member.txt" since the members were
+// read, the files' groups are numbered against that list: the store takes it too
+// (membersReloaded); while member edits wait to be saved, the groups read are carried over to
+// the store's own numbering instead, and a member they name that the store lacks fails the load.
+StoreResult GroupStoreReload(Store& store, const std::filesystem::path& dataDir);
+
 // TobCheck, the refusals of both files (a load that lost lines, someone else's change; see
 // SaveConsent), then "toban.txt" and, when substitutesToWrite, "daiko.txt" in one commit. On a
 // failure before the commit nothing is replaced and memory keeps its stamps.

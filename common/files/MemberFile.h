@@ -3,6 +3,10 @@
 // save that keeps "member.txt" and "toban.txt" in step.
 #include <array>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/Store.h"
 #include "files/StoreResult.h"
@@ -12,6 +16,13 @@ namespace rotamint {
 // Reads the members (blank lines skipped, at most 1000); member n gets the key "n". Members
 // after the 1000th are not kept: the result and store.MemFile say so.
 StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair);
+
+// The member reload of a program that holds the duty groups (the main window's reload button
+// and the guard's いいえ): MemLoad, and when the file holds another list than the one the teams'
+// lists and the substitutes are numbered against (someone else saved the members since), those
+// are carried over to it by name (groupsCarried). When they cannot be (a member they name is gone
+// or ambiguous), nothing changes: Invalid, with the reason naming the member.
+StoreResult MemReload(Store& store, const std::filesystem::path& dataDir);
 
 // Renumbers the member lists of groups 0..count-1 from the store's keys to the members' current
 // numbers (each item at most once, so swaps and rotations come out right). Returns whether any
@@ -45,5 +56,30 @@ inline StoreResult MemSaveBesidePartialGroups(Store& store, const std::filesyste
 }
 
 std::string memberBytes(const Store& store);
+
+// The member names of a file's bytes as MemLoad reads them (blank lines skipped, at most 1000);
+// what is not kept goes to state.notKept.
+std::vector<std::string> memberNames(std::string_view bytes, StoreFile& state);
+
+// The member table becomes `names` (at most kMaxMembers), numbered 1..n, and the list the teams
+// are numbered against.
+void takeMemberList(Store& store, std::vector<std::string> names);
+
+// Whether the member table is the list the teams are numbered against (store.MemNumbered), with
+// every key its member's number: no member edit is waiting to be saved.
+bool membersAsNumbered(const Store& store);
+
+// Carries member numbers from one member list to another by name: old member n (from[n-1])
+// becomes the member of `to` whose name has the same spaceInsensitiveKey. Only numbers that
+// the lists use need a match; numbers below 1 name no one in either list and stay, and items
+// that are not numbers stay as written.
+//   const auto refusal = carryMemberNumbers(groups, count, &subs, {"A", "B"}, {"B", "A"});
+//   // nullopt: every list and entry now names the same people by the numbers of `to`
+// On a refusal (Shift_JIS lines joined by CR, naming the member and where it is used: gone
+// from `to`, two members of `to` match, a number past the end of `from`) groups and subs may be
+// half carried: pass copies.
+std::optional<std::string> carryMemberNumbers(std::array<TobData, kGroupSlots>& groups, int count, SubTable* subs,
+                                              const std::vector<std::string>& from,
+                                              const std::vector<std::string>& to);
 
 }  // namespace rotamint

@@ -90,6 +90,10 @@ struct Store {
     std::array<std::string, kMemberSlots> MemTable;
     std::array<std::string, kMemberSlots> MemKeys;
     int MemCount = 0;
+    // The member list the teams' lists and the substitutes are numbered against (member n is
+    // entry n - 1): the names "member.txt" held when this program last read or wrote it. A
+    // save that finds another list in the file carries the numbers over by these names.
+    std::vector<std::string> MemNumbered;
 
     std::array<CalDay, kCalendarSize> CalTable{};
     int CalMax = -1;

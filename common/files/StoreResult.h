@@ -13,7 +13,7 @@ enum class LoadMode { Repair, ReadOnly };
 struct StoreResult {
     enum class Kind {
         Ok,
-        Invalid,        // the checks of a save refused; nothing written
+        Invalid,        // the checks of a save (or of a reload) refused; nothing written or read
         Failed,         // a load or a write failed
         LostAtLoad,     // a save refused because the store's load did not keep the whole file
         ChangedOnDisk,  // a save refused because someone else changed the file since it was read
@@ -34,6 +34,14 @@ struct StoreResult {
     // then holds a warning's first line and detail the path and these lines. The store
     // remembers them too, so that a save asks first.
     std::vector<std::string> notKept;
+    // A group save found that another program had saved "member.txt" since this one read it,
+    // carried the teams' lists and the substitutes over to that file's numbering, and took its
+    // member list into the store: every list that shows members must be filled again.
+    bool membersReloaded = false;
+    // A member reload found another list in "member.txt" than the one the teams' lists are
+    // numbered against, and carried the lists and the substitutes in memory over to it: the
+    // group editor shows them anew, and no earlier step of the groups may be restored.
+    bool groupsCarried = false;
 
     bool ok() const { return kind == Kind::Ok; }
     // A refusal that the user may overrule: ask, then save again with the matching consent.
@@ -42,9 +50,9 @@ struct StoreResult {
     }
     static StoreResult success() { return {}; }
     static StoreResult failed(std::string text, std::string detail = {}) {
-        return {Kind::Failed, std::move(text), std::move(detail), {}};
+        return {Kind::Failed, std::move(text), std::move(detail), {}, false, false};
     }
-    static StoreResult invalid(std::string text) { return {Kind::Invalid, std::move(text), {}, {}}; }
+    static StoreResult invalid(std::string text) { return {Kind::Invalid, std::move(text), {}, {}, false, false}; }
 };
 
 // What the user agreed to when a save was refused with needsConsent().

@@ -441,7 +441,7 @@ private slots:
         saveTitle(*b, "Bの題");
         QVERIFY(fileHas("Aの題"));
         QVERIFY(texts(boxesB).last().startsWith(QStringLiteral("ほかの人がファイルを変更しています")));
-        QCOMPARE(boxesB.shown().back().buttons, BoxButtons::YesNoCancel);
+        QCOMPARE(boxesB.shown().back().buttons, BoxButtons::YesNoCancelDefaultCancel);
         QVERIFY(groupsChanged(*b));
 
         boxesB.clear();

@@ -60,13 +60,15 @@ private slots:
         QCOMPARE(shownTitle, caption);
     }
 
-    // Enter presses the default button: はい, or いいえ where a Yes cannot be undone.
+    // Enter presses the default button: はい, or いいえ where a Yes cannot be undone, or キャンセル
+    // where both answers lose something.
     void enterPressesTheDefaultButton_data() {
         QTest::addColumn<BoxButtons>("buttons");
         QTest::addColumn<BoxAnswer>("answer");
         QTest::newRow("yes/no") << BoxButtons::YesNo << BoxAnswer::Yes;
         QTest::newRow("yes/no, no the default") << BoxButtons::YesNoDefaultNo << BoxAnswer::No;
         QTest::newRow("yes/no/cancel") << BoxButtons::YesNoCancel << BoxAnswer::Yes;
+        QTest::newRow("yes/no/cancel, cancel the default") << BoxButtons::YesNoCancelDefaultCancel << BoxAnswer::Cancel;
     }
     void enterPressesTheDefaultButton() {
         QFETCH(BoxButtons, buttons);
