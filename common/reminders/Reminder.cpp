@@ -90,7 +90,10 @@ std::vector<MemberDuties> dutiesByMember(const Store& store, const DayReminder& 
             for (const ServingMember& m : d.serving) {
                 auto [it, added] = at.try_emplace(m.number, out.size());
                 if (added) out.push_back({m.number, toUtf8(memberNameText(store, m.number)), {}});
-                out[it->second].lines.push_back("【" + g.title + "】" + d.duty + "（" + d.team + "）: " + m.text);
+                // The place's own text only where it says more than the member's name: a substitute.
+                std::string line = "【" + g.title + "】" + d.duty + "（" + d.team + "）";
+                if (m.inPlaceOf) line += ": " + m.text;
+                out[it->second].lines.push_back(std::move(line));
             }
     return out;
 }

@@ -64,7 +64,7 @@ std::string reminderText(const DayReminder& day);
 struct MemberDuties {
     int64_t member = 0;
     std::string name;  // UTF-8, the member's own name
-    // "【掃除当番】トイレ（A班）: 田中 美咲", with the view's text of the place for a cover
+    // "【掃除当番】教室（D班）"; for a cover with the view's text of the place after ": "
     std::vector<std::string> lines;
 };
 // Every member who serves on the day, in the order of their first duty.
