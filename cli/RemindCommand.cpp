@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <thread>
@@ -77,9 +78,11 @@ std::vector<std::string> secretLines(const std::string& option, const std::strin
     return lines;
 }
 
-Date reminderDate(const std::string& text) {
+// next-working-day needs the calendar: the caller asks for it after the load.
+std::optional<Date> reminderDate(const std::string& text) {
     if (text == "tomorrow") return Clock::today().addDays(1);
     if (text == "today") return Clock::today();
+    if (text == "next-working-day") return std::nullopt;
     return dateArgument("--date", text);
 }
 
@@ -309,7 +312,7 @@ std::string mailBytes(const RemindArgs& a, const Outgoing& o, const DayReminder&
 }
 
 int runRemind(Context& ctx, const RemindArgs& a) {
-    const Date date = reminderDate(a.date);
+    const std::optional<Date> givenDate = reminderDate(a.date);
     const auto format = chatFormatNamed(a.format);
     if (!format) throw UsageError{"--format: slack, teams, googlechat or text"};
     if (a.attempts < 1 || a.attempts > 10) throw UsageError{"--retries: from 1 to 10 tries"};
@@ -321,6 +324,7 @@ int runRemind(Context& ctx, const RemindArgs& a) {
     const Secrets secrets = readSecrets(a);
 
     if (!ctx.loadAll()) return kFailure;
+    const Date date = givenDate ? *givenDate : nextWorkingDay(*ctx.store, Clock::today());
     std::vector<int> groups;
     for (const std::string& g : a.groups) groups.push_back(groupArgument(ctx, g));
     DayReminder day;
@@ -464,7 +468,7 @@ void addRemindCommand(CLI::App& app, CommandSlot& command) {
     auto a = std::make_shared<RemindArgs>();
     auto* c = app.add_subcommand("remind", "post the duties of a day (tomorrow) to a chat webhook and mail them, once each");
     c->add_option("GROUP", a->groups, kGroupHelp + std::string(" (default: every group)"));
-    c->add_option("--date", a->date, "tomorrow (the default), today, or YYYY-MM-DD");
+    c->add_option("--date", a->date, "tomorrow (the default), today, next-working-day (the calendar's next day that is no holiday) or YYYY-MM-DD");
     c->add_option("--webhook-file", a->webhookFile, "a file whose first line is the incoming webhook's address (a secret)");
     c->add_option("--format", a->format, "slack (also Mattermost, Rocket.Chat), teams, googlechat or text")->capture_default_str();
     c->add_option("--ca-file", a->caFile, "trust the certificates of this CA file (PEM) besides the system's");

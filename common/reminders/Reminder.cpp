@@ -12,6 +12,16 @@
 
 namespace rotamint {
 
+Date nextWorkingDay(const Store& store, Date today) {
+    const CalendarIndex calendar(store);
+    for (Date d = today.addDays(1); d <= today.addDays(366); d = d.addDays(1)) {
+        const auto e = calendar.entryOf(d);
+        if (!e) break;
+        if (store.CalTable[static_cast<size_t>(*e)].Holiday == 0) return d;
+    }
+    return today.addDays(1);
+}
+
 DayReminder dayReminder(const Store& store, Date date, const std::vector<int>& groups) {
     DayReminder day;
     day.date = date;

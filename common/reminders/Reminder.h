@@ -42,6 +42,11 @@ struct DayReminder {
     bool empty() const { return groups.empty(); }
 };
 
+// The first day after `today` that the calendar marks as a working day, so that a reminder sent
+// on a Friday names Monday's duties; the day after `today` when the calendar does not hold it
+// (there is nothing to tell a working day by) or holds no working day in the year after it.
+Date nextWorkingDay(const Store& store, Date today);
+
 // The reminder of `date` for the groups given (0-based indexes, in the order given; empty: every
 // group in table order). Throws UserError with the view's own message when a group's rotation
 // cannot be told (the view would stop there too): half a roster must not read as the whole.

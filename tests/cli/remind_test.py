@@ -10,6 +10,7 @@ import email.policy
 import http.server
 import json
 import os
+import shlex
 import shutil
 import socket
 import ssl
@@ -268,6 +269,31 @@ class RemindTest(unittest.TestCase):
         r = self.run_cli("--date", "2025-12-31", "--webhook-file", hook, "--always")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("当番はありません。", json.loads(rx.posts()[0][3])["text"])
+
+    def test_the_service_units_command_runs_as_written(self):
+        """The deployed ExecStart, with this machine's paths put in: its options must be the
+        command's, and its secret comes from systemd's credentials folder (%d)."""
+        unit = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "deploy", "rotamint-remind.service")
+        with open(unit, encoding="utf-8") as f:
+            text = f.read().replace("\\\n", " ")
+        line = next(l for l in text.splitlines() if l.startswith("ExecStart="))[len("ExecStart="):]
+        rx = self.start(Receiver())
+        creds = os.path.join(self.work, "credentials")
+        os.mkdir(creds)
+        with open(os.path.join(creds, "webhook"), "w") as f:
+            f.write(f"http://127.0.0.1:{rx.port}/{SECRET}\n")
+        argv = [a.replace("%d", creds) for a in shlex.split(line)]
+        argv = [{"/usr/local/bin/rotamint-cli": CLI, "/srv/rotamint/TobanData": self.data,
+                 "/var/lib/rotamint-remind/state.json": self.state}.get(a, a) for a in argv]
+        r = subprocess.run(argv, capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+        self.outputs += [r.stdout, r.stderr]
+        self.assertEqual(r.returncode, 0, r.stderr)
+        # Today's real date decides whether anything is on duty in the fixture's calendar.
+        self.assertEqual(len(rx.posts()), 1 if r.stdout.startswith("sent:") else 0, r.stdout)
+
+        timer = os.path.join(os.path.dirname(unit), "rotamint-remind.timer")
+        with open(timer, encoding="utf-8") as f:
+            self.assertIn("OnCalendar=Mon..Fri *-*-* 17:00:00\n", f.read())
 
     # ---- mail -------------------------------------------------------------------------------
 

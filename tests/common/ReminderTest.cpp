@@ -138,6 +138,19 @@ TEST(Reminder, AGroupWhoseRotationCannotBeToldStopsTheWholeMessage) {
     EXPECT_NO_THROW(dayReminder(*store, Date::fromCivil(2026, 3, 31), {0}));
 }
 
+TEST(Reminder, TheNextWorkingDayFollowsTheCalendar) {
+    const auto store = remindStore();
+    struct Case {
+        Date today, next;
+    } cases[] = {
+        {Date::fromCivil(2026, 4, 14), Date::fromCivil(2026, 4, 15)},  // Tuesday: Wednesday
+        {Date::fromCivil(2026, 4, 17), Date::fromCivil(2026, 4, 20)},  // Friday: Monday
+        {Date::fromCivil(2026, 4, 28), Date::fromCivil(2026, 4, 30)},  // the 29th is a holiday
+        {Date::fromCivil(2026, 6, 30), Date::fromCivil(2026, 7, 1)},   // past the calendar: tomorrow
+    };
+    for (const Case& c : cases) EXPECT_EQ(nextWorkingDay(*store, c.today), c.next) << c.today.text();
+}
+
 TEST(MailMessage, AddressesThatCouldCarryAHeaderOrACommandAreRefused) {
     struct Case {
         const char* address;
