@@ -143,6 +143,7 @@ struct Attempt {
     bool ok = false;
     bool transient = false;
     std::string why;  // never holds a secret
+    bool reply = false;  // the server answered (an SMTP reply about this message, not the link)
 };
 
 size_t discardBody(char*, size_t size, size_t n, void*) { return size * n; }
@@ -253,7 +254,7 @@ Attempt mailOnce(const RemindArgs& a, const Secrets& s, const std::string& rcpt,
     long reply = 0;
     curl.getinfo(c.h, CURLINFO_RESPONSE_CODE, &reply);
     const std::string why = curlWhy(c, code, {s.user, s.password});
-    if (reply >= 400) return {false, transientSmtpReply(reply), "SMTP " + std::to_string(reply) + ": " + why};
+    if (reply >= 400) return {false, transientSmtpReply(reply), "SMTP " + std::to_string(reply) + ": " + why, true};
     return {false, transientCurlError(code), why};
 }
 
@@ -386,7 +387,7 @@ int runRemind(Context& ctx, const RemindArgs& a) {
                 *ctx.err << '\n';
                 continue;
             }
-            outgoing.push_back({"member " + it->second + groupsLabel, "mail to " + it->second + " via " + mailHost, false, {},
+            outgoing.push_back({"member " + m.name + " " + it->second + groupsLabel, "mail to " + it->second + " via " + mailHost, false, {},
                                 it->second, memberSubject(day), memberText(day, m)});
         }
     }
@@ -430,9 +431,17 @@ int runRemind(Context& ctx, const RemindArgs& a) {
     const std::uint64_t salt = (std::uint64_t{random()} << 32) ^ random() ^ static_cast<std::uint64_t>(std::time(nullptr));
     int failed = 0;
     state.forgetBefore(day.date.addDays(-60));
+    // A mail server that stayed unreachable through every try is not tried again for each of the
+    // mails after it: with a mail per member, that would take minutes to say the same.
+    bool mailServerDown = false;
     for (const Outgoing& o : outgoing) {
         if (!a.state.empty() && state.sent(day.date, o.label)) {
             *ctx.out << "already sent: " << o.shown << '\n';
+            continue;
+        }
+        if (!o.chat && mailServerDown) {
+            ++failed;
+            *ctx.err << "rotamint-cli: remind: " << o.shown << " not tried: the mail server failed above; not sent\n";
             continue;
         }
         const std::string message = o.chat ? std::string() : mailBytes(a, o, day, salt);
@@ -446,6 +455,7 @@ int runRemind(Context& ctx, const RemindArgs& a) {
         }
         if (!last.ok) {
             ++failed;
+            if (!o.chat && last.transient && !last.reply) mailServerDown = true;
             *ctx.err << "rotamint-cli: remind: " << o.shown << " failed after " << tries << (tries == 1 ? " try: " : " tries: ")
                      << last.why << "; not sent\n";
             continue;

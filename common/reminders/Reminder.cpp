@@ -30,10 +30,16 @@ DayReminder dayReminder(const Store& store, Date date, const std::vector<int>& g
 
     // The view's own rows: who serves, and how a substitute's place reads, are the view's.
     const ViewResult<DutyViewRow> view = dutyViewRows(store, date, MemberNames::Now);
-    if (view.error) throw UserError(*view.error);
-    std::vector<int> order = groups;
+    std::vector<int> order;
+    for (const int g : groups)
+        if (std::find(order.begin(), order.end(), g) == order.end()) order.push_back(g);
     if (order.empty())
         for (int g = 0; g < store.TobCount; ++g) order.push_back(g);
+    // The view stops at the first group it cannot tell; the groups before it are whole.
+    if (view.error) {
+        const int stoppedAt = view.stopped ? view.stopped->group : 0;
+        if (std::any_of(order.begin(), order.end(), [&](int g) { return g >= stoppedAt; })) throw UserError(*view.error);
+    }
     for (const int g : order) {
         ReminderGroup out;
         out.group = g;

@@ -47,9 +47,10 @@ struct DayReminder {
 // (there is nothing to tell a working day by) or holds no working day in the year after it.
 Date nextWorkingDay(const Store& store, Date today);
 
-// The reminder of `date` for the groups given (0-based indexes, in the order given; empty: every
-// group in table order). Throws UserError with the view's own message when a group's rotation
-// cannot be told (the view would stop there too): half a roster must not read as the whole.
+// The reminder of `date` for the groups given (0-based indexes, in the order given, each once;
+// empty: every group in table order). Throws UserError with the view's own message when the
+// rotation of one of those groups cannot be told, or of a group before it (the view stops
+// there): half a roster must not read as the whole.
 DayReminder dayReminder(const Store& store, Date date, const std::vector<int>& groups);
 
 // "2026/04/15（水）", with "・休日" inside the brackets on a holiday.

@@ -329,6 +329,15 @@ class RemindTest(unittest.TestCase):
         self.assertEqual(len(box.messages), 3)
         self.assertEqual(r.stdout.count("already sent: mail to"), 3)
 
+    def test_a_mail_server_that_is_down_is_tried_for_the_first_mail_only(self):
+        r = self.run_cli("--date", "2026-04-15", "--mail-url", f"smtp://127.0.0.1:{free_port()}", "--mail-from",
+                         "toban@example.jp", "--mail-to", "a@example.jp", "b@example.jp", "--state", self.state,
+                         "--retries", "2", "--retry-delay", "0.1")
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("mail to a@example.jp via 127.0.0.1 failed after 2 tries", r.stderr)
+        self.assertIn("mail to b@example.jp via 127.0.0.1 not tried", r.stderr)
+        self.assertFalse(os.path.exists(self.state))
+
     def test_a_password_is_never_sent_without_tls(self):
         box = self.start(MailBox())  # offers no STARTTLS
         cred = os.path.join(self.work, "cred")

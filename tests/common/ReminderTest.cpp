@@ -133,9 +133,14 @@ TEST(Reminder, TheSubstituteServesInTheAbsentMembersPlaceAsTheViewWordsIt) {
 TEST(Reminder, AGroupWhoseRotationCannotBeToldStopsTheWholeMessage) {
     auto store = remindStore();
     store->TobTable[1].Interval = 0;
-    EXPECT_THROW(dayReminder(*store, Date::fromCivil(2026, 4, 15), {0}), UserError);
+    const Date day = Date::fromCivil(2026, 4, 15);
+    EXPECT_THROW(dayReminder(*store, day, {}), UserError);
+    EXPECT_THROW(dayReminder(*store, day, {1}), UserError);
+    EXPECT_THROW(dayReminder(*store, day, {0, 2}), UserError);  // the view never reached group 2
+    // A group the view had finished before it stopped is whole.
+    EXPECT_EQ(dayReminder(*store, day, {0, 0}).groups.size(), 1u);
     // Before that group's start it is not asked, as the view does not ask it.
-    EXPECT_NO_THROW(dayReminder(*store, Date::fromCivil(2026, 3, 31), {0}));
+    EXPECT_NO_THROW(dayReminder(*store, Date::fromCivil(2026, 3, 31), {}));
 }
 
 TEST(Reminder, TheNextWorkingDayFollowsTheCalendar) {
