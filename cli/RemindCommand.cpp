@@ -481,7 +481,7 @@ void addRemindCommand(CLI::App& app, CommandSlot& command) {
     c->add_option("--date", a->date, "tomorrow (the default), today, next-working-day (the calendar's next day that is no holiday) or YYYY-MM-DD");
     c->add_option("--webhook-file", a->webhookFile, "a file whose first line is the incoming webhook's address (a secret)");
     c->add_option("--format", a->format, "slack (also Mattermost, Rocket.Chat), teams, googlechat or text")->capture_default_str();
-    c->add_option("--ca-file", a->caFile, "trust the certificates of this CA file (PEM) besides the system's");
+    c->add_option("--ca-file", a->caFile, "trust the certificates of this CA file (PEM) instead of the system's");
     c->add_option("--mail-url", a->mailUrl, "smtp://HOST:PORT (STARTTLS when offered) or smtps://HOST:PORT");
     c->add_option("--mail-from", a->mailFrom, "the sender's address");
     c->add_option("--mail-to", a->mailTo, "addresses that get the whole message, one mail each")->expected(1, -1);
@@ -493,6 +493,13 @@ void addRemindCommand(CLI::App& app, CommandSlot& command) {
     c->add_option("--retries", a->attempts, "tries per message (1 to 10)")->capture_default_str();
     c->add_option("--retry-delay", a->retryDelay, "seconds before the second try, doubled for each later one")->capture_default_str();
     c->add_option("--timeout", a->timeout, "seconds one try may take")->capture_default_str();
+    c->footer(
+        "Examples:\n"
+        "  rotamint-cli remind --dry-run --webhook-file ~/.config/rotamint/webhook\n"
+        "  rotamint-cli remind 掃除当番 --date next-working-day --webhook-file /etc/rotamint/webhook \\\n"
+        "      --mail-url smtp://mail.example.jp:587 --mail-from toban@example.jp --members-mail members.csv \\\n"
+        "      --mail-credentials /etc/rotamint/mail-credentials --state /var/lib/rotamint-remind/state.json\n"
+        "Secrets (the webhook's address, the SMTP password) are read from files only and never printed.");
     c->callback([&command, a] { command = [a](Context& ctx) { return runRemind(ctx, *a); }; });
 }
 

@@ -17,7 +17,7 @@
 #include "reminders/MemberMail.h"
 #include "reminders/Reminder.h"
 #include "reminders/ReminderState.h"
-#include "substitutes/Substitutes.h"
+#include "views/ViewRows.h"
 #include "text/UserError.h"
 
 namespace rotamint {
@@ -119,7 +119,12 @@ TEST(Reminder, TheSubstituteServesInTheAbsentMembersPlaceAsTheViewWordsIt) {
     const ServingMember& first = toilet.serving.at(0);
     EXPECT_EQ(first.number, 4);  // 田中 美咲
     EXPECT_EQ(first.inPlaceOf, 1);
-    EXPECT_EQ(first.text, toUtf8(coverNameText(*store, 4, 1)));  // the core's words, whatever they are
+    // The view's words for the place, whatever they are.
+    const auto view = dutyViewRows(*store, day);
+    const auto row = std::find_if(view.rows.begin(), view.rows.end(), [](const DutyViewRow& v) { return v.group == 0 && v.row == 2; });
+    ASSERT_NE(row, view.rows.end());
+    EXPECT_EQ(first.text, toUtf8(row->memberNames.at(0)));
+    EXPECT_NE(first.text, "田中 美咲");
     EXPECT_FALSE(toilet.serving.at(1).inPlaceOf);
 
     // 田中 serves twice that day: in 佐藤's place and in her own team; 佐藤 not at all.
