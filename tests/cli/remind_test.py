@@ -9,6 +9,7 @@ import email
 import email.policy
 import http.server
 import json
+import logging
 import os
 import shlex
 import shutil
@@ -22,6 +23,7 @@ import time
 import unittest
 
 from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult
 
 CLI = DATA = None
 SECRET = "T0KEN-b9f2c1d7e3a4"  # the webhook's secret part; must never show anywhere
@@ -73,18 +75,30 @@ class Receiver:
 
 
 class MailBox:
-    """aiosmtpd on 127.0.0.1; keeps every message it accepts."""
+    """aiosmtpd on 127.0.0.1; keeps every message it accepts. With tls=(cert, key) it offers
+    STARTTLS and then asks for a login, which must be `login`."""
 
-    def __init__(self):
-        self.messages = []
+    def __init__(self, tls=None, login=None):
+        self.messages, self.logins = [], []
         outer = self
 
         class Handler:
             async def handle_DATA(self, server, session, envelope):
-                outer.messages.append((envelope.mail_from, list(envelope.rcpt_tos), envelope.original_content))
+                outer.messages.append((envelope.mail_from, list(envelope.rcpt_tos), envelope.original_content,
+                                       session.ssl is not None))
                 return "250 OK"
 
-        self.controller = Controller(Handler(), hostname="127.0.0.1", port=free_port())
+        def authenticator(server, session, envelope, mechanism, auth_data):
+            outer.logins.append((auth_data.login, auth_data.password, session.ssl is not None))
+            return AuthResult(success=(auth_data.login, auth_data.password) == login)
+
+        extra = {}
+        if tls:
+            ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            ctx.load_cert_chain(*tls)
+            extra = dict(tls_context=ctx, require_starttls=True, authenticator=authenticator, auth_required=True,
+                         auth_require_tls=True)
+        self.controller = Controller(Handler(), hostname="127.0.0.1", port=free_port(), **extra)
         self.controller.start()
         self.port = self.controller.port
 
@@ -234,11 +248,16 @@ class RemindTest(unittest.TestCase):
         self.assertIn("failed after 2 tries", r.stderr)
         self.assertLess(time.monotonic() - started, 20)
 
-    def test_tls_receiver_is_refused_unless_its_ca_is_given(self):
+    def certificate(self):
+        """A self-signed certificate for 127.0.0.1, made for this test."""
         cert, key = os.path.join(self.work, "cert.pem"), os.path.join(self.work, "key.pem")
         subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
                         "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"],
                        check=True, capture_output=True)
+        return cert, key
+
+    def test_tls_receiver_is_refused_unless_its_ca_is_given(self):
+        cert, key = self.certificate()
         rx = self.start(Receiver(tls=(cert, key)))
         hook = self.hook(f"https://127.0.0.1:{rx.port}/{SECRET}")
         r = self.run_cli("--date", "2026-04-15", "--webhook-file", hook, "--retry-delay", "0")
@@ -349,6 +368,22 @@ class RemindTest(unittest.TestCase):
         self.assertIn("mail to all@example.jp via 127.0.0.1 failed", r.stderr)
         self.assertEqual(box.messages, [])
 
+    def test_starttls_and_a_login_from_the_credentials_file(self):
+        cert, key = self.certificate()
+        box = self.start(MailBox(tls=(cert, key), login=(b"toban", b"pa55-w0rd")))
+        cred = os.path.join(self.work, "cred")
+        with open(cred, "w") as f:
+            f.write("toban\npa55-w0rd\n")
+        args = ["--date", "2026-04-15", "--mail-url", f"smtp://127.0.0.1:{box.port}", "--mail-from", "toban@example.jp",
+                "--mail-to", "all@example.jp", "--mail-credentials", cred, "--retry-delay", "0"]
+        r = self.run_cli(*args)
+        self.assertEqual(r.returncode, 1)  # its certificate is no one's until the CA is given
+        self.assertEqual(box.logins, [])
+        r = self.run_cli(*args, "--ca-file", cert)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(box.logins, [(b"toban", b"pa55-w0rd", True)])
+        self.assertEqual([(m[1], m[3]) for m in box.messages], [(["all@example.jp"], True)])
+
     def test_secrets_stay_off_the_command_line(self):
         r = self.run_cli("--date", "2026-04-15", "--mail-url", "smtp://u:pw@127.0.0.1:25", "--mail-from", "a@example.jp",
                          "--mail-to", "b@example.jp")
@@ -361,4 +396,6 @@ class RemindTest(unittest.TestCase):
 
 if __name__ == "__main__":
     CLI, DATA = sys.argv[1], sys.argv[2]
+    # aiosmtpd logs the handshakes that a test makes fail on purpose.
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)
     unittest.main(argv=sys.argv[:1], verbosity=2)
