@@ -25,7 +25,8 @@ using CommandSlot = std::function<int(Context&)>;
     X(CalendarInit)              \
     X(Tally)                     \
     X(Ics)                       \
-    X(Sub)
+    X(Sub)                       \
+    X(Remind)
 
 #define ROTAMINT_CLI_DECLARE(name) void add##name##Command(CLI::App& app, CommandSlot& command);
 ROTAMINT_CLI_COMMANDS(ROTAMINT_CLI_DECLARE)
