@@ -14,5 +14,7 @@ void calendarInput(std::string_view bytes);
 void memberInput(std::string_view bytes);
 void groupInput(std::string_view bytes);
 void folderInput(std::string_view bytes);
+// daiko.txt, read against a small fixed folder.
+void substituteInput(std::string_view bytes);
 
 }  // namespace rotamint::fuzz

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
         {"members", rotamint::fuzz::memberInput},
         {"groups", rotamint::fuzz::groupInput},
         {"folder", rotamint::fuzz::folderInput},
+        {"substitutes", rotamint::fuzz::substituteInput},
     };
     int inputs = 0;
     for (const auto& [name, run] : targets) {
