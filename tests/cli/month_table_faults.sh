@@ -23,6 +23,9 @@ printf 'the old workbook\n' > "$work/old"
 calls=openat,read,write,lseek,close,newfstatat,fstat,fsync,fdatasync,unlink,unlinkat,rename,renameat,renameat2,mkdir,rmdir,getdents64,ftruncate,fchmod,fchown,pread64,pwrite64,linkat
 cp "$work/old" "$work/out/table.xlsx"
 strace -qq -o "$work/trace" -e trace="$calls" "$cli" "${args[@]}"
+# Whatever the writing makes (libxlsxwriter's scratch files too) is made beside the output.
+made=$(grep -E '^(openat\(.*O_CREAT|mkdir\()' "$work/trace" | grep -vF "\"$work/out/" || true)
+[ -z "$made" ] || fail "made elsewhere than beside the output: $made"
 declare -A count
 while read -r n name; do count[$name]=$n; done < <(sed -n 's/^\([a-z0-9_]*\)(.*/\1/p' "$work/trace" | sort | uniq -c)
 [ "${count[write]:-0}" -gt 10 ] && [ "${count[unlink]:-0}${count[unlinkat]:-0}" != 00 ] || fail "unexpected trace: ${!count[*]}"
