@@ -15,6 +15,9 @@ if ! strace -qq -o /dev/null true 2> /dev/null; then
 fi
 mkdir -p "$work/out" "$work/tmp" "$work/ok"
 export TMPDIR=$work/tmp
+# The sanitizer build runs this test too: its leak checker cannot run under a tracer, and a fault
+# it finds must not pass for the command's own exit 1.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:exitcode=86"
 args=(--data "$examples" month-table --today 2026-04-08 掃除当番 2 2026-04 --all-days -o "$work/out/table.xlsx")
 "$cli" "${args[@]}" || fail "the run without faults"
 mv "$work/out/table.xlsx" "$work/want.xlsx"
@@ -24,7 +27,7 @@ calls=openat,read,write,lseek,close,newfstatat,fstat,fsync,fdatasync,unlink,unli
 cp "$work/old" "$work/out/table.xlsx"
 strace -qq -o "$work/trace" -e trace="$calls" "$cli" "${args[@]}"
 # Whatever the writing makes (libxlsxwriter's scratch files too) is made beside the output.
-made=$(grep -E '^(openat\(.*O_CREAT|mkdir\()' "$work/trace" | grep -vF "\"$work/out/" || true)
+made=$(grep -E '^(openat\(.*O_CREAT|mkdir\().*= [0-9]+$' "$work/trace" | grep -vF "\"$work/out/" || true)
 [ -z "$made" ] || fail "made elsewhere than beside the output: $made"
 declare -A count
 while read -r n name; do count[$name]=$n; done < <(sed -n 's/^\([a-z0-9_]*\)(.*/\1/p' "$work/trace" | sort | uniq -c)
@@ -41,7 +44,11 @@ for name in "${!count[@]}"; do
     rc=$?
     set -e
     runs=$((runs + 1))
-    if [ $rc = 0 ]; then
+    if grep -qE 'LeakSanitizer does not work under ptrace|SanitizerTool: CHECK failed' "$work/err"; then
+      # The sanitizer build's runtime hit by the fault itself (its probes, or the read of its
+      # options, before or after the command): judged by the output alone.
+      cmp -s "$work/old" "$work/out/table.xlsx" || cp "$work/out/table.xlsx" "$work/ok/$case.xlsx"
+    elif [ $rc = 0 ]; then
       cp "$work/out/table.xlsx" "$work/ok/$case.xlsx"
     elif [ $rc = 1 ]; then
       failed=$((failed + 1))
