@@ -136,15 +136,23 @@ private:
 // `created` is the time the properties give, so that two writings make the same bytes.
 std::optional<std::string> writeWorkbook(const std::vector<MonthTable>& tables, const fs::path& file,
                                          const fs::path& scratch, std::time_t created) {
+    // The library is loaded by its soname, which later releases keep while they append fields to
+    // these structs: zeroed room behind each reads as those options left off.
     std::string tmpdir = scratch.string();
-    lxw_workbook_options options{};
-    options.tmpdir = tmpdir.data();
-    lxw_workbook* wb = xlsx.workbook_new_opt(file.c_str(), &options);
+    struct {
+        lxw_workbook_options fields;
+        std::array<void*, 16> appended;
+    } options{};
+    options.fields.tmpdir = tmpdir.data();
+    lxw_workbook* wb = xlsx.workbook_new_opt(file.c_str(), &options.fields);
     if (!wb) return "cannot create the workbook";
     Steps steps;
-    lxw_doc_properties properties{};
-    properties.created = created;
-    steps.check(xlsx.workbook_set_properties(wb, &properties), "cannot set the workbook's date");
+    struct {
+        lxw_doc_properties fields;
+        std::array<void*, 16> appended;
+    } properties{};
+    properties.fields.created = created;
+    steps.check(xlsx.workbook_set_properties(wb, &properties.fields), "cannot set the workbook's date");
 
     // Formats by kind of cell, holiday and period start.
     enum Kind { kDate, kWeekday, kCell, kMark, kKinds };
