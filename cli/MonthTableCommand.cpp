@@ -12,13 +12,16 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -47,7 +50,7 @@ struct MonthTableArgs {
 
 struct Xlsx {
 #define ROTAMINT_XLSX_FUNCTIONS(X)                                                                              \
-    X(workbook_new) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_close) X(format_set_bold)       \
+    X(workbook_new_opt) X(workbook_set_properties) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_close) X(format_set_bold)       \
     X(format_set_font_size) X(format_set_border) X(format_set_top) X(format_set_bottom) X(format_set_bg_color) X(format_set_pattern) \
     X(format_set_num_format) X(format_set_text_wrap) X(format_set_align) X(format_set_font_color)               \
     X(worksheet_write_string) X(worksheet_write_datetime) X(worksheet_set_column) X(worksheet_set_paper)       \
@@ -110,19 +113,55 @@ std::string sheetName(const std::string& title, std::vector<std::string>& used) 
     return name;
 }
 
-// The workbook written to `file`; an error in words otherwise.
-std::optional<std::string> writeWorkbook(const std::vector<MonthTable>& tables, const fs::path& file) {
-    if (std::string e = xlsx.load(); !e.empty()) return "cannot load libxlsxwriter (" + e + ")";
-    lxw_workbook* wb = xlsx.workbook_new(file.c_str());
+// The first failure of a step of the writing, in words; the later steps are skipped.
+class Steps {
+public:
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    bool check(lxw_error e, const char* what) {
+        if (ok() && e != LXW_NO_ERROR) error_ = std::string(what) + ": " + xlsx.lxw_strerror(e);
+        return ok();
+    }
+    template <class T>
+    T* check(T* made, const char* what) {
+        if (ok() && !made) error_ = std::string("cannot ") + what;
+        return ok() ? made : nullptr;
+    }
+
+private:
+    std::string error_;
+};
+
+// The workbook written to `file`, its scratch files in `scratch`; an error in words otherwise.
+// `created` is the time the properties give, so that two writings make the same bytes.
+std::optional<std::string> writeWorkbook(const std::vector<MonthTable>& tables, const fs::path& file,
+                                         const fs::path& scratch, std::time_t created) {
+    // The library is loaded by its soname, which later releases keep while they append fields to
+    // these structs: zeroed room behind each reads as those options left off.
+    std::string tmpdir = scratch.string();
+    struct {
+        lxw_workbook_options fields;
+        std::array<void*, 16> appended;
+    } options{};
+    options.fields.tmpdir = tmpdir.data();
+    lxw_workbook* wb = xlsx.workbook_new_opt(file.c_str(), &options.fields);
     if (!wb) return "cannot create the workbook";
+    Steps steps;
+    struct {
+        lxw_doc_properties fields;
+        std::array<void*, 16> appended;
+    } properties{};
+    properties.fields.created = created;
+    steps.check(xlsx.workbook_set_properties(wb, &properties.fields), "cannot set the workbook's date");
 
     // Formats by kind of cell, holiday and period start.
     enum Kind { kDate, kWeekday, kCell, kMark, kKinds };
     std::array<std::array<std::array<lxw_format*, 2>, 2>, kKinds> body{};
-    for (int k = 0; k < kKinds; ++k)
-        for (int holiday = 0; holiday < 2; ++holiday)
+    for (int k = 0; k < kKinds && steps.ok(); ++k)
+        for (int holiday = 0; holiday < 2 && steps.ok(); ++holiday)
             for (int start = 0; start < 2; ++start) {
-                lxw_format* f = xlsx.workbook_add_format(wb);
+                lxw_format* f = steps.check(xlsx.workbook_add_format(wb), "add a cell format");
+                if (!f) break;
                 xlsx.format_set_border(f, LXW_BORDER_THIN);
                 if (start) xlsx.format_set_top(f, LXW_BORDER_MEDIUM);
                 if (holiday) {
@@ -137,55 +176,66 @@ std::optional<std::string> writeWorkbook(const std::vector<MonthTable>& tables, 
                 if (k == kCell) xlsx.format_set_text_wrap(f);
                 body[static_cast<size_t>(k)][static_cast<size_t>(holiday)][static_cast<size_t>(start)] = f;
             }
-    lxw_format* titleFormat = xlsx.workbook_add_format(wb);
-    xlsx.format_set_bold(titleFormat);
-    xlsx.format_set_font_size(titleFormat, 14);
-    lxw_format* header = xlsx.workbook_add_format(wb);
-    xlsx.format_set_bold(header);
-    xlsx.format_set_border(header, LXW_BORDER_THIN);
-    xlsx.format_set_bottom(header, LXW_BORDER_MEDIUM);
-    xlsx.format_set_pattern(header, LXW_PATTERN_SOLID);
-    xlsx.format_set_bg_color(header, 0xD9D9D9);
-    xlsx.format_set_align(header, LXW_ALIGN_CENTER);
-    xlsx.format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
-    xlsx.format_set_text_wrap(header);
+    lxw_format* titleFormat = steps.check(xlsx.workbook_add_format(wb), "add a cell format");
+    if (titleFormat) {
+        xlsx.format_set_bold(titleFormat);
+        xlsx.format_set_font_size(titleFormat, 14);
+    }
+    lxw_format* header = steps.check(xlsx.workbook_add_format(wb), "add a cell format");
+    if (header) {
+        xlsx.format_set_bold(header);
+        xlsx.format_set_border(header, LXW_BORDER_THIN);
+        xlsx.format_set_bottom(header, LXW_BORDER_MEDIUM);
+        xlsx.format_set_pattern(header, LXW_PATTERN_SOLID);
+        xlsx.format_set_bg_color(header, 0xD9D9D9);
+        xlsx.format_set_align(header, LXW_ALIGN_CENTER);
+        xlsx.format_set_align(header, LXW_ALIGN_VERTICAL_CENTER);
+        xlsx.format_set_text_wrap(header);
+    }
 
     std::vector<std::string> names;
     for (const MonthTable& t : tables) {
+        if (!steps.ok()) break;
         lxw_worksheet* ws = xlsx.workbook_add_worksheet(wb, sheetName(toUtf8(t.title), names).c_str());
         if (!ws) {
-            xlsx.workbook_close(wb);
-            return "cannot add a sheet for " + toUtf8(t.title);
+            steps.check(ws, ("add a sheet for " + toUtf8(t.title)).c_str());
+            break;
         }
+        // A cell the library refuses (a text past Excel's 32 767 characters) fails the workbook
+        // rather than leave the cell empty.
+        const std::string where = "the sheet of " + toUtf8(t.title);
+        auto text = [&](lxw_row_t r, lxw_col_t c, const std::string& utf8, lxw_format* f) {
+            steps.check(xlsx.worksheet_write_string(ws, r, c, utf8.c_str(), f), where.c_str());
+        };
         lxw_row_t row = 0;
-        xlsx.worksheet_write_string(ws, row++, 0, toUtf8(monthTableHeading(t)).c_str(), titleFormat);
-        xlsx.worksheet_write_string(ws, row++, 0, toUtf8(monthTableMadeText(t)).c_str(), nullptr);
-        for (const std::string& note : monthTableNotes(t)) xlsx.worksheet_write_string(ws, row++, 0, toUtf8(note).c_str(), nullptr);
+        text(row++, 0, toUtf8(monthTableHeading(t)), titleFormat);
+        text(row++, 0, toUtf8(monthTableMadeText(t)), nullptr);
+        for (const std::string& note : monthTableNotes(t)) text(row++, 0, toUtf8(note), nullptr);
         ++row;
         const lxw_row_t headerRow = row++;
         std::vector<double> widths(t.columns.size() + 2, 4);
         widths[0] = 7;
-        xlsx.worksheet_write_string(ws, headerRow, 0, "日付", header);
-        xlsx.worksheet_write_string(ws, headerRow, 1, "曜日", header);
+        text(headerRow, 0, "日付", header);
+        text(headerRow, 1, "曜日", header);
         for (size_t c = 0; c < t.columns.size(); ++c) {
             const std::string duty = toUtf8(t.columns[c].duty);
             widths[c + 2] = std::max(widths[c + 2], displayWidth(duty));
-            xlsx.worksheet_write_string(ws, headerRow, static_cast<lxw_col_t>(c + 2), duty.c_str(), header);
+            text(headerRow, static_cast<lxw_col_t>(c + 2), duty, header);
         }
         for (const MonthLine& line : t.lines) {
+            if (!steps.ok()) break;
             const size_t h = line.holiday ? 1 : 0, s = line.periodStart ? 1 : 0;
             if (line.date.year() >= 1900) {
                 lxw_datetime dt{line.date.year(), line.date.month(), line.date.day(), 0, 0, 0};
-                xlsx.worksheet_write_datetime(ws, row, 0, &dt, body[kDate][h][s]);
+                steps.check(xlsx.worksheet_write_datetime(ws, row, 0, &dt, body[kDate][h][s]), where.c_str());
             } else {
-                xlsx.worksheet_write_string(ws, row, 0, line.date.text().c_str(), body[kWeekday][h][s]);
+                text(row, 0, line.date.text(), body[kWeekday][h][s]);
             }
-            xlsx.worksheet_write_string(ws, row, 1, toUtf8(monthLineWeekday(line)).c_str(), body[kWeekday][h][s]);
+            text(row, 1, toUtf8(monthLineWeekday(line)), body[kWeekday][h][s]);
             for (size_t c = 0; c < t.columns.size(); ++c) {
-                const std::string text = toUtf8(monthCellText(t, line, c));
-                widths[c + 2] = std::max(widths[c + 2], displayWidth(text));
-                xlsx.worksheet_write_string(ws, row, static_cast<lxw_col_t>(c + 2), text.c_str(),
-                                            body[line.state == MonthLineState::Duty ? kCell : kMark][h][s]);
+                const std::string cell = toUtf8(monthCellText(t, line, c));
+                widths[c + 2] = std::max(widths[c + 2], displayWidth(cell));
+                text(row, static_cast<lxw_col_t>(c + 2), cell, body[line.state == MonthLineState::Duty ? kCell : kMark][h][s]);
             }
             ++row;
         }
@@ -194,20 +244,145 @@ std::optional<std::string> writeWorkbook(const std::vector<MonthTable>& tables, 
             // A little room beside the text; a very long team wraps instead of widening the page.
             widths[c] = std::min(widths[c] + 2, 60.0);
             total += widths[c];
-            xlsx.worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr);
+            steps.check(xlsx.worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr),
+                        where.c_str());
         }
         // Printed on A4 (paper 9), one page wide, the header row on every page.
         xlsx.worksheet_set_paper(ws, 9);
         if (total > 90) xlsx.worksheet_set_landscape(ws);
         xlsx.worksheet_fit_to_pages(ws, 1, 0);
-        xlsx.worksheet_repeat_rows(ws, headerRow, headerRow);
+        steps.check(xlsx.worksheet_repeat_rows(ws, headerRow, headerRow), where.c_str());
         xlsx.worksheet_set_margins(ws, 0.4, 0.4, 0.5, 0.5);
         xlsx.worksheet_center_horizontally(ws);
         xlsx.worksheet_freeze_panes(ws, headerRow + 1, 2);
-        xlsx.worksheet_set_footer(ws, "&C&P / &N");
+        steps.check(xlsx.worksheet_set_footer(ws, "&C&P / &N"), where.c_str());
     }
-    const lxw_error e = xlsx.workbook_close(wb);
-    if (e != LXW_NO_ERROR) return std::string("cannot write the workbook (") + xlsx.lxw_strerror(e) + ")";
+    // Closed also after a failure: the close frees the workbook (what it writes is thrown away).
+    const lxw_error closed = xlsx.workbook_close(wb);
+    if (!steps.ok()) return steps.error();
+    if (closed != LXW_NO_ERROR) return std::string("cannot write the workbook (") + xlsx.lxw_strerror(closed) + ")";
+    return std::nullopt;
+}
+
+// A private folder for the workbook's making: libxlsxwriter's scratch files and the workbook it
+// writes by path. Made beside the output, so that nothing of the writing lands in a shared
+// temporary folder, and removed with everything in it, whatever the library left there.
+class ScratchFolder {
+public:
+    // Beside `target`, or in the temporary folder when the target is no file of a folder
+    // (standard output, a device, a FIFO). Empty path() with error set when it cannot be made.
+    explicit ScratchFolder(const fs::path& target) {
+        struct stat st {};
+        const bool file = target != "-" && (::stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode));
+        std::error_code ec;
+        const fs::path parent = !file ? fs::temp_directory_path(ec)
+                                : target.has_parent_path() ? target.parent_path()
+                                                           : fs::path(".");
+        // A hidden name no person types and no sweep of temporaries takes for its own.
+        std::string pattern = (parent / ("." + target.filename().string() + ".rotamint-scratch-XXXXXX")).string();
+        if (!file) pattern = (parent / "rotamint-scratch-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            path_ = pattern;
+        } else {
+            error_ = "cannot write in " + parent.string() + " (" + std::strerror(errno) + ")";
+        }
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() { remove(); }
+
+    const fs::path& path() const { return path_; }
+    const std::string& error() const { return error_; }
+
+    // True when the folder is gone. A failed removal is tried once more: a passing fault of the
+    // file system should not leave the files behind.
+    bool remove() {
+        if (path_.empty()) return true;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::error_code ec;
+            fs::remove_all(path_, ec);
+            if (!ec && !fs::exists(fs::symlink_status(path_, ec))) {
+                path_.clear();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    fs::path path_;
+    std::string error_;
+};
+
+// A whole file of the scratch folder, or nullopt with the reason.
+std::optional<std::string> readScratchFile(const fs::path& file, std::string& error) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            bytes.append(buf, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// TMPDIR set for a scope, then put back: where libxlsxwriter cannot make a scratch file in the
+// folder it is given, it tries $TMPDIR next, which then is the same folder.
+class TmpdirFor {
+public:
+    explicit TmpdirFor(const fs::path& dir) {
+        if (const char* old = std::getenv("TMPDIR")) old_ = old;
+        ::setenv("TMPDIR", dir.c_str(), 1);
+    }
+    TmpdirFor(const TmpdirFor&) = delete;
+    TmpdirFor& operator=(const TmpdirFor&) = delete;
+    ~TmpdirFor() {
+        if (old_) ::setenv("TMPDIR", old_->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+// The workbook's bytes, or an error in words. libxlsxwriter (1.1) does not report a failed
+// write or read of its scratch files: the workbook then lacks part of a sheet and its close
+// still succeeds. So it is made twice from the same tables and kept only when both come out
+// byte for byte the same; a fault of the file system does not strike both alike.
+std::optional<std::string> workbookBytes(const std::vector<MonthTable>& tables, const fs::path& target, std::string& bytes) {
+    if (std::string e = xlsx.load(); !e.empty()) return "cannot load libxlsxwriter (" + e + ")";
+    ScratchFolder scratch(target);
+    if (scratch.path().empty()) return scratch.error();
+    const std::time_t created = std::time(nullptr);
+    std::string made[2];
+    {
+        const TmpdirFor tmpdir(scratch.path());
+        for (int i = 0; i < 2; ++i) {
+            const fs::path file = scratch.path() / ("workbook" + std::to_string(i) + ".xlsx");
+            if (auto error = writeWorkbook(tables, file, scratch.path(), created)) return error;
+            std::string readError;
+            auto read = readScratchFile(file, readError);
+            if (!read) return "cannot read the workbook back (" + readError + ")";
+            made[i] = std::move(*read);
+        }
+    }
+    if (made[0].empty() || made[0] != made[1])
+        return std::string("the workbook came out damaged (a write or read of its scratch files failed)");
+    if (!scratch.remove()) return "cannot remove the scratch folder " + scratch.path().string();
+    bytes = std::move(made[0]);
     return std::nullopt;
 }
 
@@ -322,22 +497,8 @@ int runMonthTable(Context& ctx, const MonthTableArgs& args) {
 
     std::string bytes;
     if (ext == ".xlsx") {
-        // libxlsxwriter writes to a path: a temporary file beside the target, read back and then
-        // written to the target by the same rules as every output.
-        fs::path target = writeTarget(args.output);
-        std::string temp = target.string() + ".XXXXXX";
-        const int fd = ::mkstemp(temp.data());
-        if (fd < 0) return fail(ctx, "cannot write " + args.output + " (" + std::strerror(errno) + "): check the folder exists");
-        ::close(fd);
-        const auto error = writeWorkbook(tables, temp);
-        std::string readError;
-        std::optional<std::string> read;
-        if (!error) read = readWholeFile(temp, readError);
-        std::error_code ec;
-        fs::remove(temp, ec);
-        if (error) return fail(ctx, *error + " (" + args.output + " not written)");
-        if (!read) return fail(ctx, "cannot read the workbook back: " + toUtf8(readError));
-        bytes = std::move(*read);
+        if (const auto error = workbookBytes(tables, writeTarget(args.output), bytes))
+            return fail(ctx, *error + " (" + args.output + " not written)");
     } else {
         std::vector<std::string> printArgs{"--data", ctx.data.string(), "--month", monthText.substr(0, 4) + "-" + monthText.substr(5, 2),
                                            "--today", today.text('-')};

@@ -47,11 +47,23 @@ int runCheck(Context& ctx) {
     // leave the exit status to the save's own checks.
     auto warnings = ctx.notKeptWarnings();
     for (const auto& w : TobWarnings(*ctx.store)) warnings.push_back(sj("警告: ") + w);
-    for (const auto& w : substituteWarnings(*ctx.store)) warnings.push_back(sj("警告: ") + w);
     for (const auto& w : warnings) {
         ctx.printText(*ctx.out, w);
         *ctx.out << '\n';
     }
+    // Printed as found, a block at a time: a file of many overlapping entries has a line for
+    // every pair.
+    const std::string mark = sj("警告: ");
+    std::string block;
+    forEachSubstituteWarning(*ctx.store, [&](std::string&& w) {
+        block += mark;
+        block += w;
+        block += '\n';
+        if (block.size() < (1u << 20)) return;
+        ctx.printText(*ctx.out, block);
+        block.clear();
+    });
+    ctx.printText(*ctx.out, block);
     return errors || disorder ? kFailure : kOk;
 }
 

@@ -49,6 +49,7 @@ auto resolved(F f) {
 int runList(Context& ctx, const SubArgs& a) {
     const std::optional<Date> from = a.from.empty() ? std::nullopt : std::optional(dateArgument("--from", a.from));
     const std::optional<Date> to = a.to.empty() ? std::nullopt : std::optional(dateArgument("--to", a.to));
+    if (from && to && *to < *from) throw UsageError{"--from " + a.from + " is after --to " + a.to + ": no entry could be listed"};
     if (!ctx.loadAll()) return kFailure;
     const Store& s = *ctx.store;
     std::string text;
@@ -166,6 +167,12 @@ int runSwap(Context& ctx, const SubArgs& a) {
             day2 = *d;
         }
         const Substitute back = newEntry(ctx, a.group, day2, day2, a.cover, a.absent, out.note);
+        // A return day before the day is a swap paid in advance: kept, and said, since the order
+        // of the dates decides who is away on which day.
+        if (day2 < day1)
+            ctx.printText(*ctx.err, "rotamint-cli: note: DATE2 " + day2.text('-') + " is before DATE1 " + day1.text('-') + ": " +
+                                        memberNameText(*ctx.store, out.absent) + " covers " + memberNameText(*ctx.store, out.cover) +
+                                        " first, on " + day2.text('-') + "\n");
         return addEntries(ctx, {out, back});
     } catch (const Refusal& r) {
         return refuse(ctx, r.text);
@@ -240,7 +247,7 @@ void addSubCommand(CLI::App& app, CommandSlot& command) {
     swap->add_option("GROUP", a->group, kGroupHelp)->required();
     swap->add_option("DATE1", a->date, "YYYY-MM-DD")->required();
     swap->add_option("MEMBER", a->absent, kMemberHelp)->required();
-    swap->add_option("DATE2", a->date2, "YYYY-MM-DD, or auto for the proposed return day")->required();
+    swap->add_option("DATE2", a->date2, "YYYY-MM-DD (before DATE1: MEMBER covers first), or auto for the proposed return day")->required();
     swap->add_option("SUBSTITUTE", a->cover, kMemberHelp)->required();
     swap->add_option("--note", a->note, "a note for both entries (no [ or ])");
     swap->callback(set(runSwap));

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <string_view>
 
 #include "CliContext.h"
 #include "Commands.h"
@@ -62,7 +63,22 @@ int main(int argc, char** argv) {
         }
         if (a.starts_with("-")) continue;
         const auto known = app.get_subcommands([&](const CLI::App* sub) { return sub->check_name(a); });
-        if (!known.empty()) break;
+        if (!known.empty()) {
+            // The same for a command made of commands (sub list, sub add...): the word after it.
+            const CLI::App* group = known.front();
+            const auto parts = group->get_subcommands([](const CLI::App*) { return true; });
+            if (parts.empty()) break;
+            int j = i + 1;
+            while (j < argc && argv[j][0] == '-' && std::string_view(argv[j]) != "-h" && std::string_view(argv[j]) != "--help") ++j;
+            if (j < argc && argv[j][0] == '-') break;  // help: the parser's own
+            if (j < argc && !group->get_subcommands([&](const CLI::App* p) { return p->check_name(argv[j]); }).empty()) break;
+            std::cerr << "rotamint-cli: " << (j < argc ? group->get_name() + ": unknown command: " + argv[j]
+                                                       : group->get_name() + " needs one of its commands")
+                      << "\n" << group->get_name() << " commands:";
+            for (const CLI::App* p : parts) std::cerr << ' ' << p->get_name();
+            std::cerr << '\n';
+            return kUsage;
+        }
         std::cerr << "rotamint-cli: unknown command: " << a << "\ncommands:";
         for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
             std::cerr << ' ' << sub->get_name();

@@ -169,14 +169,21 @@ std::vector<std::pair<int, int>> overlappingSubstitutes(const Store& store) {
         if (x.absent != y.absent) return x.absent < y.absent;
         return x.from != y.from ? x.from < y.from : a.second < b.second;
     });
+    // A sweep over each run by first day: the earlier entries still reaching the current first
+    // day are kept in a heap by last day, so each entry is looked at once beyond its overlaps.
+    auto endsFirst = [&](int x, int y) { return e[at(x)].to > e[at(y)].to; };
+    std::vector<int> reaching;
     for (size_t k = 0; k < order.size(); ++k) {
         const Substitute& later = e[at(order[k].second)];
-        for (size_t j = k; j-- > 0;) {
-            const Substitute& earlier = e[at(order[j].second)];
-            if (order[j].first != order[k].first || earlier.absent != later.absent) break;
-            if (earlier.to >= later.from)
-                out.emplace_back(std::min(order[j].second, order[k].second), std::max(order[j].second, order[k].second));
+        if (k == 0 || order[k - 1].first != order[k].first || e[at(order[k - 1].second)].absent != later.absent)
+            reaching.clear();
+        while (!reaching.empty() && e[at(reaching.front())].to < later.from) {
+            std::pop_heap(reaching.begin(), reaching.end(), endsFirst);
+            reaching.pop_back();
         }
+        for (const int j : reaching) out.emplace_back(std::min(j, order[k].second), std::max(j, order[k].second));
+        reaching.push_back(order[k].second);
+        std::push_heap(reaching.begin(), reaching.end(), endsFirst);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -233,6 +240,11 @@ std::string substituteLabel(const Store& store, int entry) {
 
 std::vector<std::string> substituteWarnings(const Store& store) {
     std::vector<std::string> out;
+    forEachSubstituteWarning(store, [&](std::string&& w) { out.push_back(std::move(w)); });
+    return out;
+}
+
+void forEachSubstituteWarning(const Store& store, const std::function<void(std::string&&)>& warn) {
     const RotationIndex cal(store);
     const auto& entries = store.Subs.entries;
     const std::optional<Date> calFirst = Date::fromYmd(store.CalFirstYmd), calLast = Date::fromYmd(store.CalLastYmd);
@@ -252,11 +264,11 @@ std::vector<std::string> substituteWarnings(const Store& store) {
         const Substitute& e = entries[i];
         const std::string label = "daiko.txt: " + substituteLabel(store, static_cast<int>(i)) + ": ";
         const int gi = groupOf(e.group);
-        if (gi < 0) out.push_back(label + sj("そのタイトルの当番グループがありません"));
+        if (gi < 0) warn(label + sj("そのタイトルの当番グループがありません"));
         for (const int32_t n : {e.absent, e.cover})
-            if (n > store.MemCount) out.push_back(label + sj("メンバー ") + std::to_string(n) + sj(" はメンバー表にいません"));
+            if (n > store.MemCount) warn(label + sj("メンバー ") + std::to_string(n) + sj(" はメンバー表にいません"));
         if (!calFirst || e.from < *calFirst || *calLast < e.to) {
-            out.push_back(label + sj("カレンダーの範囲外の日があります"));
+            warn(label + sj("カレンダーの範囲外の日があります"));
             continue;
         }
         if (gi < 0) continue;
@@ -269,17 +281,16 @@ std::vector<std::string> substituteWarnings(const Store& store) {
                 absentOnDuty = true;
                 if (!coverAlready && onDuty(g, d, e.cover)) coverAlready = d;
             }
-            if (!absentOnDuty) out.push_back(label + sj("本人はこの期間、このグループの当番ではありません"));
+            if (!absentOnDuty) warn(label + sj("本人はこの期間、このグループの当番ではありません"));
             if (coverAlready)
-                out.push_back(label + coverAlready->text('/') + sj(" は代理の人もこのグループの当番です"));
+                warn(label + coverAlready->text('/') + sj(" は代理の人もこのグループの当番です"));
         } catch (const UserError&) {
             // A group the views refuse (a cycle of 0, a list that is not numbers): its own warning says so.
         }
     }
     for (const auto& [earlier, later] : overlappingSubstitutes(store))
-        out.push_back("daiko.txt: " + substituteLabel(store, later) + sj(": ") + std::to_string(earlier + 1) +
-                      sj("件目と同じ本人・グループ・日が重なっています（後の行が優先されます）"));
-    return out;
+        warn("daiko.txt: " + substituteLabel(store, later) + sj(": ") + std::to_string(earlier + 1) +
+             sj("件目と同じ本人・グループ・日が重なっています（後の行が優先されます）"));
 }
 
 int substituteUsageCount(const SubTable& table, int64_t member) {

@@ -11,6 +11,7 @@
 //       const int64_t serving = e < 0 ? n : subs.entry(e).cover;
 //   });
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,6 +151,9 @@ int dropSubstituteGroup(SubTable& table, std::string_view title);
 // member table, days outside the calendar, an entry whose A holds none of the group's duties
 // on any of its days, B already on duty in the group on such a day, overlapping entries.
 std::vector<std::string> substituteWarnings(const Store& store);
+// The same, each handed to `warn` as it is found (an overlap of many entries is a finding per
+// pair: a file of thousands of overlapping entries gives millions of lines, never held at once).
+void forEachSubstituteWarning(const Store& store, const std::function<void(std::string&&)>& warn);
 // "N件目（YYYY/MM/DD〜YYYY/MM/DD グループ 本人→代理）": an entry as messages name it.
 std::string substituteLabel(const Store& store, int entry);
 

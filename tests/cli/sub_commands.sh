@@ -69,6 +69,17 @@ bad "overlap" "entry 1 already names this member in this group on 2026-04-15 (1�
 bad "bracket in a note" "--note: メモに半角の [ と ] は使えません" add 0 2026-04-16 1 2 --note "[x]"
 bad "no such entry" "no entry 4: give numbers from 1 to 3 as rotamint-cli sub list shows them" remove 4
 "$cli" --data "$d" sub add 0 2026-13-01 1 2 >/dev/null 2>&1; [ $? -eq 2 ] || fail "a malformed date is a usage error"
+# Usage errors (exit 2) that name what is wrong.
+usage() {  # usage NAME EXPECTED-STDERR-LINE ARGS...
+  local name=$1 want=$2; shift 2
+  local err rc
+  err=$("$cli" --data "$d" sub "$@" 2>&1 >/dev/null); rc=$?
+  [ $rc -eq 2 ] || fail "$name: exit $rc ($err)"
+  printf '%s\n' "$err" | grep -qxF -- "$want" || fail "$name: $err"
+}
+usage "unknown command" "rotamint-cli: sub: unknown command: frob" frob
+usage "no command" "rotamint-cli: sub needs one of its commands"
+usage "from after to" "rotamint-cli: --from 2026-05-01 is after --to 2026-04-30: no entry could be listed" list --from 2026-05-01 --to 2026-04-30
 
 # A junk line: reported with file, line and reason; commands that write refuse.
 printf 'メモ: 5月は交代なし\r\n' | iconv -f UTF-8 -t CP932 >> "$d/daiko.txt"
@@ -85,4 +96,10 @@ out=$("$cli" --data "$d" sub remove 2 1) || fail "remove exit"
 expect "remove" "削除: 1件目（2026/04/15 掃除当番 佐藤 太郎→田中 美咲）
 削除: 2件目（2026/04/15 日直 伊藤 翔太→田中 美咲）" "$out"
 expect "after remove" "[日付]:2026/04/22[まで]:2026/04/22[本人]:4[代理]:5[グループ]:日直" "$(iconv -f CP932 -t UTF-8 "$d/daiko.txt" | tr -d '\r')"
+# A swap paid in advance (DATE2 before DATE1) is a swap: kept as given, and the order said.
+out=$("$cli" --data "$d" sub swap 日直 2026-04-20 5 2026-04-13 4 2>"$work/err") || fail "swap with DATE2 first: exit"
+expect "swap with DATE2 first" "追加: 2件目（2026/04/20 日直 伊藤 翔太→田中 美咲）
+追加: 3件目（2026/04/13 日直 田中 美咲→伊藤 翔太）" "$out"
+grep -qxF "rotamint-cli: note: DATE2 2026-04-13 is before DATE1 2026-04-20: 伊藤 翔太 covers 田中 美咲 first, on 2026-04-13" "$work/err" \
+  || fail "swap with DATE2 first: $(cat "$work/err")"
 echo ok

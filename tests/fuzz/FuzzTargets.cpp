@@ -16,6 +16,9 @@
 #include "files/CalendarFile.h"
 #include "files/FolderLoad.h"
 #include "files/GroupStoreFiles.h"
+#include "files/SubstituteFile.h"
+#include "rotation/DutyRange.h"
+#include "substitutes/Substitutes.h"
 #include "views/Exports.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
@@ -126,7 +129,105 @@ void groupRoundTrip() {
         [](Store& s) { return writeBack("toban.txt", groupBytes(s.TobTable, s.TobCount)); });
 }
 
+// The folder the substitutes are read against: members 1..5, sixty days from 2026-04-01 with
+// weekend holidays, a day group "G" of three rows, a group titled with a full-width space (which
+// a title in the file matches without it) whose teams list member 1 twice, and a month group.
+const Store& substituteFolder() {
+    static const auto store = [] {
+        auto s = freshStore();
+        for (const char* name : {"A", "B", "C", "D", "E"}) s->MemTable[static_cast<size_t>(s->MemCount++)] = name;
+        const Date first = Date::fromCivil(2026, 4, 1);
+        for (int i = 0; i < 60; ++i) {
+            const Date d = first.addDays(i);
+            s->CalTable[static_cast<size_t>(i)] = {d.ymd(), d.weekday() == 1 || d.weekday() == 7 ? 1 : 0};
+        }
+        s->CalMax = 59;
+        s->CalFirstYmd = s->CalTable[0].Ymd;
+        s->CalLastYmd = s->CalTable[59].Ymd;
+        auto group = [&](const char* title, int32_t unit, int32_t holidays, std::vector<std::string> members) {
+            TobData& g = s->TobTable[static_cast<size_t>(s->TobCount++)];
+            g.Title = title;
+            g.StartDate = first.addDays(2);
+            g.Interval = 1;
+            g.CycleUnit = unit;
+            g.HolidayRule = holidays;
+            for (const std::string& m : members) {
+                const auto r = static_cast<size_t>(g.RowCount++);
+                g.TobanNames[r] = "D" + std::to_string(r);
+                g.HanNames[r] = "T" + std::to_string(r);
+                g.HanMembers[r] = m;
+            }
+        };
+        group("G", kUnitDays, 1, {"1", "2,3", "4,5"});
+        group("H\x81\x40H", kUnitDays, 0, {"1,4,1", "1,5"});
+        group("M", kUnitMonths, 0, {"1", "2"});
+        return s;
+    }();
+    return *store;
+}
+
 }  // namespace
+
+void substituteInput(std::string_view bytes) {
+    put("daiko.txt", bytes);
+    auto s = std::make_unique<Store>(substituteFolder());
+    if (!SubLoad(*s, folder()).ok()) return;
+    tablesIntact(*s);
+    const auto& entries = s->Subs.entries;
+    // What is kept is what the file's rules allow.
+    FUZZ_CHECK(entries.size() <= kMaxSubstitutes);
+    for (const Substitute& e : entries) {
+        FUZZ_CHECK(e.from <= e.to);
+        FUZZ_CHECK(e.absent != e.cover);
+        FUZZ_CHECK(!noteRefusal(e.note));
+    }
+    // Everything that reads them: check's findings, the views, the exports, the tally. A group
+    // the views refuse throws UserError; nothing else may escape.
+    auto refusable = [](auto&& f) {
+        try {
+            f();
+        } catch (const UserError&) {
+        }
+    };
+    forEachSubstituteWarning(*s, [](std::string&&) {});
+    const DateTime now{Date::fromCivil(2026, 4, 1), 9, 0, 0};
+    for (const Date d : {Date::fromCivil(2026, 4, 3), Date::fromCivil(2026, 4, 20), Date::fromCivil(2026, 5, 29)}) {
+        refusable([&] { writeOnDutyText(*s, d, [](std::string_view) {}); });
+        refusable([&] { dutyViewRows(*s, d); });
+        for (int g = 0; g < s->TobCount; ++g) refusable([&] { dutyTableText(*s, g, d, now); });
+        for (int m = 0; m < s->MemCount; ++m) {
+            refusable([&] { personViewRows(*s, d, m); });
+            refusable([&] { personalTableText(*s, m, d, now); });
+        }
+    }
+    refusable([&] { tallyDuties(*s, Date::fromCivil(2026, 4, 1), Date::fromCivil(2026, 5, 30)); });
+    // The lookup and the overlaps agree with their plain definitions (on inputs small enough to
+    // ask them that way).
+    if (entries.size() <= 64) {
+        std::vector<std::pair<int, int>> overlaps;
+        for (size_t i = 0; i < entries.size(); ++i)
+            for (size_t j = i + 1; j < entries.size(); ++j)
+                if (groupTitleKey(entries[i].group) == groupTitleKey(entries[j].group) &&
+                    entries[i].absent == entries[j].absent && entries[i].from <= entries[j].to && entries[j].from <= entries[i].to)
+                    overlaps.emplace_back(static_cast<int>(i), static_cast<int>(j));
+        FUZZ_CHECK(overlappingSubstitutes(*s) == overlaps);
+        const SubIndex index(*s);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const int g = substituteGroupIndex(*s, entries[i].group);
+            for (const Date d : {entries[i].from, entries[i].to}) {
+                int latest = -1;
+                for (size_t k = 0; k < entries.size(); ++k)
+                    if (substituteGroupIndex(*s, entries[k].group) == g && entries[k].absent == entries[i].absent &&
+                        entries[k].from <= d && d <= entries[k].to)
+                        latest = static_cast<int>(k);
+                FUZZ_CHECK(g < 0 || index.find(g, d, entries[i].absent) == latest);
+            }
+        }
+    }
+    fixedPoint(
+        "daiko.txt", [](Store& t) { return SubLoad(t, folder()); },
+        [](Store& t) { return writeBack("daiko.txt", substituteBytes(t.Subs)); });
+}
 
 void calendarInput(std::string_view bytes) {
     put("calender.txt", bytes);

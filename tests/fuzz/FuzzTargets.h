@@ -17,5 +17,7 @@ void folderInput(std::string_view bytes);
 // A commit record, the marker, then the bytes of a temporary of member.txt beside it: whatever the
 // record says, nothing outside the folder changes and a read-only load changes nothing.
 void recordInput(std::string_view bytes);
+// daiko.txt, read against a small fixed folder.
+void substituteInput(std::string_view bytes);
 
 }  // namespace rotamint::fuzz

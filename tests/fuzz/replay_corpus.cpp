@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         {"groups", rotamint::fuzz::groupInput},
         {"folder", rotamint::fuzz::folderInput},
         {"record", rotamint::fuzz::recordInput},
+        {"substitutes", rotamint::fuzz::substituteInput},
     };
     int inputs = 0;
     for (const auto& [name, run] : targets) {
