@@ -16,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 struct HeadFlags {
     bool tooLarge = false;
+    bool closeAfter = false;
+    Clock::time_point started;
 };
 thread_local HeadFlags* currentHead = nullptr;
 
@@ -35,6 +37,7 @@ public:
         headDone_ = false;
         firstLine_ = true;
         flags_ = {};
+        flags_.started = now;
         currentHead = &flags_;
     }
     bool hasBuffered() const { return pos_ < end_; }
@@ -111,6 +114,10 @@ private:
         ip = text;
     }
 
+public:
+    bool closeAfter() const { return flags_.closeAfter; }
+
+private:
     const int sock_;
     const ConnectionLimits& limits_;
     char buffer_[4096];
@@ -147,6 +154,14 @@ BoardServer::BoardServer(ConnectionLimits limits) : limits_(limits) {
 
 bool BoardServer::headTooLarge() { return currentHead && currentHead->tooLarge; }
 
+void BoardServer::closeAfterAnswer() {
+    if (currentHead) currentHead->closeAfter = true;
+}
+
+std::chrono::steady_clock::time_point BoardServer::requestStarted() {
+    return currentHead ? currentHead->started : Clock::now();
+}
+
 bool BoardServer::process_and_close_socket(socket_t sock) {
     bool ok = true;
     if (pending_.load() <= limits_.maxOpen) {
@@ -158,7 +173,7 @@ bool BoardServer::process_and_close_socket(socket_t sock) {
             const bool last = n + 1 == limits_.requestsPerConnection;
             ok = process_request(stream, last, closed, [](httplib::Request&) {});
             currentHead = nullptr;
-            if (!ok || closed) break;
+            if (!ok || closed || stream.closeAfter()) break;
         }
     }
     ::shutdown(sock, SHUT_RDWR);

@@ -29,6 +29,11 @@ public:
     // Whether the request now being handled on this thread had a header line over the library's
     // limit or more head bytes than allowed (then a 400 of the library is a 431).
     static bool headTooLarge();
+    // After an answer to a request the library could not read: the connection is closed then, for
+    // what follows in it cannot be told apart from a next request.
+    static void closeAfterAnswer();
+    // When the request now being handled on this thread began to arrive.
+    static std::chrono::steady_clock::time_point requestStarted();
 
 private:
     bool process_and_close_socket(socket_t sock) override;

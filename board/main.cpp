@@ -131,13 +131,11 @@ int main(int argc, char** argv) {
     board.snapshots().checkNow();
     BoardServer server{ConnectionLimits{}};
     std::mutex logMutex;
-    thread_local std::chrono::steady_clock::time_point started;
 
     server.set_read_timeout(5).set_write_timeout(5).set_keep_alive_timeout(5).set_tcp_nodelay(true);
     server.set_keep_alive_max_count(server.limits().requestsPerConnection);
     server.set_payload_max_length(0);
     server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-        started = std::chrono::steady_clock::now();
         if (req.headers.size() > server.limits().maxHeaders) {
             res.status = 431;
             res.set_content("{\"error\": \"too many header fields\", \"status\": 431}\n", "application/json; charset=utf-8");
@@ -167,6 +165,8 @@ int main(int argc, char** argv) {
     });
     server.set_error_handler(httplib::Server::HandlerWithResponse([&](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty() || res.content_length_ > 0) return httplib::Server::HandlerResponse::Unhandled;
+        // Only the library's own refusals come here without a body: the request was not read.
+        BoardServer::closeAfterAnswer();
         if (res.status == 400 && BoardServer::headTooLarge()) res.status = 431;
         const char* what = res.status == 414 ? "the request line is too long"
                            : res.status == 431 ? "the request's header fields are too large"
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
         return httplib::Server::HandlerResponse::Handled;
     }));
     server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
-        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - BoardServer::requestStarted()).count();
         const size_t bytes = req.method == "HEAD" ? 0 : (res.content_length_ ? res.content_length_ : res.body.size());
         char msText[32];
         std::snprintf(msText, sizeof msText, "%.1f", ms);

@@ -220,6 +220,16 @@ std::time_t midnight(Date day) {
     return std::mktime(&tm);
 }
 
+// The feeds' DTSTAMP: the start of the day, so that a feed is the same text all day for the same
+// data (a save and its undo give the old text and tag again), and calendar programs see a new
+// stamp no more than once a day.
+DateTime feedStamp(Date day) {
+    const std::time_t t = midnight(day);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return {Date::fromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
 std::string withoutSlashes(std::string_view s) {
     while (!s.empty() && s.front() == '/') s.remove_prefix(1);
     return std::string(s);
@@ -232,14 +242,12 @@ Board::Board(BoardOptions options, NowClock now, SnapshotSource::SteadyClock ste
       icalError_(loadIcal()) {}
 
 std::string Board::loggedPath(std::string_view target) const {
-    const size_t q = target.find('?');
-    std::string_view path = target.substr(0, q);
-    if (!options_.token.empty() && path.substr(0, 3) == "/t/") {
-        const size_t end = path.find('/', 3);
-        return "/t/…" + std::string(end == std::string_view::npos ? std::string_view() : path.substr(end)) +
-               std::string(q == std::string_view::npos ? std::string_view() : target.substr(q));
-    }
-    return std::string(target);
+    std::string logged(target);
+    if (options_.token.empty()) return logged;
+    // Wherever it stands (a client may put it anywhere), never the token itself.
+    for (size_t at = logged.find(options_.token); at != std::string::npos; at = logged.find(options_.token, at))
+        logged.replace(at, options_.token.size(), "TOKEN");
+    return logged;
 }
 
 BoardAnswer Board::answer(const BoardRequest& request) {
@@ -284,7 +292,7 @@ BoardAnswer Board::answer(const BoardRequest& request) {
                                           : json(nullptr);
                 status["version"] = snap->version;
                 status["files"] = std::move(files);
-                status["stamp"] = snap->stamp.text();
+                status["feedStamp"] = feedStamp(now.date).text();
                 status["loadedAt"] = httpDate(std::chrono::system_clock::to_time_t(snap->loadedAt));
                 status["notKept"] = snap->notKept;
             }
@@ -368,7 +376,7 @@ std::shared_ptr<const Board::Made> Board::route(const std::string& path, const s
         needIcal();
         needOrderedCalendar(s);
         const auto [from, to] = feedWindow();
-        return make(kCalendar, memberFeed(s, m, from, to, snap->stamp));
+        return make(kCalendar, memberFeed(s, m, from, to, feedStamp(today)));
     }
     if ((segments.size() == 3 && segments[0] == "feeds" && segments[1] == "groups" && ics(segments[2], stem)) ||
         (segments.size() == 2 && segments[0] == "feeds" && segments[1] == "all.ics")) {
@@ -383,7 +391,7 @@ std::shared_ptr<const Board::Made> Board::route(const std::string& path, const s
         const auto [from, to] = feedWindow();
         std::string text;
         const auto events = from <= to ? groupEvents(s, g, from, to) : std::vector<IcsEvent>{};
-        appendIcsEvents(text, events, snap->stamp);
+        appendIcsEvents(text, events, feedStamp(today));
         return make(kCalendar, std::move(text));
     }
     if (segments.size() == 2 && segments[0] == "api" && segments[1] == "on-duty") {

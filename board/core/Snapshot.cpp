@@ -7,12 +7,6 @@
 namespace rotamint::board {
 namespace {
 
-DateTime utcOf(std::time_t t) {
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    return {Date::fromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
 std::string resultText(const StoreResult& r) {
     std::string text = toUtf8(r.message);
     if (!r.detail.empty()) text += "\n" + toUtf8(r.detail);
@@ -87,7 +81,6 @@ void SnapshotSource::check() {
     for (size_t i = 0; i < 4; ++i)
         if (before.files[i].exists) newest = std::max(newest, before.files[i].mtimeNs);
     snap->modified = static_cast<std::time_t>(newest / 1000000000);
-    snap->stamp = utcOf(snap->modified);
     const std::pair<const StoreFile*, const char*> files[] = {
         {&store->CalFile, "calender.txt"}, {&store->MemFile, "member.txt"}, {&store->TobFile, "toban.txt"},
         {&store->SubFile, "daiko.txt"}};

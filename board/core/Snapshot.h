@@ -32,7 +32,6 @@ struct Snapshot {
     FolderState state;
     uint64_t version = 0;         // 1 for the first snapshot of this process, then counting up
     std::time_t modified = 0;     // the newest of the data files' modification times
-    DateTime stamp;               // `modified` in UTC: the feeds' DTSTAMP, so a snapshot's texts stay the same
     std::vector<std::string> notKept;  // what the load did not keep, UTF-8 lines
     std::chrono::system_clock::time_point loadedAt;
 };
