@@ -72,14 +72,28 @@ std::string readToken(const std::string& path) {
     return line;
 }
 
+// The local time of this second. localtime_r takes the C library's zone lock on every call: a
+// thread asks it once a second, not once per request.
+const std::tm& localNow() {
+    thread_local std::time_t known = -1;
+    thread_local std::tm tm{};
+    const std::time_t t = std::time(nullptr);
+    if (t != known) {
+        localtime_r(&t, &tm);
+        known = t;
+    }
+    return tm;
+}
+
 std::string nowText() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&t, &tm);
     char buf[40];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &localNow());
     return buf;
+}
+
+rotamint::DateTime clockNow() {
+    const std::tm& tm = localNow();
+    return {rotamint::Date::fromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 }  // namespace
@@ -127,10 +141,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Board board(options);
+    Board board(options, clockNow);
     board.snapshots().checkNow();
     BoardServer server{ConnectionLimits{}};
-    std::mutex logMutex;
 
     server.set_read_timeout(5).set_write_timeout(5).set_keep_alive_timeout(5).set_tcp_nodelay(true);
     server.set_keep_alive_max_count(server.limits().requestsPerConnection);
@@ -178,11 +191,13 @@ int main(int argc, char** argv) {
     server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
         const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - BoardServer::requestStarted()).count();
         const size_t bytes = req.method == "HEAD" ? 0 : (res.content_length_ ? res.content_length_ : res.body.size());
-        char msText[32];
-        std::snprintf(msText, sizeof msText, "%.1f", ms);
-        std::lock_guard lock(logMutex);
-        std::cerr << nowText() << ' ' << (req.method.empty() ? "-" : req.method) << ' ' << board.loggedPath(req.target)
-                  << ' ' << res.status << ' ' << bytes << ' ' << msText << "ms\n";
+        char head[64];
+        std::snprintf(head, sizeof head, "%s %s ", nowText().c_str(), req.method.empty() ? "-" : req.method.c_str());
+        char tail[64];
+        std::snprintf(tail, sizeof tail, " %d %zu %.1fms\n", res.status, bytes, ms);
+        // One write a line: lines of requests on other threads never interleave.
+        const std::string line = head + board.loggedPath(req.target) + tail;
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
     });
 
     int port = address->port;

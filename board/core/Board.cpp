@@ -210,14 +210,25 @@ json groupsJson(const Store& s) {
     return {{"groups", std::move(groups)}};
 }
 
-// Local midnight of a day, as the clock of the file times counts.
-std::time_t midnight(Date day) {
+// Local midnight of a day, as the clock of the file times counts. mktime looks at the zone's
+// rules each time: worked out once a day per thread, not on every request.
+std::time_t midnightOf(Date day) {
     std::tm tm{};
     tm.tm_year = day.year() - 1900;
     tm.tm_mon = day.month() - 1;
     tm.tm_mday = day.day();
     tm.tm_isdst = -1;
     return std::mktime(&tm);
+}
+
+std::time_t midnight(Date day) {
+    thread_local Date known{-1};
+    thread_local std::time_t value = 0;
+    if (day != known) {
+        value = midnightOf(day);
+        known = day;
+    }
+    return value;
 }
 
 // The feeds' DTSTAMP: the start of the day, so that a feed is the same text all day for the same
@@ -418,14 +429,14 @@ std::shared_ptr<const Board::Made> Board::route(const std::string& path, const s
 }
 
 std::shared_ptr<const Board::Made> Board::cached(const std::string& key, uint64_t version, Date day) {
-    std::lock_guard lock(cacheMutex_);
+    std::shared_lock lock(cacheMutex_);
     if (version != cacheVersion_ || day != cacheDay_) return nullptr;
     const auto it = cache_.find(key);
     return it == cache_.end() ? nullptr : it->second;
 }
 
 void Board::keep(const std::string& key, uint64_t version, Date day, std::shared_ptr<const Made> made) {
-    std::lock_guard lock(cacheMutex_);
+    std::unique_lock lock(cacheMutex_);
     if (version < cacheVersion_) return;  // made from a snapshot already replaced
     if (version != cacheVersion_ || day != cacheDay_ || cache_.size() >= kCacheEntries) {
         // A new snapshot or a new day: every answer may differ, and the old snapshot's texts go.

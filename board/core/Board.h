@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -70,7 +71,7 @@ private:
     const NowClock now_;
     SnapshotSource source_;
     const std::string icalError_;
-    std::mutex cacheMutex_;
+    std::shared_mutex cacheMutex_;  // many readers, a writer when an answer is made
     uint64_t cacheVersion_ = 0;
     Date cacheDay_;
     std::unordered_map<std::string, std::shared_ptr<const Made>> cache_;

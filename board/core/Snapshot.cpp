@@ -1,5 +1,7 @@
 #include "Snapshot.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "text/Codec.h"
@@ -90,6 +92,8 @@ void SnapshotSource::check() {
     snap->store = std::move(store);
     current_.store(std::move(snap));
     setProblem("");
+    // The old store's pages go back to the system rather than stay with the thread that loaded.
+    ::malloc_trim(0);
 }
 
 }  // namespace rotamint::board
