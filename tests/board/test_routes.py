@@ -4,7 +4,14 @@ import json
 import sys
 import urllib.parse
 
+import icalendar
+
 import boardlib as b
+
+
+def dump_teams(dump):
+    """Every team's name: a row of on-duty whose team field is none of them has not started."""
+    return {row["team"] for g in dump["groups"] for row in g["rows"]}
 
 
 def main():
@@ -52,6 +59,29 @@ def main():
                     b.check(s["serves"] == names[4] and s["inPlaceOf"] == names[0], s)
                     b.check(names[4] in d["members"] and names[0] not in d["members"], d)
         b.check(covered > 0, "on-duty shows the substitute on some day")
+
+        # The group feeds: on any day, the events that hold it are the day's rows of on-duty (the
+        # duty, the team and who serves), holidays and days before a start holding none.
+        calendar = icalendar.Calendar.from_ical(board.get("/feeds/all.ics")[2])
+        events = [(e["DTSTART"].dt, e["DTEND"].dt, str(e["SUMMARY"])) for e in calendar.walk("VEVENT")]
+        uids = [str(e["UID"]) for e in calendar.walk("VEVENT")]
+        b.check(len(set(uids)) == len(uids), "one UID per event")
+        holidays = set(dump["calendar"]["holidays"])
+        for k in (0, 6, 7, 12, 30):
+            day = sub_from + datetime.timedelta(days=k)
+            held = sorted(summary for first, end, summary in events if first <= day < end)
+            expected = []
+            if int(day.strftime("%Y%m%d")) not in holidays:
+                for line in b.cli(data, "on-duty", day.isoformat()).decode().splitlines():
+                    title, duty, team, *people = line.split("\t")
+                    if team in dump_teams(dump):
+                        expected.append("[%s] %s: %s\uff08%s\uff09" % (title, duty, team, "\u3001".join(people)))
+            b.check(held == sorted(expected), "all.ics on %s:\n%s\nvs\n%s" % (day, held, sorted(expected)))
+        group0 = icalendar.Calendar.from_ical(board.get("/feeds/groups/0.ics")[2]).walk("VEVENT")
+        title0 = dump["groups"][0]["title"]
+        b.check(group0 and sorted(str(e["UID"]) for e in group0) ==
+                sorted(u for u, (_, _, s) in zip(uids, events) if s.startswith("[%s] " % title0)),
+                "a group's feed is its part of all.ics")
 
         # The member's days are the feed's days.
         days = json.loads(board.get("/api/members/1?from=2026-04-01&to=2026-04-30")[2])["days"]
