@@ -154,8 +154,12 @@ int main(int argc, char** argv) {
             res.set_content("{\"error\": \"too many header fields\", \"status\": 431}\n", "application/json; charset=utf-8");
             return httplib::Server::HandlerResponse::Handled;
         }
-        BoardRequest r{req.method, req.target, req.get_header_value("If-None-Match"),
-                       req.get_header_value("If-Modified-Since")};
+        BoardRequest r{req.method,
+                       req.target,
+                       req.get_header_value("If-None-Match"),
+                       req.get_header_value("If-Modified-Since"),
+                       req.get_header_value("Host"),
+                       req.get_header_value("X-Forwarded-Proto")};
         const BoardAnswer a = board.answer(r);
         res.status = a.status;
         if (!a.etag.empty()) res.set_header("ETag", a.etag);

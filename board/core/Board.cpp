@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GroupFeed.h"
+#include "Pages.h"
 #include "calendar/CalendarLookup.h"
 #include "files/CalendarFile.h"
 #include "ics/IcsWriter.h"
@@ -22,6 +23,7 @@ using nlohmann::json;
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kCalendar = "text/calendar; charset=utf-8";
+constexpr const char* kHtml = "text/html; charset=utf-8";
 // Distinct keys the cache holds before it starts afresh: a client walking through dates must not
 // grow the memory without end.
 constexpr size_t kCacheEntries = 4096;
@@ -241,6 +243,15 @@ DateTime feedStamp(Date day) {
     return {Date::fromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+// "http://host:port" as the client named the board; a Host that is not a plain host name and
+// port is not put into a page.
+std::string originOf(const BoardRequest& r) {
+    const bool plain = !r.host.empty() && r.host.size() <= 255 &&
+                       r.host.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.-:[]") ==
+                           std::string::npos;
+    return std::string(r.forwardedProto == "https" ? "https" : "http") + "://" + (plain ? r.host : "localhost");
+}
+
 std::string withoutSlashes(std::string_view s) {
     while (!s.empty() && s.front() == '/') s.remove_prefix(1);
     return std::string(s);
@@ -318,7 +329,7 @@ BoardAnswer Board::answer(const BoardRequest& request) {
                 const LoadProblem problem = source_.problem();
                 return fail(503, "the data folder is not loaded yet: " + problem.text);
             }
-            made = route(path, query, snap, now);
+            made = route(path, query, snap, now, request);
         }
     } catch (const Failure& f) {
         return fail(f.status, f.message);
@@ -347,7 +358,8 @@ BoardAnswer Board::answer(const BoardRequest& request) {
 }
 
 std::shared_ptr<const Board::Made> Board::route(const std::string& path, const std::string& query,
-                                                const std::shared_ptr<const Snapshot>& snap, DateTime now) {
+                                                const std::shared_ptr<const Snapshot>& snap, DateTime now,
+                                                const BoardRequest& request) {
     const Store& s = *snap->store;
     std::vector<std::string> segments;
     const std::string relative = withoutSlashes(path);
@@ -424,6 +436,62 @@ std::shared_ptr<const Board::Made> Board::route(const std::string& path, const s
     if (segments.size() == 2 && segments[0] == "api" && segments[1] == "groups") {
         if (lookup("groups")) return hit;
         return make(kJson, dump(groupsJson(s)));
+    }
+    // The pages.
+    const std::string prefix = options_.token.empty() ? std::string() : "/t/" + options_.token;
+    const PageContext page{s, today, prefix, originOf(request)};
+    auto group = [&](const std::string& text) {
+        const int g = groupOf(s, text);
+        if (g < 0) throw Failure{404, "no duty group " + text + ": give the title or the index"};
+        return g;
+    };
+    if (segments.size() == 1 && segments[0].empty()) {
+        const Date date = dateValue(query, "date", today);
+        const std::string groupText = queryValue(query, "group");
+        const int g = groupText.empty() ? -1 : group(groupText);
+        if (lookup("h/" + std::to_string(date.serial()) + "/" + std::to_string(g))) return hit;
+        return make(kHtml, dayPage(page, date, g));
+    }
+    if (segments.size() == 1 && segments[0] == "members") {
+        if (lookup("h/members")) return hit;
+        return make(kHtml, memberListPage(page));
+    }
+    if (segments.size() == 2 && segments[0] == "members") {
+        const int m = memberOf(s, segments[1]);
+        if (m < 0) throw Failure{404, "no member " + segments[1] + ": give the name as stored or the number"};
+        const Date from = dateValue(query, "from", today);
+        // The page shows the feed's address as the client reached the board.
+        if (lookup("h/m/" + std::to_string(m) + "/" + std::to_string(from.serial()) + "/" + page.origin)) return hit;
+        return make(kHtml, memberPage(page, m, from));
+    }
+    if (segments.size() == 1 && segments[0] == "groups") {
+        if (lookup("h/groups")) return hit;
+        return make(kHtml, groupListPage(page));
+    }
+    if (segments.size() == 3 && segments[0] == "groups") {
+        const int g = group(segments[1]);
+        const auto month = parseIsoDate(segments[2] + "-01");
+        if (segments[2].size() != 7 || !month) throw Failure{404, "give the month as YYYY-MM"};
+        const bool all = queryValue(query, "all") == "1";
+        if (lookup("h/g/" + std::to_string(g) + "/" + segments[2] + (all ? "/all" : ""))) return hit;
+        return make(kHtml, monthPage(page, g, month->year(), month->month(), all));
+    }
+    if (segments.size() == 1 && segments[0] == "board") {
+        std::vector<int> groups;
+        std::string wallKey = "h/board";
+        const std::string named = queryValue(query, "group");
+        for (const auto item : split(named, ',')) {
+            if (item.empty()) continue;
+            groups.push_back(group(std::string(item)));
+            wallKey += "/" + std::to_string(groups.back());
+        }
+        int refresh = 300;
+        if (const std::string r = queryValue(query, "refresh"); !r.empty()) {
+            if (!allDigits(r) || r.size() > 5) throw Failure{400, "refresh= takes seconds"};
+            refresh = std::clamp(std::stoi(r), 10, 86400);
+        }
+        if (lookup(wallKey + "/" + std::to_string(refresh))) return hit;
+        return make(kHtml, wallPage(page, groups, refresh));
     }
     throw Failure{404, "no such page"};
 }

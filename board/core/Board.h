@@ -33,6 +33,8 @@ struct BoardRequest {
     std::string method;
     std::string target;  // as sent: path and query, percent-encoded
     std::string ifNoneMatch, ifModifiedSince;
+    std::string host;            // the Host header: the pages' feed addresses
+    std::string forwardedProto;  // X-Forwarded-Proto of a proxy in front ("https")
 };
 
 struct BoardAnswer {
@@ -63,7 +65,8 @@ private:
         std::string etag;
     };
     std::shared_ptr<const Made> route(const std::string& path, const std::string& query,
-                                      const std::shared_ptr<const Snapshot>& snap, DateTime now);
+                                      const std::shared_ptr<const Snapshot>& snap, DateTime now,
+                                      const BoardRequest& request);
     std::shared_ptr<const Made> cached(const std::string& key, uint64_t version, Date day);
     void keep(const std::string& key, uint64_t version, Date day, std::shared_ptr<const Made> made);
 

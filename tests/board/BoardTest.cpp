@@ -55,7 +55,7 @@ protected:
         return *board_;
     }
     BoardAnswer get(const std::string& target, std::string ifNoneMatch = {}, std::string ifModifiedSince = {}) {
-        return board_->answer({"GET", target, std::move(ifNoneMatch), std::move(ifModifiedSince)});
+        return board_->answer({"GET", target, std::move(ifNoneMatch), std::move(ifModifiedSince), "board.test:8080", {}});
     }
     // The next look at the folder is due (the board looks at most once a second).
     void secondPasses() { steady_ += std::chrono::seconds(2); }
@@ -74,7 +74,8 @@ protected:
 
 TEST_F(BoardTest, RoutesAnswerWithStatusAndType) {
     board();
-    const std::string ics = "text/calendar; charset=utf-8", js = "application/json; charset=utf-8";
+    const std::string ics = "text/calendar; charset=utf-8", js = "application/json; charset=utf-8",
+                      html = "text/html; charset=utf-8";
     const struct {
         std::string target;
         int status;
@@ -104,7 +105,22 @@ TEST_F(BoardTest, RoutesAnswerWithStatusAndType) {
         {"/api/members/42", 404, js},
         {"/api/groups", 200, js},
         {"/api/status", 200, js},
-        {"/", 404, js},
+        {"/", 200, html},
+        {"/?date=2026-04-02&group=1", 200, html},
+        {"/?group=77", 404, js},
+        {"/members", 200, html},
+        {"/members/3", 200, html},
+        {"/members/3?from=2026-05-01", 200, html},
+        {"/members/77", 404, js},
+        {"/groups", 200, html},
+        {"/groups/0/2026-04", 200, html},
+        {"/groups/0/2026-04?all=1", 200, html},
+        {"/groups/0/2026-4", 404, js},
+        {"/groups/0/2026-13", 404, js},
+        {"/groups/9/2026-04", 404, js},
+        {"/board", 200, html},
+        {"/board?group=0,1&refresh=60", 200, html},
+        {"/board?refresh=soon", 400, js},
         {"/feeds", 404, js},
         {"/feeds/../api/groups", 404, js},
         {"/feeds/%2e%2e/api/groups", 404, js},
@@ -136,12 +152,12 @@ TEST_F(BoardTest, RoutesAnswerWithStatusAndType) {
 TEST_F(BoardTest, OnlyGetAndHead) {
     board();
     for (const char* method : {"POST", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
-        const BoardAnswer a = board_->answer({method, "/api/groups", {}, {}});
+        const BoardAnswer a = board_->answer({method, "/api/groups", {}, {}, {}, {}});
         EXPECT_EQ(a.status, 405) << method;
         EXPECT_EQ(a.allow, "GET, HEAD");
     }
-    EXPECT_EQ(board_->answer({"HEAD", "/api/groups", {}, {}}).status, 200);
-    EXPECT_EQ(*board_->answer({"HEAD", "/api/groups", {}, {}}).body, *get("/api/groups").body);
+    EXPECT_EQ(board_->answer({"HEAD", "/api/groups", {}, {}, {}, {}}).status, 200);
+    EXPECT_EQ(*board_->answer({"HEAD", "/api/groups", {}, {}, {}, {}}).body, *get("/api/groups").body);
 }
 
 TEST_F(BoardTest, ValidatorsGive304) {
@@ -275,8 +291,8 @@ TEST_F(BoardTest, TheTokenIsTheFirstSegment) {
     // A wrong token and an unknown path read the same.
     EXPECT_EQ(*get("/t/wrong/api/groups").body, *get("/t/" + token + "/nothing").body);
     // A wrong method is not told apart from a wrong token either.
-    EXPECT_EQ(board_->answer({"POST", "/t/wrong/api/groups", {}, {}}).status, 404);
-    EXPECT_EQ(board_->answer({"POST", "/t/" + token + "/api/groups", {}, {}}).status, 405);
+    EXPECT_EQ(board_->answer({"POST", "/t/wrong/api/groups", {}, {}, {}, {}}).status, 404);
+    EXPECT_EQ(board_->answer({"POST", "/t/" + token + "/api/groups", {}, {}, {}, {}}).status, 405);
     for (const std::string& target : {"/t/" + token + "/api/groups?x=" + token, "/t/" + token, "//t/" + token + "/x"}) {
         EXPECT_EQ(board_->loggedPath(target).find(token), std::string::npos) << target;
     }
@@ -302,6 +318,47 @@ TEST_F(BoardTest, NothingTheBoardDoesWritesToTheFolder) {
     auto expected = before;
     expected.erase("save.commit");
     EXPECT_EQ(after, expected);
+}
+
+TEST_F(BoardTest, PagesShowStoredTextAsText) {
+    // A member and a group title made of what HTML would take for markup.
+    const std::string hostile = "<script>alert('x')</script> & \"%41";
+    std::string members = readFile(data_ / "member.txt");
+    members.replace(0, members.find('\r'), hostile);
+    writeFile(data_ / "member.txt", members);
+    std::string groups = readFile(data_ / "toban.txt");
+    const std::string title = sj("掃除当番");
+    groups.replace(groups.find(title), title.size(), "<b>&amp;'\"</b>");
+    writeFile(data_ / "toban.txt", groups);
+    board();
+    for (const char* target : {"/", "/?date=2026-04-02", "/members", "/members/1", "/groups", "/groups/0/2026-04",
+                               "/board"}) {
+        const BoardAnswer a = get(target);
+        ASSERT_EQ(a.status, 200) << target << *a.body;
+        EXPECT_EQ(a.body->find("<script"), std::string::npos) << target;
+        EXPECT_EQ(a.body->find("<b>"), std::string::npos) << target;
+        const bool hasMember = a.body->find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;%41") != std::string::npos;
+        const bool hasTitle = a.body->find("&lt;b&gt;&amp;amp;&#39;&quot;&lt;/b&gt;") != std::string::npos;
+        EXPECT_TRUE(hasMember || hasTitle) << target;
+    }
+    // The feed's address on the member's page is percent-encoded, so no text can end the attribute.
+    EXPECT_NE(get("/members/1").body->find("/feeds/members/%3Cscript%3Ealert%28%27x%27%29%3C%2Fscript%3E%20%26%20%22%2541.ics"),
+              std::string::npos);
+}
+
+TEST_F(BoardTest, PageLinksCarryTheTokenAndTheHost) {
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    board(token);
+    const BoardAnswer day = get("/t/" + token + "/?date=2026-04-01");
+    ASSERT_EQ(day.status, 200);
+    EXPECT_NE(day.body->find("href=\"/t/" + token + "/?date=2026-04-02\""), std::string::npos) << "the next day";
+    EXPECT_NE(day.body->find("href=\"/t/" + token + "/members\""), std::string::npos);
+    const BoardAnswer member = get("/t/" + token + "/members/2");
+    EXPECT_NE(member.body->find("webcal://board.test:8080/t/" + token + "/feeds/members/"), std::string::npos);
+    EXPECT_NE(member.body->find("<svg"), std::string::npos) << "the QR code, inline";
+    // A Host that is not a host name never reaches the page.
+    const BoardAnswer odd = board_->answer({"GET", "/t/" + token + "/members/2", {}, {}, "x\"><script>", {}});
+    EXPECT_EQ(odd.body->find("<script>"), std::string::npos);
 }
 
 TEST_F(BoardTest, OnDutyJsonHoldsTheLinesAndWhoServes) {
