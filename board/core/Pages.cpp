@@ -245,6 +245,8 @@ std::string memberPage(const PageContext& ctx, int member, Date from) {
     int shown = 0;
     for (int k = 0; k < 56; ++k) {
         const Date d = from.addDays(k);
+        // A holiday is no duty day, as in the feed and the personal table.
+        if (holiday(s, d)) continue;
         const ViewResult<PersonViewRow> marks = personViewRows(s, d, member);
         if (marks.error) throw UserError(*marks.error);
         std::vector<DutyViewRow> duty;
@@ -255,7 +257,7 @@ std::string memberPage(const PageContext& ctx, int member, Date from) {
                                           [&](const DutyViewRow& v) { return v.group == r.group && v.row == r.row; });
             std::string mark = h(personMarkText(r));
             if (const std::string detail = personMarkDetail(s, r); !detail.empty()) mark += "（" + h(detail) + "）";
-            body += std::string("<tr") + (holiday(s, d) ? " class=\"holiday\"" : "") + "><th scope=\"row\">" +
+            body += std::string("<tr><th scope=\"row\">") +
                     d.text('/') + "（" + kWeekdays[(d.weekday() - 1) % 7] + "）</th><td>" + h(r.title) + "</td><td>" +
                     h(r.duty) + "</td><td>" + (row != duty.end() ? h(dutyTeamText(*row)) : std::string()) + "</td><td>" +
                     mark + "</td></tr>\n";
