@@ -36,6 +36,7 @@ today=$(date +%F)
 mkdir -p "$work/www/feeds/members" "$work/www/api" "$work/nginx/logs"
 curl -sf "$B$feed" -o "$work/www$feed"
 curl -sf "$B/api/on-duty?date=$today" -o "$work/www/api/on-duty.json"
+curl -sf "$B/?date=$today&group=0" -o "$work/www/day.html"
 nport=$(free_port)
 user=""; [ "$(id -u)" -eq 0 ] && user="user root;"
 cat >"$work/nginx/nginx.conf" <<CONF
@@ -49,7 +50,7 @@ http {
   client_body_temp_path $work/nginx/body; proxy_temp_path $work/nginx/proxy;
   fastcgi_temp_path $work/nginx/fastcgi; uwsgi_temp_path $work/nginx/uwsgi; scgi_temp_path $work/nginx/scgi;
   access_log off; sendfile on; tcp_nopush on; keepalive_requests 100000;
-  types { text/calendar ics; application/json json; }
+  types { text/calendar ics; application/json json; text/html html; }
   server { listen 127.0.0.1:$nport; root $work/www; }
 }
 CONF
@@ -73,14 +74,16 @@ run_wrk() {
   reqs=$(awk '/requests in/ {print $1}' <<<"$out")
   echo "$rps $p99 $reqs"
 }
-echo "feed: $(stat -c %s "$work/www$feed") bytes; on-duty JSON: $(stat -c %s "$work/www/api/on-duty.json") bytes"
+echo "feed: $(stat -c %s "$work/www$feed") bytes; on-duty JSON: $(stat -c %s "$work/www/api/on-duty.json") bytes;" \
+     "day page of group 0: $(stat -c %s "$work/www/day.html") bytes"
 rss0=$(rss_kib "$board_pid")
 printf '%-28s %14s %10s   %14s %10s\n' case "board req/s" "board p99" "nginx req/s" "nginx p99"
 total=0
-for case in feed json 304; do
+for case in feed json page 304; do
   case $case in
     feed) b=("$B$feed"); n=("$N$feed") ;;
     json) b=("$B/api/on-duty?date=$today"); n=("$N/api/on-duty.json") ;;
+    page) b=("$B/?date=$today&group=0"); n=("$N/day.html") ;;
     304)  b=(-H "If-None-Match: $detag" "$B$feed"); n=(-H "If-None-Match: $netag" "$N$feed") ;;
   esac
   read -r brps bp99 breqs < <(run_wrk "${b[@]}")

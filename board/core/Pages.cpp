@@ -50,6 +50,9 @@ tbody th{font-weight:normal;background:#f6f6f6}
 .qr svg{width:12rem;height:12rem}
 .wall{font-size:2rem}
 .wall h1{font-size:2.6rem}
+.wall h2{font-size:1.2em}
+.wall header,.wall main{max-width:none}
+td.team{white-space:nowrap}
 .wall th,.wall td{padding:.5rem .8rem}
 @media print{header nav,.days,form{display:none}body{font-size:10pt}@page{size:A4;margin:12mm}
 table{page-break-inside:auto}tr{page-break-inside:avoid}}
@@ -110,7 +113,7 @@ std::string dutyTable(const Store& s, const std::vector<DutyViewRow>& rows, size
                       "scope=\"col\">メンバー</th></tr></thead>\n<tbody>\n";
     for (size_t i = first; i < end; ++i) {
         const DutyViewRow& r = rows[i];
-        out += "<tr><th scope=\"row\">" + h(r.duty) + "</th><td>" + h(dutyTeamText(r)) + "</td><td>" +
+        out += "<tr><th scope=\"row\">" + h(r.duty) + "</th><td class=\"team\">" + h(dutyTeamText(r)) + "</td><td>" +
                servingText(s, r) + "</td></tr>\n";
     }
     out += "</tbody>\n</table>\n";
