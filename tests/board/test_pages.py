@@ -7,6 +7,8 @@ import os
 import subprocess
 import sys
 
+import openpyxl
+
 import boardlib as b
 import cdp
 
@@ -87,6 +89,22 @@ def main():
         b.check(browser.eval("location.search") == "?date=" + nxt.isoformat() and
                 nxt.strftime("%-m\u6708%-d\u65e5") in browser.eval("document.querySelector('h1').textContent"),
                 "next day: " + browser.eval("location.href"))
+
+        # The month page: the workbook's cells, working days only and every day.
+        month = "%04d-%02d" % (today.year, today.month)
+        for group, extra, query in ((0, [], ""), (2, ["--all-days"], "?all=1")):
+            book = os.path.join(tmp, "month.xlsx")
+            b.cli(data, "month-table", str(group), month, *extra, "-o", book, "--today", today.isoformat())
+            sheet = openpyxl.load_workbook(book).active
+            cells = [[v.strftime("%m/%d"), w, *rest] for v, w, *rest in sheet.iter_rows(min_row=5, values_only=True)
+                     if isinstance(v, datetime.datetime)]
+            browser.open(base + "/groups/%d/%s%s" % (group, month, query))
+            shown = browser.eval("""Array.from(document.querySelectorAll('main tbody tr')).map(tr =>
+                [tr.children[0].textContent.slice(0, 5), tr.children[0].textContent.slice(6, 7),
+                 ...Array.from(tr.querySelectorAll('td')).map(td => td.textContent)])""")
+            b.check(cells and shown == [[c if c is not None else "" for c in row] for row in cells],
+                    "month page %d %s vs the workbook:\n%s\n%s" % (group, query, shown[:2], cells[:2]))
+            b.check(browser.eval("document.querySelector('h1').textContent") == sheet["A1"].value, "the heading")
 
         # Nothing wider than the viewport, from a phone to a wall screen.
         pages = ["/", "/?date=" + sub_day.isoformat(), "/members", "/members/1", "/groups",
