@@ -12,6 +12,9 @@ import openpyxl
 import boardlib as b
 import cdp
 
+AXE = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"),
+                   "rotamint-test-npm/node_modules/axe-core/axe.min.js")  # scripts/install-deps.sh
+
 ROWS = """(() => Array.from(document.querySelectorAll('main section')).flatMap(s =>
   Array.from(s.querySelectorAll('tbody tr')).map(tr => [s.querySelector('h2').textContent,
     ...Array.from(tr.children).map(c => c.textContent)])))()"""
@@ -105,6 +108,20 @@ def main():
             b.check(cells and shown == [[c if c is not None else "" for c in row] for row in cells],
                     "month page %d %s vs the workbook:\n%s\n%s" % (group, query, shown[:2], cells[:2]))
             b.check(browser.eval("document.querySelector('h1').textContent") == sheet["A1"].value, "the heading")
+
+        # Accessibility: axe-core in the same browser finds nothing serious or critical.
+        with open(AXE, encoding="utf-8") as f:
+            axe = f.read()
+        # The wall screen reloads itself by design (nobody reads it up close); its other rules hold.
+        for path, rules in (("/?date=" + sub_day.isoformat(), ""), ("/members/1", ""), ("/groups/0/" + month, ""),
+                            ("/board?group=0,1", "'meta-refresh': {enabled: false}")):
+            browser.open(base + path)
+            browser.eval(axe)
+            found = browser.call("Runtime.evaluate", awaitPromise=True, returnByValue=True, expression="""
+                axe.run(document, {resultTypes: ['violations'], rules: {""" + rules + """}}).then(r => r.violations
+                    .filter(v => v.impact == 'serious' || v.impact == 'critical')
+                    .map(v => v.id + ': ' + v.nodes.slice(0, 3).map(n => n.target.join(' ')).join(', ')))""")
+            b.check(found["result"]["value"] == [], "axe on %s: %s" % (path, found["result"]))
 
         # Nothing wider than the viewport, from a phone to a wall screen.
         pages = ["/", "/?date=" + sub_day.isoformat(), "/members", "/members/1", "/groups",
