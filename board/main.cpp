@@ -180,12 +180,20 @@ int main(int argc, char** argv) {
         }
         return httplib::Server::HandlerResponse::Handled;
     });
-    server.set_error_handler(httplib::Server::HandlerWithResponse([&](const httplib::Request&, httplib::Response& res) {
+    server.set_error_handler(httplib::Server::HandlerWithResponse([&](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty() || res.content_length_ > 0) return httplib::Server::HandlerResponse::Unhandled;
         // Only the library's own refusals come here without a body: the request was not read.
         BoardServer::closeAfterAnswer();
         if (res.status == 400 && BoardServer::headTooLarge()) res.status = 431;
-        const char* what = res.status == 414 ? "the request line is too long"
+        // A method the library does not know (it refuses the request line): still only GET and HEAD.
+        const bool word = !req.method.empty() && req.method.size() <= 32 &&
+                          req.method.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+        if (res.status == 400 && word && req.method != "GET" && req.method != "HEAD") {
+            res.status = 405;
+            res.set_header("Allow", "GET, HEAD");
+        }
+        const char* what = res.status == 405 ? "only GET and HEAD: the board never changes anything"
+                           : res.status == 414 ? "the request line is too long"
                            : res.status == 431 ? "the request's header fields are too large"
                                                : "a request the board does not understand";
         res.set_content(std::string("{\"error\": \"") + what + "\", \"status\": " + std::to_string(res.status) + "}\n",

@@ -1,5 +1,6 @@
 """What the board's end-to-end tests share: a private copy of a data folder, the board started on
 a free loopback port and ended by its pid, plain HTTP requests, and the command line's output."""
+import atexit
 import datetime
 import hashlib
 import http.client
@@ -24,7 +25,9 @@ def setup(argv):
 
 
 def temp_dir():
-    return tempfile.mkdtemp(prefix="rotamint-board-")
+    path = tempfile.mkdtemp(prefix="rotamint-board-")
+    atexit.register(shutil.rmtree, path, True)
+    return path
 
 
 def copy_examples(parent):

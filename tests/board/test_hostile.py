@@ -55,7 +55,7 @@ CASES = [
     ("POST", b"POST /api/groups HTTP/1.1\r\nHost: board\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello", 405),
     ("PUT", b"PUT /feeds/members/1.ics HTTP/1.1\r\nHost: board\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", 405),
     ("DELETE", b"DELETE /api/groups HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n", 405),
-    ("an unknown method", b"BREW /api/groups HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n", 400),
+    ("an unknown method", b"BREW /api/groups HTTP/1.1\r\nHost: board\r\nConnection: close\r\n\r\n", 405),
     ("not HTTP", b"\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 400),
     ("a wrong token", request(b"/t/00000000000000000000000000000000/api/groups"), 404),
     ("a good request", request(b"/feeds/members/1.ics"), 200),
