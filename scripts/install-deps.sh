@@ -5,7 +5,9 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgte
       libbenchmark-dev nlohmann-json3-dev libcli11-dev libical-dev libxlsxwriter-dev fonts-ipafont-gothic
       xvfb xauth xdotool imagemagick poppler-utils python3-icalendar
       python3-openpyxl libcpp-httplib-dev vdirsyncer nginx wrk curl
-      libqrencode-dev chromium zbar-tools python3-websocket npm)
+      libqrencode-dev chromium zbar-tools python3-websocket)
+# npm for one test file (below); a machine with another Node.js build brings its own npm.
+command -v npm >/dev/null || pkgs+=(npm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
