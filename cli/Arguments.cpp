@@ -8,21 +8,10 @@
 #include "substitutes/Substitutes.h"
 #include "text/Codec.h"
 #include "text/TypedText.h"
+#include "views/Lookup.h"
 
 namespace rotamint::cli {
 namespace {
-
-bool allDigits(const std::string& s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A number of digits beyond int range names nothing; leading zeros count for nothing.
-int smallNumber(const std::string& digits) {
-    const size_t first = std::min(digits.find_first_not_of('0'), digits.size());
-    const std::string significant = digits.substr(first);
-    if (significant.empty()) return 0;
-    return significant.size() > 6 ? -1 : std::stoi(significant);
-}
 
 std::string isoText(Date d) { return d.text('-'); }
 
@@ -52,18 +41,8 @@ std::string storedBytes(const Context& ctx, const std::string& text, const char*
 
 int memberArgument(const Context& ctx, const std::string& text) {
     const Store& s = *ctx.store;
-    if (allDigits(text)) {
-        const int n = smallNumber(text);
-        if (n >= 1 && n <= s.MemCount) return n - 1;
-    } else {
-        const std::string name = storedBytes(ctx, text, "the member name");
-        for (int i = 0; i < s.MemCount; ++i)
-            if (s.MemTable[static_cast<size_t>(i)] == name) return i;
-        // As the editors compare names: "山田太郎" finds "山田　太郎" (no two members share that key).
-        const std::string key = spaceInsensitiveKey(name);
-        for (int i = 0; i < s.MemCount; ++i)
-            if (spaceInsensitiveKey(s.MemTable[static_cast<size_t>(i)]) == key) return i;
-    }
+    if (const int m = findMember(s, allDigits(text) ? text : storedBytes(ctx, text, "the member name")); m >= 0)
+        return m;
     if (s.MemCount == 0)
         throw UsageError{"member.txt has no members yet: add them in Rotamint's member tab, or one name a line"};
     throw UsageError{"no member " + text + ": give a number from 1 to " + std::to_string(s.MemCount) +
@@ -72,15 +51,8 @@ int memberArgument(const Context& ctx, const std::string& text) {
 
 int groupArgument(const Context& ctx, const std::string& text) {
     const Store& s = *ctx.store;
-    if (allDigits(text)) {
-        const int g = smallNumber(text);
-        if (g >= 0 && g < s.TobCount) return g;
-    } else {
-        const std::string title = storedBytes(ctx, text, "the group title");
-        for (int g = 0; g < s.TobCount; ++g)
-            if (s.TobTable[static_cast<size_t>(g)].Title == title) return g;
-        if (const int g = substituteGroupIndex(s, title); g >= 0) return g;  // spaces of either width ignored
-    }
+    if (const int g = findGroup(s, allDigits(text) ? text : storedBytes(ctx, text, "the group title")); g >= 0)
+        return g;
     throw UsageError{"no such duty group: " + text};
 }
 
