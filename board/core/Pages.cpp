@@ -54,8 +54,10 @@ tbody th{font-weight:normal;background:#f6f6f6}
 .wall header,.wall main{max-width:none}
 td.team{white-space:nowrap}
 .wall th,.wall td{padding:.5rem .8rem}
-@media print{header nav,.days,form{display:none}body{font-size:10pt}@page{size:A4;margin:12mm}
-table{page-break-inside:auto}tr{page-break-inside:avoid}}
+.month tbody th{white-space:nowrap}
+@media print{header nav,.days,form,footer{display:none}body{font-size:10pt}@page{size:A4;margin:10mm}
+table{page-break-inside:auto}tr{page-break-inside:avoid}
+h1{font-size:13pt;margin:0 0 4pt}.month{font-size:7.5pt;line-height:1.25;margin:0}.month th,.month td{padding:1pt 3pt}}
 )";
 
 std::string page(const PageContext& ctx, const std::string& title, const std::string& body,
@@ -299,7 +301,8 @@ std::string monthPage(const PageContext& ctx, int g, int year, int month, bool a
     std::string body = "<h1>" + h(monthTableHeading(t)) + "</h1>\n<nav class=\"days\" aria-label=\"月\">" +
                        monthLink(year, month - 1, "← 前の月") + monthLink(year, month + 1, "次の月 →") +
                        (allDays ? monthLink(year, month, "") : std::string()) + "</nav>\n";
-    body += "<table>\n<thead><tr><th scope=\"col\">日付</th>";
+    // The print style sheet fits one group's month on one A4 page.
+    body += "<table class=\"month\">\n<thead><tr><th scope=\"col\">日付</th>";
     for (const MonthColumn& c : t.columns) body += "<th scope=\"col\">" + h(c.duty) + "</th>";
     body += "</tr></thead>\n<tbody>\n";
     for (const MonthLine& line : t.lines) {

@@ -2,8 +2,10 @@
 on-duty prints, its next-day link leads on, the member page the days personal-table marks, no
 page is wider than a phone's or a wall screen's viewport, and the QR code reads back as the
 feed's address. Screenshots go to screenshots/ beside the test, for a look by eye."""
+import base64
 import datetime
 import os
+import re
 import subprocess
 import sys
 
@@ -108,6 +110,11 @@ def main():
             b.check(cells and shown == [[c if c is not None else "" for c in row] for row in cells],
                     "month page %d %s vs the workbook:\n%s\n%s" % (group, query, shown[:2], cells[:2]))
             b.check(browser.eval("document.querySelector('h1').textContent") == sheet["A1"].value, "the heading")
+            # Printed, one group's month is one A4 page, every day of it.
+            pdf = base64.b64decode(browser.call("Page.printToPDF", paperWidth=8.27, paperHeight=11.69,
+                                                preferCSSPageSize=True)["data"])
+            pages = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
+            b.check(pages == 1, "month page %d %s prints on %d pages" % (group, query, pages))
 
         # Accessibility: axe-core in the same browser finds nothing serious or critical.
         with open(AXE, encoding="utf-8") as f:
