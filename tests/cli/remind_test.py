@@ -292,7 +292,7 @@ class RemindTest(unittest.TestCase):
     def test_the_service_units_command_runs_as_written(self):
         """The deployed ExecStart, with this machine's paths put in: its options must be the
         command's, and its secret comes from systemd's credentials folder (%d)."""
-        unit = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "deploy", "rotamint-remind.service")
+        unit = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "board", "deploy", "rotamint-remind.service")
         with open(unit, encoding="utf-8") as f:
             text = f.read().replace("\\\n", " ")
         line = next(l for l in text.splitlines() if l.startswith("ExecStart="))[len("ExecStart="):]
