@@ -49,12 +49,31 @@ SubIndex::SubIndex(const Store& store) : store_(&store) {
 SubIndex::SubIndex(const Store& store, Date from, Date to) : store_(&store) { build(from, to); }
 
 void SubIndex::build(Date from, Date to) {
+    if (to < from) return;
+    build([&](const Substitute& s) { return !(s.to < from || to < s.from); });
+}
+
+SubIndex SubIndex::forMember(const Store& store, int64_t member) {
+    SubIndex index;
+    index.store_ = &store;
+    // The members whose places the member may take: a later entry for one of them may give the
+    // place to someone else, so all their entries are kept.
+    std::vector<uint64_t> absents;
+    for (const Substitute& s : store.Subs.entries)
+        if (s.cover == member && s.absent >= 0) MemberBits::add(absents, s.absent);
+    if (member >= 0) MemberBits::add(absents, member);
+    index.build([&](const Substitute& s) { return MemberBits::has(absents, s.absent); });
+    return index;
+}
+
+template <class Keep>
+void SubIndex::build(Keep keep) {
     const auto& entries = store_->Subs.entries;
-    if (entries.empty() || to < from) return;
-    std::optional<GroupTitleLookup> groupOf;  // made when the first entry meets the days
+    if (entries.empty()) return;
+    std::optional<GroupTitleLookup> groupOf;  // made when the first entry is kept
     for (size_t i = 0; i < entries.size(); ++i) {
         const Substitute& s = entries[i];
-        if (s.to < from || to < s.from) continue;
+        if (!keep(s)) continue;
         if (!groupOf) groupOf.emplace(*store_);
         const int g = (*groupOf)(s.group);
         if (g < 0) continue;
@@ -111,11 +130,78 @@ const SubIndex::Span* SubIndex::findSpan(int g, Date day, int64_t member) const 
 }
 
 std::string coverNameText(const Store& store, int64_t cover, int64_t absent) {
+    // "（代理：A）" would read as "A is the substitute", the wrong way round.
     std::string out;
     appendMemberName(out, store, cover);
-    out += sj("（代理：");
+    out += sj("（");
     appendMemberName(out, store, absent);
-    out += sj("）");
+    out += sj(" の代理）");
+    return out;
+}
+
+TeamDay teamDay(const Store& store, const SubIndex& subs, int g, int team, Date day) {
+    TeamDay out;
+    forEachServedPlace(store, subs, g, team, day, [&](int, const ServedPlace& p) { out.places.push_back(p); });
+    return out;
+}
+
+namespace {
+
+void addDistinct(std::vector<int64_t>& v, int64_t m) {
+    if (std::find(v.begin(), v.end(), m) == v.end()) v.push_back(m);
+}
+
+}  // namespace
+
+TeamDay::Part TeamDay::part(int64_t m) const {
+    bool listedHere = false, own = false, covers = false;
+    for (const ServedPlace& p : places) {
+        if (p.listed == m) {
+            listedHere = true;
+            own = own || p.serving == m;
+        } else if (p.serving == m) {
+            covers = true;
+        }
+    }
+    return own ? Part::Own : covers ? Part::Covering : listedHere ? Part::Away : Part::None;
+}
+
+std::vector<int64_t> TeamDay::coveredBy(int64_t m) const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places)
+        if (p.serving == m && p.listed != m) addDistinct(out, p.listed);
+    return out;
+}
+
+int64_t TeamDay::coverOf(int64_t m) const {
+    for (const ServedPlace& p : places)
+        if (p.listed == m && p.serving != m) return p.serving;
+    return 0;
+}
+
+std::vector<int64_t> TeamDay::listed() const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places) addDistinct(out, p.listed);
+    return out;
+}
+
+std::vector<int64_t> TeamDay::serving() const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places) addDistinct(out, p.serving);
+    return out;
+}
+
+std::vector<int64_t> TeamDay::covering() const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places)
+        if (p.serving != p.listed) addDistinct(out, p.serving);
+    return out;
+}
+
+std::vector<int64_t> TeamDay::away() const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places)
+        if (p.serving != p.listed) addDistinct(out, p.listed);
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "files/Store.h"
+#include "rotation/TeamMembers.h"
 
 namespace rotamint {
 
@@ -58,6 +59,10 @@ class SubIndex {
 public:
     // Every entry.
     explicit SubIndex(const Store& store);
+    // Only the entries that bear on member m's duties: those that name m as away, and every
+    // entry for a member whose place m takes in one of them (a later one may take the place
+    // from m). Enough to ask about any place that m holds or may fill, on any day.
+    static SubIndex forMember(const Store& store, int64_t member);
     // Only the entries that meet from..to (cheaper when a query looks at a few days).
     SubIndex(const Store& store, Date from, Date to);
     // An index that holds no entry.
@@ -78,6 +83,15 @@ public:
         const Span* s = latestSpan(g, day, member);
         return s != nullptr ? std::optional<int64_t>(s->cover) : std::nullopt;
     }
+    // The entry and cover of find(), together.
+    struct Taken {
+        int entry;
+        int64_t cover;
+    };
+    std::optional<Taken> taken(int g, Date day, int64_t member) const {
+        const Span* s = latestSpan(g, day, member);
+        return s != nullptr ? std::optional<Taken>(Taken{s->entry, s->cover}) : std::nullopt;
+    }
     // False when team list `list` of group g names nobody whose place an entry of the index
     // takes on any of its days: then everyone listed serves, and find() need not be asked.
     // Almost every team is such. A list of digits and commas names m only where m's digits stand
@@ -94,6 +108,9 @@ public:
     const Substitute& entry(int i) const { return store_->Subs.entries[static_cast<size_t>(i)]; }
 
 private:
+    SubIndex() = default;
+    template <class Keep>
+    void build(Keep keep);
     void build(Date from, Date to);
     struct Span;
     const Span* latestSpan(int g, Date day, int64_t member) const {
@@ -116,12 +133,62 @@ private:
         std::vector<uint64_t> covers;          // the same bits for the members who cover
         bool mayName(int64_t member) const { return member < 0 ? namesNegative : MemberBits::has(named, member); }
     };
-    const Store* store_;
+    const Store* store_ = nullptr;
     std::vector<GroupSpans> byGroup_;  // by group index
     size_t count_ = 0;
 };
 
-// Member n's name with the mark of the place B takes: "B の名前（代理：A の名前）".
+// Who serves in one place of a team's list on a day.
+struct ServedPlace {
+    int64_t listed = 0;   // the member the team lists there
+    int64_t serving = 0;  // who serves there: `listed`, or the cover of `entry`
+    int entry = -1;       // the entry that takes the place (index into store.Subs.entries), or -1
+    bool operator==(const ServedPlace&) const = default;
+};
+
+// THE reading of the rule. Every output (the views, on-duty, the viewer, the month table, the
+// personal table, tally, ics) asks it, so they cannot disagree about who serves:
+// f(position, ServedPlace) for every place of team `team`'s list in group g on the day, in list
+// order. A team whose list names nobody away that day is read without a lookup. Throws
+// UserError for a list that is not numbers, as forEachMemberNumber does.
+template <class F>
+void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, F&& f) {
+    const TobData& group = store.TobTable[static_cast<size_t>(g)];
+    int position = 0;
+    if (!subs.listMayName(g, group.HanMembers[static_cast<size_t>(team)])) {
+        forEachMemberNumber(group, team, [&](int64_t n) { f(position++, ServedPlace{n, n, -1}); });
+        return;
+    }
+    forEachMemberNumber(group, team, [&](int64_t n) {
+        const auto t = subs.taken(g, day, n);
+        f(position++, t ? ServedPlace{n, t->cover, t->entry} : ServedPlace{n, n, -1});
+    });
+}
+
+// One team's places on one day, and what they say of each member. A duty held for a day is one
+// duty-day for every member who serves in it, however many places that member fills.
+struct TeamDay {
+    std::vector<ServedPlace> places;
+
+    // How member m takes part: in a place of m's own; only in others' places (Covering, also
+    // when m is away from m's own place in the same team); listed, with every place of m's
+    // taken by others (Away); or not at all.
+    enum class Part { None, Own, Covering, Away };
+    Part part(int64_t m) const;
+    // The members whose places m fills, distinct, in list order.
+    std::vector<int64_t> coveredBy(int64_t m) const;
+    // The member who fills m's place (the first such place), or 0.
+    int64_t coverOf(int64_t m) const;
+    // Distinct members, in list order: those listed, those who serve, those who fill a place
+    // that is not theirs, those listed whose places others fill.
+    std::vector<int64_t> listed() const;
+    std::vector<int64_t> serving() const;
+    std::vector<int64_t> covering() const;
+    std::vector<int64_t> away() const;
+};
+TeamDay teamDay(const Store& store, const SubIndex& subs, int g, int team, Date day);
+
+// The serving member's name with whose place it is: "B の名前（A の名前 の代理）".
 std::string coverNameText(const Store& store, int64_t cover, int64_t absent);
 
 // Whether member n (1-based) holds one of group g's named duties on the day by the rotation alone

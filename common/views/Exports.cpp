@@ -162,18 +162,23 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
 
     const Date end = IncMonth(d, 2);
     // A group with substitutes in the two months has its cells of those days made one by one:
-    // "○（代理）" where the member covers for someone, "（代理あり）" where someone covers for
-    // the member.
+    // "○" per place where the member serves in one of their own, "○（代理）" (once) where the
+    // member serves only in someone else's place, "（代理あり）" where others fill all of the
+    // member's places.
     const SubIndex subs(store, d, end.addDays(-1));
     static const std::string covering = mark + sj("（代理）"), away = sj("（代理あり）");
     auto appendSubstitutedCells = [&](std::string& out, const GroupColumns& c, Date day, int offset) {
-        const TobData& g = *c.group;
         for (const int r : c.rows) {
-            forEachMemberNumber(g, HanIndex(g, r, offset), [&](int64_t n) {
-                const int e = subs.find(c.index, day, n);
-                if (n == me) out += e < 0 ? mark : away;
-                else if (e >= 0 && subs.entry(e).cover == me) out += covering;
-            });
+            const TeamDay team = teamDay(store, subs, c.index, HanIndex(*c.group, r, offset), day);
+            switch (team.part(me)) {
+                case TeamDay::Part::Own:
+                    for (const ServedPlace& p : team.places)
+                        if (p.listed == me && p.serving == me) out += mark;
+                    break;
+                case TeamDay::Part::Covering: out += covering; break;
+                case TeamDay::Part::Away: out += away; break;
+                case TeamDay::Part::None: break;
+            }
             out += '\t';
         }
     };

@@ -33,8 +33,8 @@ out=$("$cli" --data "$d" sub list --from 2026-04-16) || fail "list exit"
 expect "list --from" "3	2026-04-22	2026-04-22	日直	日直	田中 美咲	伊藤 翔太	" "$out"
 
 out=$("$cli" --data "$d" on-duty 2026-04-15 | grep -E '^(掃除当番	トイレ|日直)')
-expect "on-duty" "掃除当番	トイレ	A班	田中 美咲（代理：佐藤 太郎）	鈴木 花子	高橋 健一
-日直	日直	伊藤	田中 美咲（代理：伊藤 翔太）" "$out"
+expect "on-duty" "掃除当番	トイレ	A班	田中 美咲（佐藤 太郎 の代理）	鈴木 花子	高橋 健一
+日直	日直	伊藤	田中 美咲（伊藤 翔太 の代理）" "$out"
 out=$("$cli" --data "$d" tally --from 2026-04-01 --to 2026-04-30 | cut -f1,2,5,12-13 | sed -n '1,2p;5,6p')
 expect "tally" "number	member	total	covered for others	covered by others
 1	佐藤 太郎	35	0	1
@@ -42,7 +42,7 @@ expect "tally" "number	member	total	covered for others	covered by others
 5	伊藤 翔太	33	1	1" "$out"
 out=$("$cli" --data "$d" personal-table 4 2026-04-15 --now "2026/04/01 00:00:00" | sed -n 4p | tr -d '\r')
 expect "personal-table" " 2026/04/15 水			○（代理）	○		○（代理）				" "$out"
-"$cli" --data "$d" ics 4 --from 2026-04-15 --to 2026-04-15 | grep -q 'SUMMARY:\[日直\] 日直（代理）' || fail "ics covering summary"
+"$cli" --data "$d" ics 4 --from 2026-04-15 --to 2026-04-15 | grep -q 'SUMMARY:\[日直\] 日直（伊藤 翔太 の代理）' || fail "ics covering summary"
 "$cli" --data "$d" ics 5 --from 2026-04-15 --to 2026-04-15 | grep -q 'SUMMARY:\[日直\]' && fail "ics lists the day away"
 "$cli" --data "$d" dump | grep -q '"absent": 5' || fail "dump substitutes"
 out=$("$cli" --data "$d" check) || fail "check exit with substitutes"

@@ -112,7 +112,7 @@ private slots:
         QTRY_VERIFY(!dialog->isVisible());
 
         QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
-        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
         QCOMPARE(toilet->TV1List->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("田中、佐藤 の代理"));
         QVERIFY(toilet->TV1List->item(0)->foreground() != toilet->TV1List->item(1)->foreground());
 
@@ -144,12 +144,12 @@ private slots:
         // Read back by a new window: both days, and the person view's marks.
         w.reset();
         auto again = openWindow(boxes);
-        QCOMPARE(lines(dutyFrame(*again, 1)->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(lines(dutyFrame(*again, 1)->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
         auto* picker = child<ui::DatePicker>(again.get(), "DateTimePicker1");
         picker->setDate(Date::fromCivil(2026, 4, 17));
         emit picker->closeUp();
         QCOMPARE(dutyFrame(*again, 0)->TV1P2->text(), QStringLiteral("廊下"));
-        QCOMPARE(lines(dutyFrame(*again, 0)->TV1List), (QStringList{"高橋", "佐藤（代理：田中）"}));
+        QCOMPARE(lines(dutyFrame(*again, 0)->TV1List), (QStringList{"高橋", "佐藤（田中 の代理）"}));
 
         clickTab(*again, 1);
         auto* person = child<QComboBox>(again.get(), "ComboBox2");
@@ -176,10 +176,10 @@ private slots:
         showDate(apr17);
         QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"高橋", "田中"}));
         QVERIFY(w->changeSubstitutes([&](Store& s) { return addSubstitute(s, {sj("掃除当番"), apr17, apr17, 3, 1, {}}); }));
-        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（代理：高橋）", "田中"}));
+        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（高橋 の代理）", "田中"}));
         showDate(apr16);
         showDate(apr17);
-        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（代理：高橋）", "田中"}));
+        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（高橋 の代理）", "田中"}));
         QVERIFY(w->changeSubstitutes([](Store& s) { return removeSubstitute(s, 0); }));
         showDate(apr16);
         showDate(apr17);
@@ -193,7 +193,7 @@ private slots:
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
         TFrame2* toilet = dutyFrame(*w, 1);
-        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
         rightClickLine(toilet->TV1List, 0);
         QMenu* menu = openMenu();
         QVERIFY(menu != nullptr);
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("清掃"));
         QCOMPARE(table->item(1, 1)->text(), QStringLiteral("清掃"));
         clickTab(*w, 0);  // the guard asks about the groups: いいえ would revert, so save
-        QCOMPARE(lines(dutyFrame(*w, 1)->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(lines(dutyFrame(*w, 1)->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
         QCOMPARE(dutyFrame(*w, 1)->TV1P1->text(), QStringLiteral("清掃"));
         QVERIFY(dir.readFile("daiko.txt").find(sj("[グループ]:清掃\r\n")) != std::string::npos);
 
