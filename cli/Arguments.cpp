@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "calendar/CalendarLookup.h"
+#include "editing/MemberEditing.h"
 #include "files/OutputFile.h"
 #include "substitutes/Substitutes.h"
 #include "text/Codec.h"
@@ -56,13 +57,15 @@ int memberArgument(const Context& ctx, const std::string& text) {
         const int n = smallNumber(text);
         if (n >= 1 && n <= s.MemCount) return n - 1;
     } else {
-        const std::string name = storedBytes(ctx, text, "the member name");
-        for (int i = 0; i < s.MemCount; ++i)
-            if (s.MemTable[static_cast<size_t>(i)] == name) return i;
-        // As the editors compare names: "山田太郎" finds "山田　太郎" (no two members share that key).
-        const std::string key = spaceInsensitiveKey(name);
-        for (int i = 0; i < s.MemCount; ++i)
-            if (spaceInsensitiveKey(s.MemTable[static_cast<size_t>(i)]) == key) return i;
+        const std::vector<int> found = membersNamedBy(s, storedBytes(ctx, text, "the member name"));
+        if (found.size() == 1) return found.front();
+        if (found.size() > 1) {
+            std::string names;
+            for (const int i : found)
+                names += "\n  " + std::to_string(i + 1) + " " + ctx.outputText(s.MemTable[static_cast<size_t>(i)]);
+            throw UsageError{"the member " + text + " is ambiguous: it is part of " + std::to_string(found.size()) +
+                             " names; give the number or more of the name:" + names, true};
+        }
     }
     if (s.MemCount == 0)
         throw UsageError{"member.txt has no members yet: add them in Rotamint's member tab, or one name a line"};

@@ -23,6 +23,7 @@ size_t at(int i) { return static_cast<size_t>(i); }
 struct SubArgs {
     std::string group, date, absent, cover, date2, to, note, from;
     std::vector<std::string> entries;  // remove: entry numbers as sub list shows them
+    bool oneDay = false;               // remove: the given entries only, also of a swap
 };
 
 // What the data cannot take (an unknown member, a date outside the calendar): said on standard
@@ -42,6 +43,7 @@ auto resolved(F f) {
     try {
         return f();
     } catch (const UsageError& e) {
+        if (e.ambiguous) throw;
         throw Refusal{e.text};
     }
 }
@@ -58,7 +60,11 @@ int runList(Context& ctx, const SubArgs& a) {
         if ((from && e.to < *from) || (to && *to < e.from)) continue;
         text += std::to_string(i + 1) + '\t' + e.from.text('-') + '\t' + e.to.text('-') + '\t' + field(e.group) + '\t' +
                 field(duties.text(e)) + '\t' + field(memberNameText(s, e.absent)) + '\t' +
-                field(memberNameText(s, e.cover)) + '\t' + e.note + '\n';
+                field(memberNameText(s, e.cover)) + '\t' + e.note;
+        // A swap's line names the entry of its other day.
+        if (const int partner = swapPartner(s.Subs, static_cast<int>(i)); partner >= 0)
+            text += '\t' + std::to_string(partner + 1);
+        text += '\n';
     }
     ctx.printText(*ctx.out, text);
     return kOk;
@@ -165,8 +171,13 @@ int runSwap(Context& ctx, const SubArgs& a) {
                                   " holds a duty of this group and " + a.absent + " none: give DATE2"};
             day2 = *d;
         }
-        const Substitute back = newEntry(ctx, a.group, day2, day2, a.cover, a.absent, out.note);
-        return addEntries(ctx, {out, back});
+        Substitute back = newEntry(ctx, a.group, day2, day2, a.cover, a.absent, out.note);
+        // The two days are one swap: they share a number, so that neither is removed alone.
+        int32_t number = 0;
+        for (const Substitute& e : ctx.store->Subs.entries) number = std::max(number, e.swap);
+        Substitute away = out;
+        away.swap = back.swap = number + 1;
+        return addEntries(ctx, {away, back});
     } catch (const Refusal& r) {
         return refuse(ctx, r.text);
     }
@@ -185,6 +196,11 @@ int runRemove(Context& ctx, const SubArgs& a) {
                                    " as rotamint-cli sub list shows them");
         picked.push_back(n - 1);
     }
+    // A swap goes whole: its other day with it, unless --one-day.
+    if (!a.oneDay)
+        for (size_t k = 0, n = picked.size(); k < n; ++k)
+            if (const int partner = swapPartner(s.Subs, static_cast<int>(picked[k])); partner >= 0)
+                picked.push_back(static_cast<size_t>(partner));
     std::sort(picked.begin(), picked.end());
     picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
     std::string text;
@@ -203,11 +219,13 @@ constexpr const char* kSubFooter =
     "A substitute: on DATE (to --to), in GROUP, MEMBER does not serve and SUBSTITUTE serves in\n"
     "MEMBER's place wherever MEMBER's team holds a duty. A swap is two: SUBSTITUTE covers MEMBER on\n"
     "DATE1, MEMBER covers SUBSTITUTE on DATE2 (\"auto\": the first day after DATE1 on which\n"
-    "SUBSTITUTE holds a duty of GROUP and MEMBER none). Groups by 0-based index or title, members\n"
-    "by number or name. Kept in daiko.txt beside the other files.\n"
+    "SUBSTITUTE holds a duty of GROUP and MEMBER none, and neither is away nor MEMBER covering\n"
+    "someone); the two days stay one swap, and sub remove of either removes both. Groups by\n"
+    "0-based index or title, members by number, name or a part of one name. Kept in daiko.txt\n"
+    "beside the other files.\n"
     "Examples:\n"
     "  rotamint-cli sub add 0 2026-04-15 3 5 --note 出張\n"
-    "  rotamint-cli sub swap 掃除当番 2026-04-15 佐藤 auto 田中\n"
+    "  rotamint-cli sub swap 日直 2026-04-15 伊藤 auto 田中\n"
     "  rotamint-cli sub list --from 2026-04-01 --to 2026-04-30\n"
     "  rotamint-cli sub remove 2";
 
@@ -222,7 +240,8 @@ void addSubCommand(CLI::App& app, CommandSlot& command) {
         return [&command, a, run] { command = [a, run](Context& ctx) { return run(ctx, *a); }; };
     };
 
-    auto* list = sub->add_subcommand("list", "one entry a line: number, first and last day, group, duty, member, substitute, note");
+    auto* list = sub->add_subcommand("list", "one entry a line: number, first and last day, group, duty, member, substitute, note, "
+                                             "and for a day of a swap the number of its other day");
     list->add_option("--from", a->from, "only entries that reach this day or later, YYYY-MM-DD");
     list->add_option("--to", a->to, "only entries that begin on this day or earlier, YYYY-MM-DD");
     list->callback(set(runList));
@@ -246,7 +265,8 @@ void addSubCommand(CLI::App& app, CommandSlot& command) {
     swap->callback(set(runSwap));
 
     auto* remove = sub->add_subcommand("remove", "remove entries by the numbers sub list shows");
-    remove->add_option("ENTRY", a->entries, "entry numbers")->required();
+    remove->add_option("ENTRY", a->entries, "entry numbers (a day of a swap removes the whole swap)")->required();
+    remove->add_flag("--one-day", a->oneDay, "of a swap, remove only the day given and keep the other");
     remove->callback(set(runRemove));
 }
 

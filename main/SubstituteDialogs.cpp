@@ -200,15 +200,19 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
     connect(remove_, &QPushButton::clicked, this, [this] {
         if (onRemove && selectedEntry() >= 0) onRemove(selectedEntry());
     });
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r) { if (onChange) onChange(r); });
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r) {
+        if (onChange && r >= 0 && static_cast<size_t>(r) < entries_.size()) onChange(entries_[static_cast<size_t>(r)].first);
+    });
     connect(save, &QPushButton::clicked, this, [this] { if (onSave) onSave(); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &SubstituteListDialog::updateButtons);
     updateButtons();
 }
 
-void SubstituteListDialog::fill(const std::vector<QStringList>& lines) {
-    const int keep = selectedEntry();
+void SubstituteListDialog::fill(const std::vector<QStringList>& lines, const std::vector<std::pair<int, int>>& entries) {
+    const int keepRow = table_->selectionModel()->selectedRows().isEmpty() ? -1 : table_->selectionModel()->selectedRows().front().row();
+    entries_ = entries;
+    entries_.resize(lines.size(), {-1, -1});
     table_->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
         const QStringList& cells = lines[static_cast<size_t>(r)];
@@ -221,7 +225,9 @@ void SubstituteListDialog::fill(const std::vector<QStringList>& lines) {
     // The note takes the room left, also after the columns were fitted to their texts.
     table_->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     // Something is selected whenever there are entries, so 変更 and 削除 work from the keyboard.
-    selectEntry(std::min(std::max(keep, 0), table_->rowCount() - 1));
+    const int row = std::min(std::max(keepRow, 0), table_->rowCount() - 1);
+    if (row >= 0) table_->selectRow(row);
+    else table_->clearSelection();
     updateButtons();
 }
 
@@ -229,15 +235,18 @@ void SubstituteListDialog::showChanged(bool changed) { marker_->setText(changed 
 
 int SubstituteListDialog::selectedEntry() const {
     const auto rows = table_->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.front().row();
+    if (rows.isEmpty()) return -1;
+    const auto row = static_cast<size_t>(rows.front().row());
+    return row < entries_.size() ? entries_[row].first : -1;
 }
 
 void SubstituteListDialog::selectEntry(int entry) {
-    if (entry < 0) {
-        table_->clearSelection();
-        return;
-    }
-    table_->selectRow(entry);
+    for (size_t r = 0; entry >= 0 && r < entries_.size(); ++r)
+        if (entries_[r].first == entry || entries_[r].second == entry) {
+            table_->selectRow(static_cast<int>(r));
+            return;
+        }
+    table_->clearSelection();
 }
 
 void SubstituteListDialog::updateButtons() {

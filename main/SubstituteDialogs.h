@@ -70,12 +70,13 @@ class SubstituteListDialog : public QDialog {
     Q_OBJECT
 public:
     explicit SubstituteListDialog(QWidget* parent);
-    // One line per entry, in file order: the six column texts.
-    void fill(const std::vector<QStringList>& lines);
+    // One line per entry, in file order: the six column texts, and the entries of each line (a
+    // swap's line holds both of its days: first, partner; else partner -1).
+    void fill(const std::vector<QStringList>& lines, const std::vector<std::pair<int, int>>& entries);
     // The duty groups' marker (the entries are saved with them), as the window sets it.
     void showChanged(bool changed);
-    int selectedEntry() const;  // -1 for none
-    void selectEntry(int entry);
+    int selectedEntry() const;  // the first entry of the selected line; -1 for none
+    void selectEntry(int entry);  // the line that holds the entry
 
     std::function<void()> onAdd, onSave;
     std::function<void(int entry)> onChange, onRemove;
@@ -84,6 +85,7 @@ private:
     void updateButtons();
 
     QTableWidget* table_;
+    std::vector<std::pair<int, int>> entries_;  // by line
     QLabel* marker_;
     QPushButton* change_;
     QPushButton* remove_;

@@ -242,6 +242,8 @@ private:
     void openSubstituteDialog(int mode, int group, int64_t absent, Date day, int entry = -1);
     void openSubstituteList();
     void removeSubstituteAsked(int entry);
+    // 取り消す in the member menu: of a swap, asks whether both days go (the default) or this one.
+    void cancelSubstituteAsked(int entry);
     void substitutesChanged();     // the views and the list show the store's substitutes again
     void refreshSubstituteList();  // the list alone (after a load or a save)
     void substituteListChanged(bool changed);  // the groups' marker, shown in the open list too

@@ -79,8 +79,7 @@ void Tmain::showMemberMenu(int group, int team, Date day, int position, QPoint g
            [this, group, listed, day] { openSubstituteDialog(static_cast<int>(Mode::Add), group, listed, day); });
     action("SubSwapAction", QStringLiteral("交代…(&K)"), known && entry < 0,
            [this, group, listed, day] { openSubstituteDialog(static_cast<int>(Mode::Swap), group, listed, day); });
-    action("SubCancelAction", QStringLiteral("取り消す(&U)"), entry >= 0,
-           [this, entry] { changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); }); });
+    action("SubCancelAction", QStringLiteral("取り消す(&U)"), entry >= 0, [this, entry] { cancelSubstituteAsked(entry); });
     menu->addSeparator();
     action("SubListAction", QStringLiteral("代理一覧…(&L)"), true, [this] { openSubstituteList(); });
     subs_->menu = menu;
@@ -148,23 +147,55 @@ void Tmain::openSubstituteList() {
     subs_->list->activateWindow();
 }
 
+void Tmain::cancelSubstituteAsked(int entry) {
+    if (entry < 0 || static_cast<size_t>(entry) >= store_->Subs.entries.size()) return;
+    const int partner = swapPartner(store_->Subs, entry);
+    if (partner < 0) {
+        changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); });
+        return;
+    }
+    // Half a swap would leave one member with the duty twice and the other with none.
+    const QString question = QStringLiteral("この日は交代の片方です（もう一方: %1）。\r両方の日を取り消しますか？\r"
+                                            "「いいえ」はこの日だけを取り消します。")
+                                 .arg(ui::fromSj(substituteLabel(*store_, partner)));
+    switch (boxes_->show(ui::BoxKind::Information, question, ui::BoxButtons::YesNoCancel)) {
+        case ui::BoxAnswer::Yes: changeSubstitutes([entry](Store& s) { return removeSwap(s, entry); }); break;
+        case ui::BoxAnswer::No: changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); }); break;
+        default: break;
+    }
+}
+
 void Tmain::removeSubstituteAsked(int entry) {
     if (entry < 0 || static_cast<size_t>(entry) >= store_->Subs.entries.size()) return;
-    const QString question = QStringLiteral("%1 を削除しますか？").arg(ui::fromSj(substituteLabel(*store_, entry)));
+    const int partner = swapPartner(store_->Subs, entry);
+    QString what = ui::fromSj(substituteLabel(*store_, entry));
+    if (partner >= 0) what = QStringLiteral("交代 %1 と %2").arg(what, ui::fromSj(substituteLabel(*store_, partner)));
+    const QString question = QStringLiteral("%1 を削除しますか？").arg(what);
     if (boxes_->show(ui::BoxKind::Information, question, ui::BoxButtons::YesNoDefaultNo) != ui::BoxAnswer::Yes) return;
-    changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); });
+    changeSubstitutes([entry](Store& s) { return removeSwap(s, entry); });
 }
 
 void Tmain::refreshSubstituteList() {
     if (!subs_ || !subs_->list) return;
     std::vector<QStringList> lines;
-    lines.reserve(store_->Subs.entries.size());
+    std::vector<std::pair<int, int>> entries;
+    const std::vector<SubListRow> rows = substituteListRows(store_->Subs);
+    lines.reserve(rows.size());
+    entries.reserve(rows.size());
     SubstituteDuties duties(*store_);
-    for (const Substitute& e : store_->Subs.entries)
-        lines.push_back({ui::fromSj(substituteDaysText(e)), ui::fromSj(e.group), ui::fromSj(duties.text(e)),
-                         ui::fromSj(memberNameText(*store_, e.absent)), ui::fromSj(memberNameText(*store_, e.cover)),
-                         ui::fromSj(e.note)});
-    subs_->list->fill(lines);
+    const auto& all = store_->Subs.entries;
+    for (const SubListRow& row : rows) {
+        const Substitute& e = all[static_cast<size_t>(row.entry)];
+        // A swap is one line with both of its days: A away on the first, B on the second.
+        QString days = ui::fromSj(substituteDaysText(e));
+        if (row.partner >= 0)
+            days += QStringLiteral("・") + ui::fromSj(substituteDaysText(all[static_cast<size_t>(row.partner)])) +
+                    QStringLiteral("（交代）");
+        lines.push_back({days, ui::fromSj(e.group), ui::fromSj(duties.text(e)), ui::fromSj(memberNameText(*store_, e.absent)),
+                         ui::fromSj(memberNameText(*store_, e.cover)), ui::fromSj(e.note)});
+        entries.emplace_back(row.entry, row.partner);
+    }
+    subs_->list->fill(lines, entries);
 }
 
 void Tmain::substituteListChanged(bool changed) {

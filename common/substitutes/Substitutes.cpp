@@ -225,6 +225,26 @@ std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, 
     const TobData& group = store.TobTable[at(g)];
     const RotationIndex cal(store);
     const Date last = *Date::fromYmd(store.CalLastYmd);
+    // On the return day A covers B: not a day B's place is already given (the swap would be
+    // refused as an overlap), nor one A is away, nor one A already fills someone's place.
+    const SubIndex subs(store, from, last);
+    std::vector<int> coveredByA;
+    if (subs.groupHas(g)) {
+        GroupTitleLookup groupOf(store);
+        const auto& entries = store.Subs.entries;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].cover == absent && !(entries[i].to < from) && groupOf(entries[i].group) == g)
+                coveredByA.push_back(static_cast<int>(i));
+    }
+    auto taken = [&](Date d) {
+        if (!subs.groupHas(g)) return false;
+        if (subs.find(g, d, cover) >= 0 || subs.find(g, d, absent) >= 0) return true;
+        for (const int i : coveredByA) {
+            const Substitute& e = store.Subs.entries[at(i)];
+            if (e.from <= d && d <= e.to && subs.find(g, d, e.absent) == i) return true;
+        }
+        return false;
+    };
     for (Date d = std::max(from, group.StartDate); d <= last; d = d.addDays(1)) {
         if (!cal.isLoaded(d) || store.CalTable[at(cal.position(d))].Holiday == 1) continue;
         const Rotation rot = RotationAt(group, cal, d);
@@ -236,7 +256,7 @@ std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, 
                 absentOn = absentOn || n == absent;
             });
         }
-        if (coverOn && !absentOn) return d;
+        if (coverOn && !absentOn && !taken(d)) return d;
     }
     return std::nullopt;
 }

@@ -197,8 +197,9 @@ std::string coverNameText(const Store& store, int64_t cover, int64_t absent);
 bool listedOnDuty(const Store& store, int g, Date day, int64_t member);
 
 // The day a swap proposes for A to cover B: the first loaded, non-holiday day on or after
-// `from` on which B holds one of the group's duties by the rotation and A holds none; nullopt
-// when the calendar has none.
+// `from` on which B holds one of the group's duties by the rotation and A holds none, and no
+// entry of the group already gives B's place away, takes A's place or has A fill someone's;
+// nullopt when the calendar has none.
 std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, int64_t cover, Date from);
 
 // Entries overlapping on the same group, A and day: for each, the earlier entry's index and the

@@ -24,13 +24,13 @@ out=$("$cli" --data "$d" sub swap 1 2026-04-15 5 auto 4 2>/dev/null) || fail "sw
 expect "swap" "追加: 2件目（2026/04/15 日直 伊藤 翔太→田中 美咲）
 追加: 3件目（2026/04/22 日直 田中 美咲→伊藤 翔太）" "$out"
 expected_file='[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[メモ]:出張[グループ]:掃除当番
-[日付]:2026/04/15[まで]:2026/04/15[本人]:5[代理]:4[グループ]:日直
-[日付]:2026/04/22[まで]:2026/04/22[本人]:4[代理]:5[グループ]:日直'
+[日付]:2026/04/15[まで]:2026/04/15[本人]:5[代理]:4[交代]:1[グループ]:日直
+[日付]:2026/04/22[まで]:2026/04/22[本人]:4[代理]:5[交代]:1[グループ]:日直'
 expect "file" "$expected_file" "$(iconv -f CP932 -t UTF-8 "$d/daiko.txt" | tr -d '\r')"
 [ "$(grep -c $'\r$' "$d/daiko.txt")" = 3 ] || fail "file line ends"
 
 out=$("$cli" --data "$d" sub list --from 2026-04-16) || fail "list exit"
-expect "list --from" "3	2026-04-22	2026-04-22	日直	日直	田中 美咲	伊藤 翔太	" "$out"
+expect "list --from" "3	2026-04-22	2026-04-22	日直	日直	田中 美咲	伊藤 翔太		2" "$out"
 
 out=$("$cli" --data "$d" on-duty 2026-04-15 | grep -E '^(掃除当番	トイレ|日直)')
 expect "on-duty" "掃除当番	トイレ	A班	田中 美咲（佐藤 太郎 の代理）	鈴木 花子	高橋 健一
@@ -79,10 +79,34 @@ printf '%s\n' "$out" | grep -q '^警告: daiko.txt: 4行目: 「メモ: 5月は�
 "$cli" --data "$d" resave >/dev/null 2>&1; [ $? -eq 1 ] || fail "resave wrote over a junk line"
 cmp -s "$work/before" "$d/daiko.txt" || fail "junk line lost"
 
-# Remove: the remaining entries keep their order.
+# Remove: either day of a swap removes the swap; the remaining entries keep their order.
 sed -i '$d' "$d/daiko.txt"
-out=$("$cli" --data "$d" sub remove 2 1) || fail "remove exit"
-expect "remove" "削除: 1件目（2026/04/15 掃除当番 佐藤 太郎→田中 美咲）
+cp "$d/daiko.txt" "$work/three"
+out=$("$cli" --data "$d" sub remove 3) || fail "remove exit"
+expect "remove a swap" "削除: 2件目（2026/04/15 日直 伊藤 翔太→田中 美咲）
+削除: 3件目（2026/04/22 日直 田中 美咲→伊藤 翔太）" "$out"
+expect "after remove" "[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[メモ]:出張[グループ]:掃除当番" "$(iconv -f CP932 -t UTF-8 "$d/daiko.txt" | tr -d '\r')"
+cp "$work/three" "$d/daiko.txt"
+out=$("$cli" --data "$d" sub remove --one-day 2 1) || fail "remove --one-day exit"
+expect "remove one day" "削除: 1件目（2026/04/15 掃除当番 佐藤 太郎→田中 美咲）
 削除: 2件目（2026/04/15 日直 伊藤 翔太→田中 美咲）" "$out"
-expect "after remove" "[日付]:2026/04/22[まで]:2026/04/22[本人]:4[代理]:5[グループ]:日直" "$(iconv -f CP932 -t UTF-8 "$d/daiko.txt" | tr -d '\r')"
+expect "after remove one day" "[日付]:2026/04/22[まで]:2026/04/22[本人]:4[代理]:5[交代]:1[グループ]:日直" "$(iconv -f CP932 -t UTF-8 "$d/daiko.txt" | tr -d '\r')"
+out=$("$cli" --data "$d" sub list) || fail "list of a half swap"
+expect "a half swap lists as a plain entry" "1	2026-04-22	2026-04-22	日直	日直	田中 美咲	伊藤 翔太	" "$out"
+
+# Members by a part of the name; the help's swap example runs on the example data.
+e="$work/example"
+cp -r "$examples" "$e"
+example=$("$cli" sub --help | sed -n 's/^  rotamint-cli sub swap //p')
+[ -n "$example" ] || fail "no swap example in sub --help"
+# shellcheck disable=SC2086
+out=$("$cli" --data "$e" sub swap $example 2>/dev/null) || fail "the help's swap example: exit $?"
+expect "help example" "追加: 1件目（2026/04/15 日直 伊藤 翔太→田中 美咲）
+追加: 2件目（2026/04/22 日直 田中 美咲→伊藤 翔太）" "$out"
+err=$("$cli" --data "$e" sub add 0 2026-04-16 佐 2 2>&1 >/dev/null); rc=$?
+[ $rc -eq 2 ] || fail "an ambiguous name: exit $rc"
+expect "ambiguous" "rotamint-cli: the member 佐 is ambiguous: it is part of 2 names; give the number or more of the name:
+  1 佐藤 太郎
+  13 佐々木 恵" "$err"
+"$cli" --data "$e" personal-table 小林 2026-04-15 --now "2026/04/01 00:00:00" | sed -n 2p | grep -q '^\[小林 拓海\]' || fail "a unique part of a name"
 echo ok

@@ -116,19 +116,18 @@ private slots:
         QCOMPARE(toilet->TV1List->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("田中、佐藤 の代理"));
         QVERIFY(toilet->TV1List->item(0)->foreground() != toilet->TV1List->item(1)->foreground());
 
-        // The list shows both entries; its save is the group save, with its question.
+        // The list shows the swap as one entry with its two days; its save is the group save,
+        // with its question.
         click(child<QPushButton>(w.get(), "SubListButton"));
         auto* list = child<SubstituteListDialog>(w.get(), "SubstituteList");
         QTRY_VERIFY(list->isVisible());
         auto* table = child<QTableWidget>(list, "SubTable");
-        QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/04/15"));
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/04/15・2026/04/17（交代）"));
         QCOMPARE(table->item(0, 2)->text(), QStringLiteral("トイレ"));
         QCOMPARE(table->item(0, 3)->text(), QStringLiteral("佐藤"));
-        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("2026/04/17"));
-        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("廊下"));
-        QCOMPARE(table->item(1, 4)->text(), QStringLiteral("佐藤"));
-        QCOMPARE(table->item(1, 5)->text(), QStringLiteral("出張"));
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("田中"));
+        QCOMPARE(table->item(0, 5)->text(), QStringLiteral("出張"));
         QCOMPARE(child<QLabel>(list, "SubListMarker")->text(), QStringLiteral("変更あり"));
         boxes.clear();
         click(child<QPushButton>(list, "SubListSave"));
@@ -137,8 +136,8 @@ private slots:
         QCOMPARE(marker(*w, "Info3")->text(), QString());
         QCOMPARE(child<QLabel>(list, "SubListMarker")->text(), QString());
         QCOMPARE(dir.readFile("daiko.txt"),
-                 sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[メモ]:出張[グループ]:掃除当番\r\n"
-                    "[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:1[メモ]:出張[グループ]:掃除当番\r\n"));
+                 sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[交代]:1[メモ]:出張[グループ]:掃除当番\r\n"
+                    "[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:1[交代]:1[メモ]:出張[グループ]:掃除当番\r\n"));
         list->close();
 
         // Read back by a new window: both days, and the person view's marks.
@@ -210,10 +209,40 @@ private slots:
         QCOMPARE(dir.readFile("daiko.txt"), sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除　当番\r\n"));
     }
 
+    void aSwapIsCancelledWholeUnlessOneDayIsChosen() {
+        // 取り消す on either day of a swap asks; はい (the default) takes both days, いいえ this one.
+        const std::string swap = sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[交代]:1[グループ]:掃除当番\r\n"
+                                   "[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:1[交代]:1[グループ]:掃除当番\r\n");
+        for (const auto answer : {ui::BoxAnswer::Yes, ui::BoxAnswer::No, ui::BoxAnswer::Cancel}) {
+            DataDir dir;
+            writeData(dir);
+            dir.writeFile("daiko.txt", swap);
+            ui::ScriptedMessageBoxes boxes;
+            auto w = openWindow(boxes);
+            TFrame2* toilet = dutyFrame(*w, 1);
+            QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
+            rightClickLine(toilet->TV1List, 0);
+            QMenu* menu = openMenu();
+            QVERIFY(menu != nullptr);
+            boxes.clear();
+            boxes.answer(answer);
+            clickAction(menu, menuAction(menu, "SubCancelAction"));
+            QTRY_COMPARE(boxes.shown().size(), size_t{1});
+            QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("両方の日を取り消しますか")));
+            QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("2026/04/17")));
+            const size_t left = answer == ui::BoxAnswer::Yes ? 0 : answer == ui::BoxAnswer::No ? 1 : 2;
+            QCOMPARE(w->store().Subs.entries.size(), left);
+            if (left == 1) QCOMPARE(w->store().Subs.entries[0].from, Date::fromCivil(2026, 4, 17));
+            QCOMPARE(lines(toilet->TV1List), answer == ui::BoxAnswer::Cancel ? (QStringList{"田中（佐藤 の代理）", "鈴木"})
+                                                                             : (QStringList{"佐藤", "鈴木"}));
+        }
+    }
+
     void aRefusedSwapKeepsTheDialogOpen() {
         DataDir dir;
         writeData(dir);
-        // 田中 is away on the 17th already: the proposed return day meets that entry.
+        // 田中 is away on the 17th already: the proposal passes that day, and a return day set
+        // there by hand meets that entry.
         dir.writeFile("daiko.txt", sj("[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:3[グループ]:掃除当番\r\n"));
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
@@ -227,6 +256,9 @@ private slots:
         QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
         auto* cover = child<QComboBox>(dialog, "SubCover");
         for (int i = 0; i < 4; ++i) QTest::keyClick(cover, Qt::Key_Down);
+        auto* back = child<ui::DatePicker>(dialog, "SubReturn");
+        QVERIFY(Date::fromCivil(2026, 4, 17) < back->date());
+        back->setDate(Date::fromCivil(2026, 4, 17));
         boxes.clear();
         click(child<QPushButton>(dialog, "SubOk"));
         QCOMPARE(boxes.shown().size(), size_t{1});
