@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +39,23 @@ ui::DatePicker* datePicker(QWidget* parent, const char* name, const QString& acc
     return p;
 }
 
+// The members without one of them: the choices of the cover, who is never the absent member.
+class AllButOne : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void leaveOut(int row) {
+        if (row == left_) return;
+        left_ = row;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override { return row != left_; }
+
+private:
+    int left_ = -1;
+};
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -57,8 +75,13 @@ SubstituteDialog::SubstituteDialog(QWidget* parent, Mode mode, QAbstractItemMode
     auto* form = new QFormLayout;
     group_ = listCombo(this, "SubGroup", QStringLiteral("当番グループ"), groups, start.group);
     absent_ = listCombo(this, "SubAbsent", QStringLiteral("本人（休む人）"), members, start.absent - 1);
+    auto* others = new AllButOne(this);
+    others->setSourceModel(members);
+    others->leaveOut(start.absent - 1);
+    coverChoices_ = others;
     cover_ = listCombo(this, "SubCover", mode == Mode::Swap ? QStringLiteral("交代する相手") : QStringLiteral("代理（代わりに出る人）"),
-                       members, start.cover - 1);
+                       others, -1);
+    setCover(start.cover);
     from_ = datePicker(this, "SubFrom", mode == Mode::Swap ? QStringLiteral("本人が休む日") : QStringLiteral("日付"), start.from);
     form->addRow(QStringLiteral("当番グループ(&G)"), group_);
     form->addRow(QStringLiteral("本人（休む人）(&A)"), absent_);
@@ -110,6 +133,12 @@ SubstituteDialog::SubstituteDialog(QWidget* parent, Mode mode, QAbstractItemMode
         connect(return_, &ui::DatePicker::dateEdited, this, [this] { returnHint_->clear(); });
         if (start.cover > 0) proposeReturnDay();
     }
+    // The absent member is no choice of cover; a cover chosen before stays chosen.
+    connect(absent_, &QComboBox::currentIndexChanged, this, [this, others](int row) {
+        const int cover = values().cover;
+        others->leaveOut(row);
+        setCover(cover);
+    });
     for (QComboBox* c : {group_, absent_, cover_}) connect(c, &QComboBox::currentIndexChanged, this, &SubstituteDialog::updateOk);
     updateOk();
     (start.cover > 0 ? static_cast<QWidget*>(from_) : cover_)->setFocus();
@@ -119,12 +148,18 @@ SubstituteDialog::Values SubstituteDialog::values() const {
     Values v;
     v.group = group_->currentIndex();
     v.absent = absent_->currentIndex() + 1;
-    v.cover = cover_->currentIndex() + 1;
+    const QModelIndex chosen = coverChoices_->mapToSource(coverChoices_->index(cover_->currentIndex(), 0));
+    v.cover = cover_->currentIndex() >= 0 && chosen.isValid() ? chosen.row() + 1 : 0;
     v.from = from_->date();
     v.to = to_ ? to_->date() : v.from;
     v.returnDay = return_ ? return_->date() : v.from;
     v.note = note_->text();
     return v;
+}
+
+void SubstituteDialog::setCover(int member) {
+    const QModelIndex at = coverChoices_->mapFromSource(coverChoices_->sourceModel()->index(member - 1, 0));
+    cover_->setCurrentIndex(member >= 1 && at.isValid() ? at.row() : -1);
 }
 
 void SubstituteDialog::accept() {
@@ -134,7 +169,7 @@ void SubstituteDialog::accept() {
 
 void SubstituteDialog::proposeReturnDay() {
     const Values v = values();
-    if (v.group < 0 || v.absent < 1 || v.cover < 1 || v.absent == v.cover) return;
+    if (v.group < 0 || v.absent < 1 || v.cover < 1 || v.absent == v.cover) return;  // no proposal without both
     if (const auto d = propose_(v.group, v.absent, v.cover, v.from)) {
         return_->setDate(*d);
         returnHint_->setText(QStringLiteral("相手の次の当番で本人が当番でない日です（変えられます）。"));

@@ -11,6 +11,7 @@
 #include "calendar/Date.h"
 
 class QAbstractItemModel;
+class QAbstractProxyModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,7 @@ public:
 private:
     void proposeReturnDay();
     void updateOk();
+    void setCover(int member);  // 1-based; 0 or the absent member: none
 
     Mode mode_;
     Propose propose_;
@@ -56,6 +58,7 @@ private:
     QComboBox* group_;
     QComboBox* absent_;
     QComboBox* cover_;
+    QAbstractProxyModel* coverChoices_;  // the members but the absent one
     ui::DatePicker* from_;
     ui::DatePicker* to_ = nullptr;
     ui::DatePicker* return_ = nullptr;

@@ -244,6 +244,9 @@ private:
     void removeSubstituteAsked(int entry);
     // 取り消す in the member menu: of a swap, asks whether both days go (the default) or this one.
     void cancelSubstituteAsked(int entry);
+    // The dialogs' checks of a cover: refused (with the reason) where the cover already serves in
+    // the group that day, asked where the cover holds a duty of another group then.
+    bool coverFits(const Substitute& e, int ignoreEntry);
     void substitutesChanged();     // the views and the list show the store's substitutes again
     void refreshSubstituteList();  // the list alone (after a load or a save)
     void substituteListChanged(bool changed);  // the groups' marker, shown in the open list too

@@ -113,6 +113,9 @@ void Tmain::openSubstituteDialog(int mode, int group, int64_t absent, Date day, 
         }
         if (v.group < 0 || v.group >= store_->TobCount) return false;
         const Substitute e{store_->TobTable[static_cast<size_t>(v.group)].Title, v.from, v.to, v.absent, v.cover, note.bytes};
+        const Substitute back{e.group, v.returnDay, v.returnDay, v.cover, v.absent, e.note};
+        if (!coverFits(e, m == Mode::Change ? entry : -1)) return false;
+        if (m == Mode::Swap && !coverFits(back, -1)) return false;
         switch (m) {
             case Mode::Add: return changeSubstitutes([e](Store& s) { return addSubstitute(s, e); });
             case Mode::Swap: return changeSubstitutes([e, d = v.returnDay](Store& s) { return addSwap(s, e, d); });
@@ -126,6 +129,24 @@ void Tmain::openSubstituteDialog(int mode, int group, int64_t absent, Date day, 
     auto* dialog = new SubstituteDialog(parent, m, groupTitles_, memberNames_, start, propose, apply);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+bool Tmain::coverFits(const Substitute& e, int ignoreEntry) {
+    const CoverClash clash = coverClash(*store_, e, ignoreEntry);
+    const QString cover = ui::fromSj(memberNameText(*store_, e.cover));
+    if (clash.sameGroup) {
+        // B would stand in two places of one group's duties that day, and only check would say so.
+        boxes_->warning(QStringLiteral("%1 は %2 にこの当番グループ（%3）の当番をすでにしています。別の人を選んでください。")
+                            .arg(cover, ui::fromSj(clash.sameGroup->text('/')), ui::fromSj(e.group)));
+        return false;
+    }
+    if (clash.otherGroups.empty()) return true;
+    QStringList where;
+    for (const auto& [g, day] : clash.otherGroups)
+        where << QStringLiteral("%1（%2）").arg(ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title), ui::fromSj(day.text('/')));
+    const QString question = QStringLiteral("%1 はその日、ほかの当番グループの当番もあります: %2。\rこのまま登録しますか？")
+                                 .arg(cover, where.join(QStringLiteral("、")));
+    return boxes_->show(ui::BoxKind::Warning, question, ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes;
 }
 
 void Tmain::openSubstituteList() {

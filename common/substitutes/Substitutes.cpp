@@ -53,6 +53,16 @@ void SubIndex::build(Date from, Date to) {
     build([&](const Substitute& s) { return !(s.to < from || to < s.from); });
 }
 
+SubIndex SubIndex::except(const Store& store, Date from, Date to, int ignoreEntry) {
+    SubIndex index;
+    index.store_ = &store;
+    if (to < from) return index;
+    const Substitute* ignored =
+        ignoreEntry >= 0 && static_cast<size_t>(ignoreEntry) < store.Subs.entries.size() ? &store.Subs.entries[at(ignoreEntry)] : nullptr;
+    index.build([&](const Substitute& s) { return &s != ignored && !(s.to < from || to < s.from); });
+    return index;
+}
+
 SubIndex SubIndex::forMember(const Store& store, int64_t member) {
     SubIndex index;
     index.store_ = &store;
@@ -218,6 +228,49 @@ bool listedOnDuty(const Store& store, int g, Date day, int64_t member) {
         if (in) return true;
     }
     return false;
+}
+
+bool servesInGroup(const Store& store, const SubIndex& subs, int g, Date day, int64_t member) {
+    const TobData& group = store.TobTable[at(g)];
+    if (day < group.StartDate) return false;
+    const RotationIndex cal(store);
+    const Rotation rot = RotationAt(group, cal, day);
+    if (rot.outsideCalendar) return false;
+    for (int r = 0; r < group.RowCount; ++r) {
+        if (group.TobanNames[at(r)].empty()) continue;
+        const TeamDay::Part part = teamDay(store, subs, g, HanIndex(group, r, rot.offset), day).part(member);
+        if (part == TeamDay::Part::Own || part == TeamDay::Part::Covering) return true;
+    }
+    return false;
+}
+
+CoverClash coverClash(const Store& store, const Substitute& e, int ignoreEntry) {
+    CoverClash out;
+    const int g = substituteGroupIndex(store, e.group);
+    if (g < 0 || e.to < e.from) return out;
+    const SubIndex subs = SubIndex::except(store, e.from, e.to, ignoreEntry);
+    std::vector<bool> warned(at(store.TobCount), false);
+    for (Date d = e.from; d <= e.to; d = d.addDays(1)) {
+        try {
+            if (!listedOnDuty(store, g, d, e.absent)) continue;
+            if (!out.sameGroup && servesInGroup(store, subs, g, d, e.cover)) out.sameGroup = d;
+        } catch (const UserError&) {
+            return out;  // a group the views refuse: the edit's own checks speak for it
+        }
+        for (int o = 0; o < store.TobCount; ++o) {
+            if (o == g || warned[at(o)]) continue;
+            try {
+                if (servesInGroup(store, subs, o, d, e.cover)) {
+                    warned[at(o)] = true;
+                    out.otherGroups.emplace_back(o, d);
+                }
+            } catch (const UserError&) {
+                warned[at(o)] = true;
+            }
+        }
+    }
+    std::sort(out.otherGroups.begin(), out.otherGroups.end());
+    return out;
 }
 
 std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, int64_t cover, Date from) {

@@ -59,6 +59,8 @@ class SubIndex {
 public:
     // Every entry.
     explicit SubIndex(const Store& store);
+    // The entries that meet from..to but the one at `ignoreEntry` (the entry a change replaces).
+    static SubIndex except(const Store& store, Date from, Date to, int ignoreEntry);
     // Only the entries that bear on member m's duties: those that name m as away, and every
     // entry for a member whose place m takes in one of them (a later one may take the place
     // from m). Enough to ask about any place that m holds or may fill, on any day.
@@ -187,6 +189,20 @@ struct TeamDay {
     std::vector<int64_t> away() const;
 };
 TeamDay teamDay(const Store& store, const SubIndex& subs, int g, int team, Date day);
+
+// Whether member m serves (in a place of their own or in someone's) in one of group g's named
+// duties on the day, by the rule as `subs` holds it.
+bool servesInGroup(const Store& store, const SubIndex& subs, int g, Date day, int64_t member);
+
+// Where the cover (B) of entry e would already serve on a day e gives B a place, that is a day
+// of e on which A holds one of the group's duties: in e's own group (B would be there twice) and
+// in the other groups (B has two duties that day). The entry at ignoreEntry is left out (a change
+// of it). The first such day, and each other group with its first such day, in group order.
+struct CoverClash {
+    std::optional<Date> sameGroup;
+    std::vector<std::pair<int, Date>> otherGroups;
+};
+CoverClash coverClash(const Store& store, const Substitute& e, int ignoreEntry = -1);
 
 // The serving member's name with whose place it is: "B の名前（A の名前 の代理）".
 std::string coverNameText(const Store& store, int64_t cover, int64_t absent);

@@ -268,3 +268,35 @@ TEST(SubstituteEditing, TheReturnDayPassesDaysThatEntriesAlreadyTake) {
         EXPECT_EQ(proposeReturnDay(*s, 2, 1, 2, ymd(2005, 4, 5)), c.expected);
     }
 }
+
+TEST(SubstituteEditing, ACoverWhoAlreadyServesThatDayIsFound) {
+    // Every day A, B and C serve in 掃除当番 and A and B in 日直; D and E are free.
+    const Date d = ymd(2005, 4, 6);
+    struct Case {
+        const char* what;
+        std::vector<Substitute> before;
+        Substitute e;
+        int ignore;
+        std::optional<Date> sameGroup;
+        std::vector<std::pair<int, Date>> otherGroups;
+    };
+    const Case cases[] = {
+        {"a free cover", {}, entry("掃除当番", d, d, 3, 4), -1, std::nullopt, {}},
+        {"a cover on duty in the group", {}, entry("掃除当番", d, d.addDays(2), 3, 1), -1, d, {{1, d}}},
+        {"a cover on duty in another group only", {}, entry("日直", d, d, 1, 3), -1, std::nullopt, {{0, d}}},
+        {"a cover already covering someone in the group",
+         {entry("掃除当番", d, d, 1, 5)}, entry("掃除当番", d, d, 3, 5), -1, d, {}},
+        {"a change is not in its own way", {entry("掃除当番", d, d, 3, 5)}, entry("掃除当番", d, d, 3, 5), 1, std::nullopt, {}},
+        {"a cover away from the group that day serves nowhere there",
+         {entry("掃除当番", d, d, 1, 4)}, entry("掃除当番", d, d, 3, 1), -1, std::nullopt, {{1, d}}},
+        {"no day on which A holds a duty", {}, entry("掃除当番", d, d, 4, 1), -1, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = editStore();
+        for (const Substitute& e : c.before) s->Subs.entries.push_back(e);
+        const CoverClash clash = coverClash(*s, c.e, c.ignore);
+        EXPECT_EQ(clash.sameGroup, c.sameGroup);
+        EXPECT_EQ(clash.otherGroups, c.otherGroups);
+    }
+}

@@ -100,10 +100,10 @@ private slots:
         QCOMPARE(child<ui::DatePicker>(dialog, "SubFrom")->date(), Date::fromCivil(2026, 4, 15));
         auto* ok = child<QPushButton>(dialog, "SubOk");
         QVERIFY(!ok->isEnabled());  // no one chosen yet
-        // 田中 is the fourth member: four steps down from no choice.
+        // 田中 is the fourth member, the third choice: 佐藤, who is away, is none.
         auto* cover = child<QComboBox>(dialog, "SubCover");
         QTRY_VERIFY(cover->hasFocus());
-        for (int i = 0; i < 4; ++i) QTest::keyClick(cover, Qt::Key_Down);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(cover, Qt::Key_Down);
         QCOMPARE(cover->currentText(), QStringLiteral("田中"));
         QCOMPARE(child<ui::DatePicker>(dialog, "SubReturn")->date(), Date::fromCivil(2026, 4, 17));
         QVERIFY(!child<QLabel>(dialog, "SubReturnHint")->text().isEmpty());
@@ -238,6 +238,48 @@ private slots:
         }
     }
 
+    void theDialogOffersNoCoverWhoServesInTheGroupThatDay() {
+        DataDir dir;
+        writeData(dir);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        TFrame2* toilet = dutyFrame(*w, 1);
+        clickLine(toilet->TV1List, 0);
+        QTest::keyClick(toilet->TV1List, Qt::Key_Menu);
+        QMenu* menu = openMenu();
+        QVERIFY(menu != nullptr);
+        clickAction(menu, menuAction(menu, "SubAddAction"));
+        auto* dialog = child<SubstituteDialog>(w.get(), "SubstituteDialog");
+        QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
+        auto* cover = child<QComboBox>(dialog, "SubCover");
+        // 佐藤, who is away, is no choice; 伊藤 holds 廊下 that day and is refused, with the reason.
+        QCOMPARE(cover->count(), 5);
+        QCOMPARE(cover->findText(QStringLiteral("佐藤")), -1);
+        cover->setCurrentIndex(cover->findText(QStringLiteral("伊藤")));
+        boxes.clear();
+        click(child<QPushButton>(dialog, "SubOk"));
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("伊藤 は 2026/04/15 にこの当番グループ（掃除当番）の当番をすでにしています")));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(w->store().Subs.entries.size(), size_t{0});
+        // Choosing 佐藤 as the one away leaves 佐藤 out of the covers and keeps the cover chosen.
+        auto* absent = child<QComboBox>(dialog, "SubAbsent");
+        absent->setCurrentIndex(1);  // 鈴木
+        QCOMPARE(cover->currentText(), QStringLiteral("伊藤"));
+        QVERIFY(cover->findText(QStringLiteral("佐藤")) >= 0);
+        QCOMPARE(cover->findText(QStringLiteral("鈴木")), -1);
+        absent->setCurrentIndex(0);
+        // 高橋's team holds 教室, which is no duty: free.
+        cover->setCurrentIndex(cover->findText(QStringLiteral("高橋")));
+        boxes.clear();
+        click(child<QPushButton>(dialog, "SubOk"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(boxes.shown().size(), size_t{0});
+        QCOMPARE(w->store().Subs.entries.size(), size_t{1});
+        QCOMPARE(w->store().Subs.entries[0].cover, 3);
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"高橋（佐藤 の代理）", "鈴木"}));
+    }
+
     void aRefusedSwapKeepsTheDialogOpen() {
         DataDir dir;
         writeData(dir);
@@ -255,7 +297,7 @@ private slots:
         auto* dialog = child<SubstituteDialog>(w.get(), "SubstituteDialog");
         QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
         auto* cover = child<QComboBox>(dialog, "SubCover");
-        for (int i = 0; i < 4; ++i) QTest::keyClick(cover, Qt::Key_Down);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(cover, Qt::Key_Down);
         auto* back = child<ui::DatePicker>(dialog, "SubReturn");
         QVERIFY(Date::fromCivil(2026, 4, 17) < back->date());
         back->setDate(Date::fromCivil(2026, 4, 17));
