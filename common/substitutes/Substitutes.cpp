@@ -230,10 +230,9 @@ bool listedOnDuty(const Store& store, int g, Date day, int64_t member) {
     return false;
 }
 
-bool servesInGroup(const Store& store, const SubIndex& subs, int g, Date day, int64_t member) {
+bool servesInGroup(const Store& store, const RotationIndex& cal, const SubIndex& subs, int g, Date day, int64_t member) {
     const TobData& group = store.TobTable[at(g)];
     if (day < group.StartDate) return false;
-    const RotationIndex cal(store);
     const Rotation rot = RotationAt(group, cal, day);
     if (rot.outsideCalendar) return false;
     for (int r = 0; r < group.RowCount; ++r) {
@@ -249,18 +248,19 @@ CoverClash coverClash(const Store& store, const Substitute& e, int ignoreEntry) 
     const int g = substituteGroupIndex(store, e.group);
     if (g < 0 || e.to < e.from) return out;
     const SubIndex subs = SubIndex::except(store, e.from, e.to, ignoreEntry);
+    const RotationIndex cal(store);
     std::vector<bool> warned(at(store.TobCount), false);
     for (Date d = e.from; d <= e.to; d = d.addDays(1)) {
         try {
             if (!listedOnDuty(store, g, d, e.absent)) continue;
-            if (!out.sameGroup && servesInGroup(store, subs, g, d, e.cover)) out.sameGroup = d;
+            if (!out.sameGroup && servesInGroup(store, cal, subs, g, d, e.cover)) out.sameGroup = d;
         } catch (const UserError&) {
             return out;  // a group the views refuse: the edit's own checks speak for it
         }
         for (int o = 0; o < store.TobCount; ++o) {
             if (o == g || warned[at(o)]) continue;
             try {
-                if (servesInGroup(store, subs, o, d, e.cover)) {
+                if (servesInGroup(store, cal, subs, o, d, e.cover)) {
                     warned[at(o)] = true;
                     out.otherGroups.emplace_back(o, d);
                 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "files/Store.h"
+#include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 
 namespace rotamint {
@@ -191,8 +192,8 @@ struct TeamDay {
 TeamDay teamDay(const Store& store, const SubIndex& subs, int g, int team, Date day);
 
 // Whether member m serves (in a place of their own or in someone's) in one of group g's named
-// duties on the day, by the rule as `subs` holds it.
-bool servesInGroup(const Store& store, const SubIndex& subs, int g, Date day, int64_t member);
+// duties on the day, by the rule as `subs` holds it. Throws UserError as the rotation does.
+bool servesInGroup(const Store& store, const RotationIndex& cal, const SubIndex& subs, int g, Date day, int64_t member);
 
 // Where the cover (B) of entry e would already serve on a day e gives B a place, that is a day
 // of e on which A holds one of the group's duties: in e's own group (B would be there twice) and

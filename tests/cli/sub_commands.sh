@@ -108,5 +108,18 @@ err=$("$cli" --data "$e" sub add 0 2026-04-16 佐 2 2>&1 >/dev/null); rc=$?
 expect "ambiguous" "rotamint-cli: the member 佐 is ambiguous: it is part of 2 names; give the number or more of the name:
   1 佐藤 太郎
   13 佐々木 恵" "$err"
+# An absence over every group: the proposals, then the entries; a dry run writes nothing.
+a="$work/away"
+cp -r "$examples" "$a"
+out=$("$cli" --data "$a" sub away 佐藤 2026-04-16 2026-04-17 --dry-run 2>"$work/err") || fail "away --dry-run exit"
+expect "away proposals" "2026-04-17	日直 日直	渡辺 さくら" "$out"
+expect "away warnings" "警告: 2026-04-16	掃除当番 トイレ	空いている人がいません（代理を自分で立ててください）
+警告: 2026-04-17	掃除当番 廊下	空いている人がいません（代理を自分で立ててください）" "$(cat "$work/err")"
+[ ! -e "$a/daiko.txt" ] || fail "a dry run wrote daiko.txt"
+out=$("$cli" --data "$a" sub away 1 2026-04-16 2026-04-17 --note 休暇 2>/dev/null) || fail "away exit"
+expect "away" "2026-04-17	日直 日直	渡辺 さくら
+追加: 1件目（2026/04/17 日直 佐藤 太郎→渡辺 さくら）" "$out"
+out=$("$cli" --data "$a" sub away 1 2026-04-16 2026-04-17 2>/dev/null) || fail "away again exit"
+expect "away again" "" "$out"
 "$cli" --data "$e" personal-table 小林 2026-04-15 --now "2026/04/01 00:00:00" | sed -n 2p | grep -q '^\[小林 拓海\]' || fail "a unique part of a name"
 echo ok
