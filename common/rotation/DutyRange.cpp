@@ -55,6 +55,32 @@ std::vector<int> teamsOf(const TobData& g, int64_t me) {
     return teams;
 }
 
+// teamsOf for many members of a few groups: each group's lists are read once, when a member of
+// that group is first asked about.
+class TeamsOfMembers {
+public:
+    explicit TeamsOfMembers(const Store& s) : s_(s), byGroup_(static_cast<size_t>(s.TobCount)) {}
+    const std::vector<int>& of(int g, int64_t member) {
+        auto& group = byGroup_[at(g)];
+        if (!group) {
+            group.emplace();
+            const TobData& tob = s_.TobTable[at(g)];
+            for (int t = 0; t < tob.RowCount; ++t)
+                forEachMemberNumber(tob, t, [&](int64_t n) {
+                    std::vector<int>& teams = (*group)[n];
+                    if (teams.empty() || teams.back() != t) teams.push_back(t);
+                });
+        }
+        const auto it = group->find(member);
+        return it != group->end() ? it->second : none_;
+    }
+
+private:
+    const Store& s_;
+    std::vector<std::optional<std::unordered_map<int64_t, std::vector<int>>>> byGroup_;
+    const std::vector<int> none_;
+};
+
 // The day unit's offset while the count of counted days grows one by one. From a count of 1 on,
 // q = (count - 1) / Interval moves one step toward the sign of Interval every |Interval| counted
 // days, and the offset (q modulo RowCount with the sign of q) moves with it, so no division is
@@ -250,15 +276,14 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
                 bool operator==(const CoverDay& o) const { return std::tie(row, team, day) == std::tie(o.row, o.team, o.day); }
             };
             std::vector<CoverDay> coverDays;
-            std::unordered_map<int64_t, std::vector<int>> teamsOfAbsent;
+            TeamsOfMembers teamsOfAbsent(s);
             for (const Substitute* e : coverEntries[at(gi)]) {
-                auto [it, fresh] = teamsOfAbsent.try_emplace(e->absent);
-                if (fresh) it->second = teamsOf(g, e->absent);
+                const std::vector<int>& teamsOfE = teamsOfAbsent.of(gi, e->absent);
                 const Date first = std::max({from, e->from, g.StartDate}), lastDay = std::min(to, e->to);
                 for (Date d = first; d <= lastDay; d = d.addDays(1)) {
                     if (!cal.isLoaded(d) || isHoliday(s, cal, d)) continue;
                     const int offset = RotationAt(g, cal, d).offset;
-                    for (const int t : it->second) {
+                    for (const int t : teamsOfE) {
                         const int r = rowHeldBy(g, t, offset);
                         if (g.TobanNames[at(r)].empty()) continue;
                         if (auto coveredFor = coveredOn(r, t, d); !coveredFor.empty())
@@ -470,7 +495,7 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
     std::vector<int> column(at(s.TobCount), -1);
     for (size_t k = 0; k < tally.groups.size(); ++k) column[at(tally.groups[k])] = static_cast<int>(k);
     GroupTitleLookup groupOf(s);
-    std::unordered_map<int64_t, std::vector<int>> teamsOfAbsent;  // by group * 2^32 + member
+    TeamsOfMembers teamsOfAbsent(s);
     // (group, team, day) packed: group and team in 7 bits each above the day's serial.
     std::vector<int64_t> touched;
     for (const Substitute& e : s.Subs.entries) {
@@ -478,13 +503,12 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
         const int gi = groupOf(e.group);
         if (gi < 0 || column[at(gi)] < 0) continue;
         const TobData& g = s.TobTable[at(gi)];
-        auto [it, fresh] = teamsOfAbsent.try_emplace(int64_t{gi} << 32 | static_cast<uint32_t>(e.absent));
-        if (fresh) it->second = teamsOf(g, e.absent);
-        if (it->second.empty()) continue;
+        const std::vector<int>& teams = teamsOfAbsent.of(gi, e.absent);
+        if (teams.empty()) continue;
         const Date first = std::max({from, e.from, g.StartDate}), last = std::min(to, e.to);
         for (Date d = first; d <= last; d = d.addDays(1))
             if (cal.isLoaded(d))
-                for (const int t : it->second)
+                for (const int t : teams)
                     touched.push_back((int64_t{gi} << 7 | t) << 32 | static_cast<uint32_t>(d.serial()));
     }
     std::sort(touched.begin(), touched.end());

@@ -90,6 +90,8 @@ struct GroupColumns {
     // a day's cells are one slice of all teams' cells written twice round.
     std::string ring;
     std::vector<size_t> ringStart;  // where team k's cell begins, k = 0 .. 2 RowCount
+    // With substitutes: the teams that list someone an entry names (made when first needed).
+    std::vector<bool> touched;
 
     bool allRowsNamed() const { return static_cast<int>(rows.size()) == group->RowCount; }
 };
@@ -107,7 +109,7 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
     std::string titles, duties;
     for (int gi = 0; gi < store.TobCount; ++gi) {
         const TobData& g = store.TobTable[at(gi)];
-        GroupColumns columns{&g, gi, {}, {}, {}, {}, {}, {}};
+        GroupColumns columns{&g, gi, {}, {}, {}, {}, {}, {}, {}};
         for (int r = 0; r < g.RowCount; ++r) {
             if (g.TobanNames[at(r)].empty()) continue;
             columns.rows.push_back(r);
@@ -165,11 +167,23 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
     // "○" per place where the member serves in one of their own, "○（代理）" (once) where the
     // member serves only in someone else's place, "（代理あり）" where others fill all of the
     // member's places.
-    const SubIndex subs(store, d, end.addDays(-1));
+    // Only the entries that bear on the member: a group none of them names is written as without
+    // substitutes, and so is a team that lists neither the member nor anyone the member covers.
+    const SubIndex subs = SubIndex::forMember(store, me);
     static const std::string covering = mark + sj("（代理）"), away = sj("（代理あり）");
-    auto appendSubstitutedCells = [&](std::string& out, const GroupColumns& c, Date day, int offset) {
+    auto appendSubstitutedCells = [&](std::string& out, GroupColumns& c, Date day, int offset) {
+        if (c.touched.empty()) {
+            c.touched.resize(at(c.group->RowCount));
+            for (int t = 0; t < c.group->RowCount; ++t)
+                forEachMemberNumber(*c.group, t, [&](int64_t n) { c.touched[at(t)] = c.touched[at(t)] || subs.names(c.index, n); });
+        }
         for (const int r : c.rows) {
-            const TeamDay team = teamDay(store, subs, c.index, HanIndex(*c.group, r, offset), day);
+            const int t = HanIndex(*c.group, r, offset);
+            if (!c.touched[at(t)]) {
+                out += cellOf(c, t);
+                continue;
+            }
+            const TeamDay team = teamDay(store, subs, c.index, t, day);
             switch (team.part(me)) {
                 case TeamDay::Part::Own:
                     for (const ServedPlace& p : team.places)
