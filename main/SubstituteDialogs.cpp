@@ -184,6 +184,92 @@ void SubstituteDialog::updateOk() {
     ok_->setDefault(ok_->isEnabled());
 }
 
+// ---- an absence ---------------------------------------------------------------------------
+
+AbsenceDialog::AbsenceDialog(QWidget* parent, QAbstractItemModel* members, int member, Date from, Date to, Plan plan,
+                             Apply apply)
+    : QDialog(parent), plan_(std::move(plan)), apply_(std::move(apply)), members_(members) {
+    setObjectName(QStringLiteral("AbsenceDialog"));
+    setWindowTitle(QStringLiteral("不在を登録"));
+    setFont(ui::japaneseFont(15));
+    resize(640, 420);
+    auto* form = new QFormLayout;
+    member_ = listCombo(this, "AbsMember", QStringLiteral("休む人"), members, member - 1);
+    from_ = datePicker(this, "AbsFrom", QStringLiteral("最初の日"), from);
+    to_ = datePicker(this, "AbsTo", QStringLiteral("最後の日"), to);
+    form->addRow(QStringLiteral("休む人(&A)"), member_);
+    form->addRow(QStringLiteral("最初の日(&D)"), from_);
+    form->addRow(QStringLiteral("最後の日(&T)"), to_);
+    table_ = new QTableWidget(0, 3, this);
+    table_->setObjectName(QStringLiteral("AbsTable"));
+    table_->setAccessibleName(QStringLiteral("不在の間の当番と代理"));
+    table_->setHorizontalHeaderLabels({QStringLiteral("日付"), QStringLiteral("当番"), QStringLiteral("代理")});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("AbsSummary"));
+    summary_->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(this);
+    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok_->setObjectName(QStringLiteral("AbsOk"));
+    QPushButton* cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("AbsCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &AbsenceDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &AbsenceDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(table_);
+    layout->addWidget(summary_);
+    layout->addWidget(buttons);
+    connect(member_, &QComboBox::currentIndexChanged, this, &AbsenceDialog::replan);
+    connect(from_, &ui::DatePicker::dateEdited, this, [this](Date d) {
+        if (to_->date() < d) to_->setDate(d);
+        replan();
+    });
+    connect(to_, &ui::DatePicker::dateEdited, this, &AbsenceDialog::replan);
+    replan();
+    member_->setFocus();
+}
+
+void AbsenceDialog::replan() {
+    covers_.clear();
+    table_->setRowCount(0);
+    const int member = member_->currentIndex() + 1;
+    const std::vector<Line> lines = member >= 1 && !(to_->date() < from_->date()) ? plan_(member, from_->date(), to_->date())
+                                                                                : std::vector<Line>{};
+    table_->setRowCount(static_cast<int>(lines.size()));
+    int none = 0;
+    for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
+        const Line& line = lines[static_cast<size_t>(r)];
+        table_->setItem(r, 0, new QTableWidgetItem(line.day));
+        table_->setItem(r, 1, new QTableWidgetItem(line.duties));
+        auto* cover = listCombo(table_, "AbsCover", QStringLiteral("%1 %2 の代理").arg(line.day, line.duties), members_,
+                                line.cover - 1);
+        cover->setPlaceholderText(QStringLiteral("（空いている人がいません）"));
+        table_->setCellWidget(r, 2, cover);
+        covers_.push_back(cover);
+        none += line.cover == 0;
+    }
+    table_->resizeColumnsToContents();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    if (member < 1) summary_->setText(QStringLiteral("休む人を選んでください。"));
+    else if (lines.empty()) summary_->setText(QStringLiteral("この期間、当番はありません。"));
+    else if (none > 0)
+        summary_->setText(QStringLiteral("%1 件の当番に空いている人がいません。代理を選ぶか、そのままにしてください（そのままの当番は登録されません）。").arg(none));
+    else summary_->setText(QStringLiteral("当番 %1 件の代理を提案しました（変えられます）。").arg(lines.size()));
+    summary_->setAccessibleName(summary_->text());
+    ok_->setEnabled(!lines.empty());
+    ok_->setDefault(ok_->isEnabled());
+}
+
+void AbsenceDialog::accept() {
+    if (!ok_->isEnabled()) return;
+    std::vector<int> covers;
+    for (QComboBox* c : covers_) covers.push_back(c->currentIndex() + 1);
+    if (apply_(covers)) QDialog::accept();
+}
+
 // ---- the list ------------------------------------------------------------------------------
 
 SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
@@ -203,6 +289,8 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     auto* add = button(this, "SubListAdd", QStringLiteral("追加…(&A)"));
+    auto* away = button(this, "SubListAway", QStringLiteral("不在を登録…(&F)"));
+    away->setToolTip(QStringLiteral("休む人と期間から、すべての当番グループの代理をまとめて立てます"));
     change_ = button(this, "SubListChange", QStringLiteral("変更…(&C)"));
     remove_ = button(this, "SubListRemove", QStringLiteral("削除(&D)"));
     auto* save = button(this, "SubListSave", QStringLiteral("保存(&S)"));
@@ -214,7 +302,9 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
     pal.setColor(QPalette::WindowText, Qt::red);
     marker_->setPalette(pal);
     auto* row = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(add), static_cast<QWidget*>(change_), static_cast<QWidget*>(remove_)}) row->addWidget(w);
+    for (QWidget* w : {static_cast<QWidget*>(add), static_cast<QWidget*>(away), static_cast<QWidget*>(change_),
+                       static_cast<QWidget*>(remove_)})
+        row->addWidget(w);
     row->addStretch();
     row->addWidget(marker_);
     row->addWidget(save);
@@ -223,12 +313,14 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(table_);
     layout->addLayout(row);
     setTabOrder(table_, add);
-    setTabOrder(add, change_);
+    setTabOrder(add, away);
+    setTabOrder(away, change_);
     setTabOrder(change_, remove_);
     setTabOrder(remove_, save);
     setTabOrder(save, close);
 
     connect(add, &QPushButton::clicked, this, [this] { if (onAdd) onAdd(); });
+    connect(away, &QPushButton::clicked, this, [this] { if (onAway) onAway(); });
     connect(change_, &QPushButton::clicked, this, [this] {
         if (onChange && selectedEntry() >= 0) onChange(selectedEntry());
     });

@@ -67,6 +67,38 @@ private:
     QPushButton* ok_;
 };
 
+// An absence (不在): a member, the first and last day, and one line per duty the member holds
+// in those days (day, group and duties) with the proposed cover, which the user may change.
+class AbsenceDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Line {
+        QString day, duties;
+        int cover = 0;  // 1-based; 0: nobody proposed
+    };
+    // The lines for a member (1-based) and days, as the core plans them.
+    using Plan = std::function<std::vector<Line>(int member, Date from, Date to)>;
+    // Records the covers (one a line, 0: none); true when it was done (the dialog then closes).
+    using Apply = std::function<bool(const std::vector<int>& covers)>;
+
+    AbsenceDialog(QWidget* parent, QAbstractItemModel* members, int member, Date from, Date to, Plan plan, Apply apply);
+    void accept() override;
+
+private:
+    void replan();
+
+    Plan plan_;
+    Apply apply_;
+    QAbstractItemModel* members_;
+    QComboBox* member_;
+    ui::DatePicker* from_;
+    ui::DatePicker* to_;
+    QTableWidget* table_;
+    QLabel* summary_;
+    QPushButton* ok_;
+    std::vector<QComboBox*> covers_;
+};
+
 // The list of all substitutes: one line an entry (days, group, duty, A, B, note), with add,
 // change, remove and the group save.
 class SubstituteListDialog : public QDialog {
@@ -81,7 +113,7 @@ public:
     int selectedEntry() const;  // the first entry of the selected line; -1 for none
     void selectEntry(int entry);  // the line that holds the entry
 
-    std::function<void()> onAdd, onSave;
+    std::function<void()> onAdd, onAway, onSave;
     std::function<void(int entry)> onChange, onRemove;
 
 private:

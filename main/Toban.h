@@ -241,6 +241,8 @@ private:
     // mode: SubstituteDialog::Mode; entry: the entry a change starts from.
     void openSubstituteDialog(int mode, int group, int64_t absent, Date day, int entry = -1);
     void openSubstituteList();
+    // 不在を登録…: member (1-based, 0 for none chosen) away from the day on, every group's duties.
+    void openAbsenceDialog(int64_t member, Date day);
     void removeSubstituteAsked(int entry);
     // 取り消す in the member menu: of a swap, asks whether both days go (the default) or this one.
     void cancelSubstituteAsked(int entry);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
+#include <memory>
 
 #include "MessageBoxes.h"
 #include "SubstituteDialogs.h"
@@ -12,6 +13,7 @@
 #include "UiText.h"
 #include "calendar/Clock.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/Absence.h"
 #include "substitutes/SubstituteEditing.h"
 #include "substitutes/Substitutes.h"
 #include "text/UserError.h"
@@ -80,6 +82,8 @@ void Tmain::showMemberMenu(int group, int team, Date day, int position, QPoint g
     action("SubSwapAction", QStringLiteral("交代…(&K)"), known && entry < 0,
            [this, group, listed, day] { openSubstituteDialog(static_cast<int>(Mode::Swap), group, listed, day); });
     action("SubCancelAction", QStringLiteral("取り消す(&U)"), entry >= 0, [this, entry] { cancelSubstituteAsked(entry); });
+    action("SubAwayAction", QStringLiteral("不在を登録…(&F)"), known,
+           [this, listed, day] { openAbsenceDialog(listed, day); });
     menu->addSeparator();
     action("SubListAction", QStringLiteral("代理一覧…(&L)"), true, [this] { openSubstituteList(); });
     subs_->menu = menu;
@@ -149,6 +153,43 @@ bool Tmain::coverFits(const Substitute& e, int ignoreEntry) {
     return boxes_->show(ui::BoxKind::Warning, question, ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes;
 }
 
+void Tmain::openAbsenceDialog(int64_t member, Date day) {
+    if (LoadFailed) return;
+    // The plan the lines show, kept for the covers the user chooses.
+    auto plan = std::make_shared<AbsencePlan>();
+    auto makePlan = [this, plan](int m, Date from, Date to) {
+        std::vector<AbsenceDialog::Line> lines;
+        try {
+            *plan = planAbsence(*store_, m, from, to);
+        } catch (const UserError& e) {
+            *plan = AbsencePlan{m, from, to, {}};
+            boxes_->warning(ui::fromSj(e.text()));
+        }
+        for (const AbsenceDay& d : plan->days)
+            lines.push_back({ui::fromSj(d.day.text('/')), ui::fromSj(absenceDutyText(*store_, d)), static_cast<int>(d.cover)});
+        return lines;
+    };
+    auto apply = [this, plan](const std::vector<int>& covers) {
+        AbsencePlan chosen = *plan;
+        bool any = false;
+        for (size_t i = 0; i < chosen.days.size() && i < covers.size(); ++i) {
+            chosen.days[i].cover = covers[i];
+            any = any || covers[i] != 0;
+        }
+        if (!any) {
+            boxes_->warning(QStringLiteral("代理が一人も選ばれていません。"));
+            return false;
+        }
+        // All the days as one step: one undo takes the whole absence back.
+        return changeSubstitutes([chosen](Store& s) { return recordAbsence(s, chosen); });
+    };
+    QWidget* parent = subs_->list && subs_->list->isVisible() && subs_->list->isActiveWindow() ? static_cast<QWidget*>(subs_->list)
+                                                                                              : static_cast<QWidget*>(this);
+    auto* dialog = new AbsenceDialog(parent, memberNames_, static_cast<int>(member), day, day, makePlan, apply);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
 void Tmain::openSubstituteList() {
     if (LoadFailed) return;
     if (!subs_->list) {
@@ -156,6 +197,7 @@ void Tmain::openSubstituteList() {
         list->onAdd = [this] {
             openSubstituteDialog(static_cast<int>(Mode::Add), store_->TobCount > 0 ? 0 : -1, 0, Clock::today());
         };
+        list->onAway = [this] { openAbsenceDialog(0, Clock::today()); };
         list->onChange = [this](int entry) { openSubstituteDialog(static_cast<int>(Mode::Change), -1, 0, Date(), entry); };
         list->onRemove = [this](int entry) { removeSubstituteAsked(entry); };
         list->onSave = [this] { saveButtonClick(StoreId::Groups); };

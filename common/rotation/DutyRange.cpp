@@ -56,29 +56,48 @@ std::vector<int> teamsOf(const TobData& g, int64_t me) {
 }
 
 // teamsOf for many members of a few groups: each group's lists are read once, when a member of
-// that group is first asked about.
+// that group is first asked about, into the teams of each member 1..MemCount (counted, then
+// placed: no sort); a number outside the table is looked for in the lists.
 class TeamsOfMembers {
 public:
     explicit TeamsOfMembers(const Store& s) : s_(s), byGroup_(static_cast<size_t>(s.TobCount)) {}
+    // The team rows of group g whose lists name the member, in order, in one vector reused by
+    // every call.
     const std::vector<int>& of(int g, int64_t member) {
-        auto& group = byGroup_[at(g)];
-        if (!group) {
-            group.emplace();
+        if (member < 1 || member > s_.MemCount) return teams_ = teamsOf(s_.TobTable[at(g)], member);
+        Group& group = byGroup_[at(g)];
+        if (group.start.empty()) {
             const TobData& tob = s_.TobTable[at(g)];
+            const auto n = at(s_.MemCount);
+            group.start.assign(n + 2, 0);
+            auto known = [&](int64_t m) { return m >= 1 && m <= s_.MemCount; };
             for (int t = 0; t < tob.RowCount; ++t)
-                forEachMemberNumber(tob, t, [&](int64_t n) {
-                    std::vector<int>& teams = (*group)[n];
-                    if (teams.empty() || teams.back() != t) teams.push_back(t);
+                forEachMemberNumber(tob, t, [&](int64_t m) {
+                    if (known(m)) ++group.start[static_cast<size_t>(m) + 1];
+                });
+            for (size_t m = 1; m < group.start.size(); ++m) group.start[m] += group.start[m - 1];
+            group.teams.resize(group.start.back());
+            std::vector<uint32_t> next(group.start.begin(), group.start.end() - 1);
+            for (int t = 0; t < tob.RowCount; ++t)
+                forEachMemberNumber(tob, t, [&](int64_t m) {
+                    if (known(m)) group.teams[next[static_cast<size_t>(m)]++] = t;
                 });
         }
-        const auto it = group->find(member);
-        return it != group->end() ? it->second : none_;
+        teams_.clear();
+        const auto m = static_cast<size_t>(member);
+        for (uint32_t i = group.start[m]; i < group.start[m + 1]; ++i)
+            if (teams_.empty() || teams_.back() != group.teams[i]) teams_.push_back(group.teams[i]);
+        return teams_;
     }
 
 private:
+    struct Group {
+        std::vector<uint32_t> start;  // member m's teams: teams[start[m] .. start[m + 1])
+        std::vector<int> teams;
+    };
     const Store& s_;
-    std::vector<std::optional<std::unordered_map<int64_t, std::vector<int>>>> byGroup_;
-    const std::vector<int> none_;
+    std::vector<Group> byGroup_;
+    std::vector<int> teams_;
 };
 
 // The day unit's offset while the count of counted days grows one by one. From a count of 1 on,
@@ -278,7 +297,7 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
             std::vector<CoverDay> coverDays;
             TeamsOfMembers teamsOfAbsent(s);
             for (const Substitute* e : coverEntries[at(gi)]) {
-                const std::vector<int>& teamsOfE = teamsOfAbsent.of(gi, e->absent);
+                const std::vector<int> teamsOfE = teamsOfAbsent.of(gi, e->absent);
                 const Date first = std::max({from, e->from, g.StartDate}), lastDay = std::min(to, e->to);
                 for (Date d = first; d <= lastDay; d = d.addDays(1)) {
                     if (!cal.isLoaded(d) || isHoliday(s, cal, d)) continue;
@@ -330,7 +349,7 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
     std::sort(order.begin(), order.end());
     std::vector<DutyStretch> sorted;
     sorted.reserve(out.size());
-    for (const auto& [key, i] : order) sorted.push_back(out[i]);
+    for (const auto& [key, i] : order) sorted.push_back(std::move(out[i]));
     return sorted;
 }
 
@@ -496,7 +515,8 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
     for (size_t k = 0; k < tally.groups.size(); ++k) column[at(tally.groups[k])] = static_cast<int>(k);
     GroupTitleLookup groupOf(s);
     TeamsOfMembers teamsOfAbsent(s);
-    // (group, team, day) packed: group and team in 7 bits each above the day's serial.
+    // (group, day, team) packed: the group above the day's serial, the team in the low 7 bits, so
+    // that a group's day is worked out once for all its teams.
     std::vector<int64_t> touched;
     for (const Substitute& e : s.Subs.entries) {
         if (e.to < from || to < e.from) continue;
@@ -509,29 +529,48 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
         for (Date d = first; d <= last; d = d.addDays(1))
             if (cal.isLoaded(d))
                 for (const int t : teams)
-                    touched.push_back((int64_t{gi} << 7 | t) << 32 | static_cast<uint32_t>(d.serial()));
+                    touched.push_back(((int64_t{gi} << 32 | static_cast<uint32_t>(d.serial())) << 7) | t);
     }
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
+    // The members of one team-day, distinct: a team lists few, so a look back along the list
+    // is enough. Kept across team-days, so that nothing is allocated per team-day.
+    std::vector<int64_t> listed, serving, covering, away;
+    auto addDistinctTo = [](std::vector<int64_t>& v, int64_t m) {
+        if (std::find(v.begin(), v.end(), m) == v.end()) v.push_back(m);
+    };
+    int64_t lastGroupDay = -1;
+    int offset = 0;
     for (const int64_t key : touched) {
-        const int gi = static_cast<int>(key >> 39), t = static_cast<int>((key >> 32) & 127);
-        const Date d(static_cast<int32_t>(static_cast<uint32_t>(key)));
+        const int64_t groupDay = key >> 7;
+        const int gi = static_cast<int>(groupDay >> 32), t = static_cast<int>(key & 127);
+        const Date d(static_cast<int32_t>(static_cast<uint32_t>(groupDay)));
         const TobData& g = s.TobTable[at(gi)];
-        if (g.TobanNames[at(rowHeldBy(g, t, RotationAt(g, cal, d).offset))].empty()) continue;
-        const TeamDay day = teamDay(s, subs, gi, t, d);
+        if (groupDay != lastGroupDay) {
+            offset = RotationAt(g, cal, d).offset;
+            lastGroupDay = groupDay;
+        }
+        if (g.TobanNames[at(rowHeldBy(g, t, offset))].empty()) continue;
+        listed.clear(), serving.clear(), covering.clear(), away.clear();
+        // Every team here lists someone away: the places are looked up without asking first.
+        forEachServedPlace(s, subs, gi, t, d, PlaceLookup::Always, [&](int, const ServedPlace& p) {
+            addDistinctTo(listed, p.listed);
+            addDistinctTo(serving, p.serving);
+            if (p.serving != p.listed) addDistinctTo(covering, p.serving), addDistinctTo(away, p.listed);
+        });
         const bool holiday = isHoliday(s, cal, d);
         const auto k = at(column[at(gi)]);
-        auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
         auto add = [&](int64_t m, int step) {
             if (!known(m)) return;
             DutyCount& c = tally.counts[at(static_cast<int>(m - 1))][k];
             (holiday ? c.holiday : c.working) += step;
         };
-        for (const int64_t m : day.listed()) add(m, -1);
-        for (const int64_t m : day.serving()) add(m, +1);
-        for (const int64_t m : day.away())
+        for (const int64_t m : listed) add(m, -1);
+        for (const int64_t m : serving) add(m, +1);
+        for (const int64_t m : away)
             if (known(m)) ++tally.coveredByOthers[at(static_cast<int>(m - 1))];
-        for (const int64_t m : day.covering())
+        for (const int64_t m : covering)
             if (known(m)) ++tally.coveredForOthers[at(static_cast<int>(m - 1))];
     }
 }

@@ -154,11 +154,13 @@ struct ServedPlace {
 // f(position, ServedPlace) for every place of team `team`'s list in group g on the day, in list
 // order. A team whose list names nobody away that day is read without a lookup. Throws
 // UserError for a list that is not numbers, as forEachMemberNumber does.
+// Always: a caller that knows the list names someone away skips the question.
+enum class PlaceLookup { IfListMayName, Always };
 template <class F>
-void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, F&& f) {
+void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, PlaceLookup lookup, F&& f) {
     const TobData& group = store.TobTable[static_cast<size_t>(g)];
     int position = 0;
-    if (!subs.listMayName(g, group.HanMembers[static_cast<size_t>(team)])) {
+    if (lookup == PlaceLookup::IfListMayName && !subs.listMayName(g, group.HanMembers[static_cast<size_t>(team)])) {
         forEachMemberNumber(group, team, [&](int64_t n) { f(position++, ServedPlace{n, n, -1}); });
         return;
     }
@@ -166,6 +168,10 @@ void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int tea
         const auto t = subs.taken(g, day, n);
         f(position++, t ? ServedPlace{n, t->cover, t->entry} : ServedPlace{n, n, -1});
     });
+}
+template <class F>
+void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, F&& f) {
+    forEachServedPlace(store, subs, g, team, day, PlaceLookup::IfListMayName, std::forward<F>(f));
 }
 
 // One team's places on one day, and what they say of each member. A duty held for a day is one
