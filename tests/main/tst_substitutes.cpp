@@ -8,18 +8,24 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "DatePicker.h"
 #include "MainTestSupport.h"
+#include "MonthTablePainter.h"
+#include "MonthTablePrinting.h"
 #include "SubstituteDialogs.h"
 #include "Toban.h"
 #include "TobanView1Frame.h"
 #include "TobanView2Frame.h"
 #include "UiText.h"
 #include "substitutes/SubstituteEditing.h"
+#include "views/MonthTable.h"
 #include "text/Codec.h"
 
 using namespace rotamint;
@@ -278,6 +284,66 @@ private slots:
         QCOMPARE(w->store().Subs.entries.size(), size_t{1});
         QCOMPARE(w->store().Subs.entries[0].cover, 3);
         QCOMPARE(lines(toilet->TV1List), (QStringList{"高橋（佐藤 の代理）", "鈴木"}));
+    }
+
+    void anAbsenceIsRecordedAsOneStepAndPrinted() {
+        // 佐藤 is away on the 15th and 16th: トイレ on the 15th, 廊下 on the 16th. 高橋 and 田中
+        // (B班, whose 教室 is no duty on the 15th) are free on the 15th, 伊藤 and 渡辺 on the 16th;
+        // each pair has the same duty-days so far, so the lower number is proposed.
+        DataDir dir;
+        writeData(dir);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        TFrame2* toilet = dutyFrame(*w, 1);
+        clickLine(toilet->TV1List, 0);
+        QTest::keyClick(toilet->TV1List, Qt::Key_Menu);
+        QMenu* menu = openMenu();
+        QVERIFY(menu != nullptr);
+        clickAction(menu, menuAction(menu, "SubAwayAction"));
+        auto* dialog = child<AbsenceDialog>(w.get(), "AbsenceDialog");
+        QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
+        QCOMPARE(child<QComboBox>(dialog, "AbsMember")->currentText(), QStringLiteral("佐藤"));
+        auto* table = child<QTableWidget>(dialog, "AbsTable");
+        QCOMPARE(table->rowCount(), 1);
+        auto* to = child<ui::DatePicker>(dialog, "AbsTo");
+        to->setDate(Date::fromCivil(2026, 4, 16));
+        emit to->dateEdited(Date::fromCivil(2026, 4, 16));  // as a key or the calendar changes it
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/04/15"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("掃除当番 トイレ"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("掃除当番 廊下"));
+        auto* first = qobject_cast<QComboBox*>(table->cellWidget(0, 2));
+        auto* second = qobject_cast<QComboBox*>(table->cellWidget(1, 2));
+        QVERIFY(first != nullptr && second != nullptr);
+        QCOMPARE(first->currentText(), QStringLiteral("高橋"));
+        QCOMPARE(second->currentText(), QStringLiteral("伊藤"));
+        second->setFocus();
+        QTest::keyClick(second, Qt::Key_Down);  // the user's own choice
+        QCOMPARE(second->currentText(), QStringLiteral("渡辺"));
+        click(child<QPushButton>(dialog, "AbsOk"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(boxes.shown().empty());
+        QCOMPARE(w->store().Subs.entries.size(), size_t{2});
+        QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"高橋（佐藤 の代理）", "鈴木"}));
+
+        // The month table for the wall names them.
+        ui::MonthTablePrint print(monthTables(w->store(), {0}, 2026, 4, MonthDays::Working, Date::fromCivil(2026, 4, 15)));
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("april.pdf"));
+        QString error;
+        QVERIFY2(saveMonthTablePdf(print, path, dir.dataPath().toStdString(), error), qPrintable(error));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        const QString got = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(got.contains(QStringLiteral("高橋（佐藤の代理）")), qPrintable(got));
+        QVERIFY2(got.contains(QStringLiteral("渡辺（佐藤の代理）")), qPrintable(got));
+
+        // One step: one undo takes the whole absence back.
+        child<QPushButton>(w.get(), "GroupsUndo")->click();
+        QCOMPARE(w->store().Subs.entries.size(), size_t{0});
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"佐藤", "鈴木"}));
     }
 
     void aRefusedSwapKeepsTheDialogOpen() {
