@@ -229,7 +229,16 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
     // Only the entries that bear on the member: the cost of substitutes follows them, not the
     // days of the range.
     const SubIndex subs = SubIndex::forMember(s, me);
-    std::vector<DutyStretch> out;
+    // Made as plain records (a stretch is copied and moved many times); whom a covering stretch
+    // covers is kept aside, and the stretches are made at the end.
+    struct Raw {
+        int group, row, team;
+        Date first, last;
+        bool covering;
+        uint32_t coveredFor;  // covering: index into coveredLists
+    };
+    std::vector<Raw> out;
+    std::vector<std::vector<int64_t>> coveredLists;
     const std::vector<RangeDay> days = rangeDays(s, cal, from, to);
     const Date calFirst = *Date::fromYmd(s.CalFirstYmd), calLast = *Date::fromYmd(s.CalLastYmd);
     // The entries in which the member covers someone, by group, that meet the range.
@@ -274,7 +283,7 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
                     out[open].last = d;
                 } else {
                     open = out.size();
-                    out.push_back({gi, r, t, d, d, false, {}});
+                    out.push_back({gi, r, t, d, d, false, 0});
                 }
             }
         }
@@ -314,18 +323,20 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
             coverDays.erase(std::unique(coverDays.begin(), coverDays.end()), coverDays.end());
             for (size_t i = 0; i < coverDays.size(); ++i) {
                 const CoverDay& c = coverDays[i];
-                if (i > 0 && coverDays[i - 1].row == c.row && coverDays[i - 1].team == c.team &&
-                    out.back().covering && out.back().last.serial() + 1 == c.day && out.back().coveredFor == c.coveredFor)
+                if (i > 0 && coverDays[i - 1].row == c.row && coverDays[i - 1].team == c.team && out.back().covering &&
+                    out.back().last.serial() + 1 == c.day && coveredLists[out.back().coveredFor] == c.coveredFor) {
                     out.back().last = Date(c.day);
-                else
-                    out.push_back({gi, c.row, c.team, Date(c.day), Date(c.day), true, c.coveredFor});
+                } else {
+                    out.push_back({gi, c.row, c.team, Date(c.day), Date(c.day), true, static_cast<uint32_t>(coveredLists.size())});
+                    coveredLists.push_back(c.coveredFor);
+                }
             }
         }
         // Stretches cut by the range are taken whole.
         for (size_t i = groupBegin; i < out.size(); ++i) {
-            DutyStretch& st = out[i];
+            Raw& st = out[i];
             auto on = [&](Date d) {
-                return st.covering ? coveredOn(st.row, st.team, d) == st.coveredFor : holds(st.row, st.team, d);
+                return st.covering ? coveredOn(st.row, st.team, d) == coveredLists[st.coveredFor] : holds(st.row, st.team, d);
             };
             if (st.first == from)
                 while (st.first > calFirst && on(st.first.addDays(-1))) st.first = st.first.addDays(-1);
@@ -341,7 +352,7 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
                   "a group, row or team number no longer fits its field of the sort key");
     std::vector<std::pair<int64_t, uint32_t>> order(out.size());
     for (size_t i = 0; i < out.size(); ++i) {
-        const DutyStretch& st = out[i];
+        const Raw& st = out[i];
         order[i] = {int64_t{st.first.serial()} * (int64_t{1} << (3 * kBits + 1)) +
                         (int64_t{st.covering} << 3 * kBits | st.group << 2 * kBits | st.row << kBits | st.team),
                     static_cast<uint32_t>(i)};
@@ -349,7 +360,11 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
     std::sort(order.begin(), order.end());
     std::vector<DutyStretch> sorted;
     sorted.reserve(out.size());
-    for (const auto& [key, i] : order) sorted.push_back(std::move(out[i]));
+    for (const auto& [key, i] : order) {
+        const Raw& st = out[i];
+        sorted.push_back({st.group, st.row, st.team, st.first, st.last, st.covering,
+                          st.covering ? std::move(coveredLists[st.coveredFor]) : std::vector<int64_t>{}});
+    }
     return sorted;
 }
 
