@@ -64,15 +64,21 @@ SubIndex SubIndex::except(const Store& store, Date from, Date to, int ignoreEntr
 }
 
 SubIndex SubIndex::forMember(const Store& store, int64_t member) {
+    return forMember(store, member, Date(std::numeric_limits<int32_t>::min()), Date(std::numeric_limits<int32_t>::max()));
+}
+
+SubIndex SubIndex::forMember(const Store& store, int64_t member, Date from, Date to) {
     SubIndex index;
     index.store_ = &store;
+    if (to < from) return index;
+    auto meets = [&](const Substitute& s) { return !(s.to < from || to < s.from); };
     // The members whose places the member may take: a later entry for one of them may give the
     // place to someone else, so all their entries are kept.
     std::vector<uint64_t> absents;
     for (const Substitute& s : store.Subs.entries)
-        if (s.cover == member && s.absent >= 0) MemberBits::add(absents, s.absent);
+        if (s.cover == member && s.absent >= 0 && meets(s)) MemberBits::add(absents, s.absent);
     if (member >= 0) MemberBits::add(absents, member);
-    index.build([&](const Substitute& s) { return MemberBits::has(absents, s.absent); });
+    index.build([&](const Substitute& s) { return MemberBits::has(absents, s.absent) && meets(s); });
     return index;
 }
 

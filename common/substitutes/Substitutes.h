@@ -66,6 +66,8 @@ public:
     // entry for a member whose place m takes in one of them (a later one may take the place
     // from m). Enough to ask about any place that m holds or may fill, on any day.
     static SubIndex forMember(const Store& store, int64_t member);
+    // The same for the days from..to only.
+    static SubIndex forMember(const Store& store, int64_t member, Date from, Date to);
     // Only the entries that meet from..to (cheaper when a query looks at a few days).
     SubIndex(const Store& store, Date from, Date to);
     // An index that holds no entry.

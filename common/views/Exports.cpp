@@ -169,7 +169,7 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
     // member's places.
     // Only the entries that bear on the member: a group none of them names is written as without
     // substitutes, and so is a team that lists neither the member nor anyone the member covers.
-    const SubIndex subs = SubIndex::forMember(store, me);
+    const SubIndex subs = SubIndex::forMember(store, me, d, end.addDays(-1));
     static const std::string covering = mark + sj("（代理）"), away = sj("（代理あり）");
     auto appendSubstitutedCells = [&](std::string& out, GroupColumns& c, Date day, int offset) {
         if (c.touched.empty()) {
