@@ -45,6 +45,7 @@ expect "personal-table" " 2026/04/15 水			○（代理）	○		○（代理）	
 "$cli" --data "$d" ics 4 --from 2026-04-15 --to 2026-04-15 | grep -q 'SUMMARY:\[日直\] 日直（伊藤 翔太 の代理）' || fail "ics covering summary"
 "$cli" --data "$d" ics 5 --from 2026-04-15 --to 2026-04-15 | grep -q 'SUMMARY:\[日直\]' && fail "ics lists the day away"
 "$cli" --data "$d" dump | grep -q '"absent": 5' || fail "dump substitutes"
+[ "$("$cli" --data "$d" dump | grep -c '"swap": 1')" = 2 ] || fail "dump swap numbers"
 out=$("$cli" --data "$d" check) || fail "check exit with substitutes"
 expect "check" "警告: daiko.txt: 1件目（2026/04/15 掃除当番 佐藤 太郎→田中 美咲）: 2026/04/15 は代理の人もこのグループの当番です" "$out"
 cp "$d/daiko.txt" "$work/before"
