@@ -1,5 +1,6 @@
 // Substitutes and swaps in the main window, with real input: a member's menu in the view by
 // duty, the swap dialog, the list's save, and what the views show afterwards.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QComboBox>
@@ -344,6 +345,25 @@ private slots:
         child<QPushButton>(w.get(), "GroupsUndo")->click();
         QCOMPARE(w->store().Subs.entries.size(), size_t{0});
         QCOMPARE(lines(toilet->TV1List), (QStringList{"佐藤", "鈴木"}));
+    }
+
+    void theViewByPersonRegistersAnAbsenceOfTheChosenMember() {
+        DataDir dir;
+        writeData(dir);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        clickTab(*w, 1);
+        auto* person = child<QComboBox>(w.get(), "ComboBox2");
+        person->setCurrentIndex(3);  // 田中
+        emit person->activated(3);
+        child<QAction>(w.get(), "AbsenceAction")->trigger();
+        auto* dialog = child<AbsenceDialog>(w.get(), "AbsenceDialog");
+        QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
+        QCOMPARE(child<QComboBox>(dialog, "AbsMember")->currentText(), QStringLiteral("田中"));
+        QCOMPARE(child<ui::DatePicker>(dialog, "AbsFrom")->date(), Date::fromCivil(2026, 4, 15));
+        click(child<QPushButton>(dialog, "AbsCancel"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(w->store().Subs.entries.empty());
     }
 
     void aRefusedSwapKeepsTheDialogOpen() {
