@@ -180,6 +180,18 @@ void Tmain::openAbsenceDialog(int64_t member, Date day) {
             boxes_->warning(QStringLiteral("代理が一人も選ばれていません。"));
             return false;
         }
+        // A cover chosen by hand who already serves in the group that day would stand twice.
+        for (const AbsenceDay& d : chosen.days) {
+            if (d.cover == 0) continue;
+            const Substitute e{store_->TobTable[static_cast<size_t>(d.group)].Title, d.day, d.day,
+                               static_cast<int32_t>(chosen.member), static_cast<int32_t>(d.cover), {}};
+            if (const CoverClash clash = coverClash(*store_, e); clash.sameGroup) {
+                boxes_->warning(QStringLiteral("%1 は %2 にこの当番グループ（%3）の当番をすでにしています。別の人を選んでください。")
+                                    .arg(ui::fromSj(memberNameText(*store_, d.cover)), ui::fromSj(d.day.text('/')),
+                                         ui::fromSj(e.group)));
+                return false;
+            }
+        }
         // All the days as one step: one undo takes the whole absence back.
         return changeSubstitutes([chosen](Store& s) { return recordAbsence(s, chosen); });
     };

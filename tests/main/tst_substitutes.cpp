@@ -318,6 +318,15 @@ private slots:
         QVERIFY(first != nullptr && second != nullptr);
         QCOMPARE(first->currentText(), QStringLiteral("高橋"));
         QCOMPARE(second->currentText(), QStringLiteral("伊藤"));
+        // 鈴木 serves in トイレ beside 佐藤 on the 15th: refused, with the reason.
+        first->setCurrentIndex(1);
+        click(child<QPushButton>(dialog, "AbsOk"));
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("鈴木 は 2026/04/15 にこの当番グループ（掃除当番）の当番をすでにしています")));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(w->store().Subs.entries.empty());
+        boxes.clear();
+        first->setCurrentIndex(2);  // 高橋 again
         second->setFocus();
         QTest::keyClick(second, Qt::Key_Down);  // the user's own choice
         QCOMPARE(second->currentText(), QStringLiteral("渡辺"));
