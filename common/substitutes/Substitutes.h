@@ -5,11 +5,17 @@
 // and day, the later one in the table wins (the command line refuses to add such an overlap, and
 // `check` warns about one found in the file).
 //
+// Every output reads the rule through forEachServedPlace (or teamDay, which collects it), so the
+// views, the month table, the viewer, the personal table, tally and ics name the same people:
+//
 //   const SubIndex subs(store, date, date);        // once per refresh; nothing when there are none
-//   forEachMemberNumber(g, t, [&](int64_t n) {
-//       const int e = subs.find(gi, date, n);      // -1: n serves
-//       const int64_t serving = e < 0 ? n : subs.entry(e).cover;
+//   forEachServedPlace(store, subs, g, team, date, [&](int position, const ServedPlace& p) {
+//       // p.serving serves in p.listed's place (p.entry >= 0: an entry put them there)
 //   });
+//
+// The pitfalls the rule settles: a member who fills two places of one duty holds one duty-day
+// there, not two; a member away from their own place who fills another's place in the same duty
+// serves in it (TeamDay::Part::Covering).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -90,8 +90,8 @@ struct GroupColumns {
     // a day's cells are one slice of all teams' cells written twice round.
     std::string ring;
     std::vector<size_t> ringStart;  // where team k's cell begins, k = 0 .. 2 RowCount
-    // With substitutes: the teams that list someone an entry names (made when first needed).
-    std::vector<bool> touched;
+    // With substitutes: whether each team lists someone an entry names (-1: not read yet).
+    std::vector<int8_t> touched;
 
     bool allRowsNamed() const { return static_cast<int>(rows.size()) == group->RowCount; }
 };
@@ -172,14 +172,16 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
     const SubIndex subs = SubIndex::forMember(store, me, d, end.addDays(-1));
     static const std::string covering = mark + sj("（代理）"), away = sj("（代理あり）");
     auto appendSubstitutedCells = [&](std::string& out, GroupColumns& c, Date day, int offset) {
-        if (c.touched.empty()) {
-            c.touched.resize(at(c.group->RowCount));
-            for (int t = 0; t < c.group->RowCount; ++t)
-                forEachMemberNumber(*c.group, t, [&](int64_t n) { c.touched[at(t)] = c.touched[at(t)] || subs.names(c.index, n); });
-        }
+        if (c.touched.empty()) c.touched.assign(at(c.group->RowCount), -1);
         for (const int r : c.rows) {
             const int t = HanIndex(*c.group, r, offset);
-            if (!c.touched[at(t)]) {
+            // Read when a cell first needs it, as the cells without substitutes read their lists.
+            if (c.touched[at(t)] < 0) {
+                bool named = false;
+                forEachMemberNumber(*c.group, t, [&](int64_t n) { named = named || subs.names(c.index, n); });
+                c.touched[at(t)] = named ? 1 : 0;
+            }
+            if (c.touched[at(t)] == 0) {
                 out += cellOf(c, t);
                 continue;
             }
