@@ -55,51 +55,6 @@ std::vector<int> teamsOf(const TobData& g, int64_t me) {
     return teams;
 }
 
-// teamsOf for many members of a few groups: each group's lists are read once, when a member of
-// that group is first asked about, into the teams of each member 1..MemCount (counted, then
-// placed: no sort); a number outside the table is looked for in the lists.
-class TeamsOfMembers {
-public:
-    explicit TeamsOfMembers(const Store& s) : s_(s), byGroup_(static_cast<size_t>(s.TobCount)) {}
-    // The team rows of group g whose lists name the member, in order, in one vector reused by
-    // every call.
-    const std::vector<int>& of(int g, int64_t member) {
-        if (member < 1 || member > s_.MemCount) return teams_ = teamsOf(s_.TobTable[at(g)], member);
-        Group& group = byGroup_[at(g)];
-        if (group.start.empty()) {
-            const TobData& tob = s_.TobTable[at(g)];
-            const auto n = at(s_.MemCount);
-            group.start.assign(n + 2, 0);
-            auto known = [&](int64_t m) { return m >= 1 && m <= s_.MemCount; };
-            for (int t = 0; t < tob.RowCount; ++t)
-                forEachMemberNumber(tob, t, [&](int64_t m) {
-                    if (known(m)) ++group.start[static_cast<size_t>(m) + 1];
-                });
-            for (size_t m = 1; m < group.start.size(); ++m) group.start[m] += group.start[m - 1];
-            group.teams.resize(group.start.back());
-            std::vector<uint32_t> next(group.start.begin(), group.start.end() - 1);
-            for (int t = 0; t < tob.RowCount; ++t)
-                forEachMemberNumber(tob, t, [&](int64_t m) {
-                    if (known(m)) group.teams[next[static_cast<size_t>(m)]++] = t;
-                });
-        }
-        teams_.clear();
-        const auto m = static_cast<size_t>(member);
-        for (uint32_t i = group.start[m]; i < group.start[m + 1]; ++i)
-            if (teams_.empty() || teams_.back() != group.teams[i]) teams_.push_back(group.teams[i]);
-        return teams_;
-    }
-
-private:
-    struct Group {
-        std::vector<uint32_t> start;  // member m's teams: teams[start[m] .. start[m + 1])
-        std::vector<int> teams;
-    };
-    const Store& s_;
-    std::vector<Group> byGroup_;
-    std::vector<int> teams_;
-};
-
 // The day unit's offset while the count of counted days grows one by one. From a count of 1 on,
 // q = (count - 1) / Interval moves one step toward the sign of Interval every |Interval| counted
 // days, and the offset (q modulo RowCount with the sign of q) moves with it, so no division is
@@ -304,7 +259,7 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
                 bool operator==(const CoverDay& o) const { return std::tie(row, team, day) == std::tie(o.row, o.team, o.day); }
             };
             std::vector<CoverDay> coverDays;
-            TeamsOfMembers teamsOfAbsent(s);
+            TeamsByMember teamsOfAbsent(s);
             for (const Substitute* e : coverEntries[at(gi)]) {
                 const std::vector<int> teamsOfE = teamsOfAbsent.of(gi, e->absent);
                 const Date first = std::max({from, e->from, g.StartDate}), lastDay = std::min(to, e->to);
@@ -529,7 +484,7 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
     std::vector<int> column(at(s.TobCount), -1);
     for (size_t k = 0; k < tally.groups.size(); ++k) column[at(tally.groups[k])] = static_cast<int>(k);
     GroupTitleLookup groupOf(s);
-    TeamsOfMembers teamsOfAbsent(s);
+    TeamsByMember teamsOfAbsent(s);
     // (group, day, team) packed: the group above the day's serial, the team in the low 7 bits, so
     // that a group's day is worked out once for all its teams.
     std::vector<int64_t> touched;

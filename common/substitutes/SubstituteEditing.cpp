@@ -186,10 +186,12 @@ std::optional<ListedPlace> listedPlace(const Store& store, int group, int team, 
 struct SubstituteDuties::Lookups {
     RotationIndex cal;
     GroupTitleLookup groupOf;
+    TeamsByMember teamsOf;
 };
 
 SubstituteDuties::SubstituteDuties(const Store& store)
-    : store_(store), lookups_(std::make_unique<Lookups>(Lookups{RotationIndex(store), GroupTitleLookup(store)})) {}
+    : store_(store),
+      lookups_(std::make_unique<Lookups>(Lookups{RotationIndex(store), GroupTitleLookup(store), TeamsByMember(store)})) {}
 
 SubstituteDuties::~SubstituteDuties() = default;
 
@@ -202,19 +204,24 @@ std::string SubstituteDuties::text(const Substitute& e) {
     const TobData& g = store.TobTable[static_cast<size_t>(gi)];
     const RotationIndex& cal = lookups_->cal;
     try {
+        // A's teams, read once per group; on a day team t holds the row HanIndex(t, -offset).
+        const std::vector<int> teams = lookups_->teamsOf.of(gi, e.absent);
+        if (teams.empty()) return {};
         const Date last = std::min(e.to, e.from.addDays(366));
+        std::vector<int> rows;
         for (Date d = std::max(e.from, g.StartDate); d <= last; d = d.addDays(1)) {
             if (!cal.isLoaded(d)) continue;
             const Rotation rot = RotationAt(g, cal, d);
-            std::string duties;
-            for (int r = 0; r < g.RowCount; ++r) {
-                const std::string& name = g.TobanNames[static_cast<size_t>(r)];
-                if (name.empty()) continue;
-                bool in = false;
-                forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) { in = in || n == e.absent; });
-                if (in) duties += (duties.empty() ? "" : sj("・")) + name;
+            rows.clear();
+            for (const int t : teams) {
+                const int r = HanIndex(g, t, -rot.offset);
+                if (!g.TobanNames[static_cast<size_t>(r)].empty()) rows.push_back(r);
             }
-            if (!duties.empty()) return duties;
+            if (rows.empty()) continue;
+            std::sort(rows.begin(), rows.end());
+            std::string duties;
+            for (const int r : rows) duties += (duties.empty() ? "" : sj("・")) + g.TobanNames[static_cast<size_t>(r)];
+            return duties;
         }
     } catch (const UserError&) {
     }
