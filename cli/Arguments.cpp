@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "calendar/CalendarLookup.h"
+#include "editing/MemberEditing.h"
 #include "files/OutputFile.h"
 #include "substitutes/Substitutes.h"
 #include "text/Codec.h"
@@ -41,8 +42,19 @@ std::string storedBytes(const Context& ctx, const std::string& text, const char*
 
 int memberArgument(const Context& ctx, const std::string& text) {
     const Store& s = *ctx.store;
-    if (const int m = findMember(s, allDigits(text) ? text : storedBytes(ctx, text, "the member name")); m >= 0)
-        return m;
+    if (allDigits(text)) {
+        if (const int m = findMember(s, text); m >= 0) return m;
+    } else {
+        const std::vector<int> found = membersNamedBy(s, storedBytes(ctx, text, "the member name"));
+        if (found.size() == 1) return found.front();
+        if (found.size() > 1) {
+            std::string names;
+            for (const int i : found)
+                names += "\n  " + std::to_string(i + 1) + " " + ctx.outputText(s.MemTable[static_cast<size_t>(i)]);
+            throw UsageError{"the member " + text + " is ambiguous: it is part of " + std::to_string(found.size()) +
+                             " names; give the number or more of the name:" + names, true};
+        }
+    }
     if (s.MemCount == 0)
         throw UsageError{"member.txt has no members yet: add them in Rotamint's member tab, or one name a line"};
     throw UsageError{"no member " + text + ": give a number from 1 to " + std::to_string(s.MemCount) +

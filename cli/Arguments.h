@@ -22,10 +22,11 @@ std::optional<DateTime> nowArgument(const std::string& text);
 std::string storedBytes(const Context& ctx, const std::string& text, const char* what);
 
 // The 0-based member named by a 1-based number (digits; leading zeros count for nothing) or the
-// name (exact, else compared without spaces of either width).
+// name (exact, else compared without spaces of either width, else a unique part of one name);
+// a part of several names is a UsageError that lists them.
 int memberArgument(const Context& ctx, const std::string& text);
 // The help of an argument that memberArgument / groupArgument reads.
-inline constexpr const char* kMemberHelp = "1-based member number, or the name (spaces of either width ignored)";
+inline constexpr const char* kMemberHelp = "1-based member number, or the name or a part of it that only one name holds (spaces of either width ignored)";
 inline constexpr const char* kGroupHelp = "0-based group index, or the title (spaces of either width ignored)";
 // The 0-based group named by a 0-based index (digits) or the title (exact, else compared without spaces).
 int groupArgument(const Context& ctx, const std::string& text);

@@ -50,6 +50,9 @@ struct Context {
 // A usage error found after parsing (a bad date, an unknown group): one line, exit 2.
 struct UsageError {
     std::string text;
+    // A name that fits several: a usage error for every command, also where a name that fits
+    // none is a refusal of the data.
+    bool ambiguous = false;
 };
 
 }  // namespace rotamint::cli

@@ -143,7 +143,10 @@ void writeDumpJson(const Store& s, const std::function<void(std::string_view)>& 
             w.key(3, "to"), w.utf8Text(e.to.text('-')), w.raw(",\n");
             w.key(3, "absent"), w.number(e.absent), w.raw(",\n");
             w.key(3, "cover"), w.number(e.cover), w.raw(",\n");
-            w.key(3, "note"), w.text(e.note), w.raw("\n");
+            w.key(3, "note"), w.text(e.note);
+            // A day of a swap names the swap (its partner has the same number); others as before.
+            if (e.swap > 0) w.raw(",\n"), w.key(3, "swap"), w.number(e.swap);
+            w.raw("\n");
             w.indent(2), w.raw("}");
         }
         w.raw(s.Subs.entries.empty() ? "[]" : "\n  ]");

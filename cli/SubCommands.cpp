@@ -9,6 +9,7 @@
 #include "files/SubstituteFile.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/Absence.h"
 #include "substitutes/SubstituteEditing.h"
 #include "substitutes/Substitutes.h"
 #include "text/Codec.h"
@@ -23,6 +24,8 @@ size_t at(int i) { return static_cast<size_t>(i); }
 struct SubArgs {
     std::string group, date, absent, cover, date2, to, note, from;
     std::vector<std::string> entries;  // remove: entry numbers as sub list shows them
+    bool oneDay = false;               // remove: the given entries only, also of a swap
+    bool dryRun = false;               // away: the proposals only
 };
 
 // What the data cannot take (an unknown member, a date outside the calendar): said on standard
@@ -42,6 +45,7 @@ auto resolved(F f) {
     try {
         return f();
     } catch (const UsageError& e) {
+        if (e.ambiguous) throw;
         throw Refusal{e.text};
     }
 }
@@ -59,7 +63,11 @@ int runList(Context& ctx, const SubArgs& a) {
         if ((from && e.to < *from) || (to && *to < e.from)) continue;
         text += std::to_string(i + 1) + '\t' + e.from.text('-') + '\t' + e.to.text('-') + '\t' + field(e.group) + '\t' +
                 field(duties.text(e)) + '\t' + field(memberNameText(s, e.absent)) + '\t' +
-                field(memberNameText(s, e.cover)) + '\t' + e.note + '\n';
+                field(memberNameText(s, e.cover)) + '\t' + e.note;
+        // A swap's line names the entry of its other day.
+        if (const int partner = swapPartner(s.Subs, static_cast<int>(i)); partner >= 0)
+            text += '\t' + std::to_string(partner + 1);
+        text += '\n';
     }
     ctx.printText(*ctx.out, text);
     return kOk;
@@ -166,17 +174,68 @@ int runSwap(Context& ctx, const SubArgs& a) {
                                   " holds a duty of this group and " + a.absent + " none: give DATE2"};
             day2 = *d;
         }
-        const Substitute back = newEntry(ctx, a.group, day2, day2, a.cover, a.absent, out.note);
+        Substitute back = newEntry(ctx, a.group, day2, day2, a.cover, a.absent, out.note);
         // A return day before the day is a swap paid in advance: kept, and said, since the order
         // of the dates decides who is away on which day.
         if (day2 < day1)
             ctx.printText(*ctx.err, "rotamint-cli: note: DATE2 " + day2.text('-') + " is before DATE1 " + day1.text('-') + ": " +
                                         memberNameText(*ctx.store, out.absent) + " covers " + memberNameText(*ctx.store, out.cover) +
                                         " first, on " + day2.text('-') + "\n");
-        return addEntries(ctx, {out, back});
+        // The two days are one swap: they share a number, so that neither is removed alone.
+        int32_t number = 0;
+        for (const Substitute& e : ctx.store->Subs.entries) number = std::max(number, e.swap);
+        Substitute away = out;
+        away.swap = back.swap = number + 1;
+        return addEntries(ctx, {away, back});
     } catch (const Refusal& r) {
         return refuse(ctx, r.text);
     }
+}
+
+int runAway(Context& ctx, const SubArgs& a) {
+    const Date from = dateOperand(a.date);
+    const Date to = dateOperand(a.date2);
+    if (to < from) throw UsageError{"TO " + to.text('-') + " is before FROM " + from.text('-')};
+    if (!ctx.loadAll()) return kFailure;
+    if (!ctx.calendarInOrder()) return kFailure;
+    if (!a.dryRun && !fileKeptWhole(ctx)) return kFailure;
+    Store& s = *ctx.store;
+    checkRangeInCalendar(s, from, to);
+    const int64_t member = memberArgument(ctx, a.absent) + 1;
+    const std::string note = storedNote(ctx, a.note);
+    if (auto why = noteRefusal(note)) return refuse(ctx, "--note: " + ctx.outputText(*why));
+    AbsencePlan plan;
+    try {
+        plan = planAbsence(s, member, from, to);
+    } catch (const UserError& e) {
+        ctx.printText(*ctx.err, e.text());
+        *ctx.err << '\n';
+        return kFailure;
+    }
+    // The proposals: day, group and duties, cover.
+    std::string text, missing;
+    for (const AbsenceDay& d : plan.days) {
+        const std::string line = d.day.text('-') + '\t' + field(absenceDutyText(s, d)) + '\t';
+        if (d.cover != 0) text += line + field(memberNameText(s, d.cover)) + '\n';
+        else missing += sj("警告: ") + line + sj("空いている人がいません（代理を自分で立ててください）") + '\n';
+    }
+    if (plan.days.empty()) text += sj("この期間、") + s.MemTable[static_cast<size_t>(member - 1)] + sj(" の当番はありません。") + '\n';
+    ctx.printText(*ctx.out, text);
+    ctx.printText(*ctx.err, missing);
+    if (a.dryRun) return kOk;
+    const size_t first = s.Subs.entries.size();
+    const SubEdit edit = recordAbsence(s, plan, note);
+    if (!edit.changed()) return refuse(ctx, ctx.outputText(toCp932(edit.refusal->text).value_or(edit.refusal->text)));
+    if (edit.entries.empty()) return kOk;
+    const StoreResult r = SubSave(s, ctx.data);
+    if (!r.ok()) {
+        ctx.printResult(r);
+        return kFailure;
+    }
+    std::string added;
+    for (size_t i = first; i < s.Subs.entries.size(); ++i) added += sj("追加: ") + substituteLabel(s, static_cast<int>(i)) + "\n";
+    ctx.printText(*ctx.out, added);
+    return kOk;
 }
 
 int runRemove(Context& ctx, const SubArgs& a) {
@@ -192,6 +251,11 @@ int runRemove(Context& ctx, const SubArgs& a) {
                                    " as rotamint-cli sub list shows them");
         picked.push_back(n - 1);
     }
+    // A swap goes whole: its other day with it, unless --one-day.
+    if (!a.oneDay)
+        for (size_t k = 0, n = picked.size(); k < n; ++k)
+            if (const int partner = swapPartner(s.Subs, static_cast<int>(picked[k])); partner >= 0)
+                picked.push_back(static_cast<size_t>(partner));
     std::sort(picked.begin(), picked.end());
     picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
     std::string text;
@@ -206,22 +270,34 @@ int runRemove(Context& ctx, const SubArgs& a) {
     return kOk;
 }
 
+constexpr const char* kAwayFooter =
+    "One line per working day and group in which MEMBER holds a duty: the day, the group and its\n"
+    "duties, and the proposed cover: a member of that group's teams who serves nowhere that day and\n"
+    "is not away, with the fewest duty-days in the 90 days before FROM (ties: the one whose last\n"
+    "duty lies furthest back). Then the substitutes are recorded (consecutive days of one cover as one\n"
+    "entry); a day nobody is free for is a warning, and left to sub add.\n"
+    "Example:\n"
+    "  rotamint-cli sub away 佐藤 2026-04-13 2026-04-17 --dry-run";
+
 constexpr const char* kSubFooter =
     "A substitute: on DATE (to --to), in GROUP, MEMBER does not serve and SUBSTITUTE serves in\n"
     "MEMBER's place wherever MEMBER's team holds a duty. A swap is two: SUBSTITUTE covers MEMBER on\n"
     "DATE1, MEMBER covers SUBSTITUTE on DATE2 (\"auto\": the first day after DATE1 on which\n"
-    "SUBSTITUTE holds a duty of GROUP and MEMBER none). Groups by 0-based index or title, members\n"
-    "by number or name. Kept in daiko.txt beside the other files.\n"
+    "SUBSTITUTE holds a duty of GROUP and MEMBER none, and neither is away nor MEMBER covering\n"
+    "someone); the two days stay one swap, and sub remove of either removes both. Groups by\n"
+    "0-based index or title, members by number, name or a part of one name. Kept in daiko.txt\n"
+    "beside the other files.\n"
     "Examples:\n"
     "  rotamint-cli sub add 0 2026-04-15 3 5 --note 出張\n"
-    "  rotamint-cli sub swap 掃除当番 2026-04-15 佐藤 auto 田中\n"
+    "  rotamint-cli sub swap 日直 2026-04-15 伊藤 auto 田中\n"
+    "  rotamint-cli sub away 佐藤 2026-04-13 2026-04-17\n"
     "  rotamint-cli sub list --from 2026-04-01 --to 2026-04-30\n"
     "  rotamint-cli sub remove 2";
 
 }  // namespace
 
 void addSubCommand(CLI::App& app, CommandSlot& command) {
-    auto* sub = app.add_subcommand("sub", "substitutes and swaps (daiko.txt): list, add, swap, remove");
+    auto* sub = app.add_subcommand("sub", "substitutes and swaps (daiko.txt): list, add, swap, away, remove");
     sub->require_subcommand(1);
     sub->footer(kSubFooter);
     auto a = std::make_shared<SubArgs>();
@@ -229,7 +305,8 @@ void addSubCommand(CLI::App& app, CommandSlot& command) {
         return [&command, a, run] { command = [a, run](Context& ctx) { return run(ctx, *a); }; };
     };
 
-    auto* list = sub->add_subcommand("list", "one entry a line: number, first and last day, group, duty, member, substitute, note");
+    auto* list = sub->add_subcommand("list", "one entry a line: number, first and last day, group, duty, member, substitute, note, "
+                                             "and for a day of a swap the number of its other day");
     list->add_option("--from", a->from, "only entries that reach this day or later, YYYY-MM-DD");
     list->add_option("--to", a->to, "only entries that begin on this day or earlier, YYYY-MM-DD");
     list->callback(set(runList));
@@ -252,8 +329,18 @@ void addSubCommand(CLI::App& app, CommandSlot& command) {
     swap->add_option("--note", a->note, "a note for both entries (no [ or ])");
     swap->callback(set(runSwap));
 
+    auto* away = sub->add_subcommand("away", "MEMBER is away from FROM to TO: a cover proposed and recorded for every duty, in every group");
+    away->add_option("MEMBER", a->absent, kMemberHelp)->required();
+    away->add_option("FROM", a->date, "first day, YYYY-MM-DD")->required();
+    away->add_option("TO", a->date2, "last day, YYYY-MM-DD")->required();
+    away->add_flag("--dry-run", a->dryRun, "print the proposals and record nothing");
+    away->add_option("--note", a->note, "a note for the entries (no [ or ])");
+    away->footer(kAwayFooter);
+    away->callback(set(runAway));
+
     auto* remove = sub->add_subcommand("remove", "remove entries by the numbers sub list shows");
-    remove->add_option("ENTRY", a->entries, "entry numbers")->required();
+    remove->add_option("ENTRY", a->entries, "entry numbers (a day of a swap removes the whole swap)")->required();
+    remove->add_flag("--one-day", a->oneDay, "of a swap, remove only the day given and keep the other");
     remove->callback(set(runRemove));
 }
 

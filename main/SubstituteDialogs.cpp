@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +39,23 @@ ui::DatePicker* datePicker(QWidget* parent, const char* name, const QString& acc
     return p;
 }
 
+// The members without one of them: the choices of the cover, who is never the absent member.
+class AllButOne : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void leaveOut(int row) {
+        if (row == left_) return;
+        left_ = row;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex&) const override { return row != left_; }
+
+private:
+    int left_ = -1;
+};
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -57,8 +75,13 @@ SubstituteDialog::SubstituteDialog(QWidget* parent, Mode mode, QAbstractItemMode
     auto* form = new QFormLayout;
     group_ = listCombo(this, "SubGroup", QStringLiteral("当番グループ"), groups, start.group);
     absent_ = listCombo(this, "SubAbsent", QStringLiteral("本人（休む人）"), members, start.absent - 1);
+    auto* others = new AllButOne(this);
+    others->setSourceModel(members);
+    others->leaveOut(start.absent - 1);
+    coverChoices_ = others;
     cover_ = listCombo(this, "SubCover", mode == Mode::Swap ? QStringLiteral("交代する相手") : QStringLiteral("代理（代わりに出る人）"),
-                       members, start.cover - 1);
+                       others, -1);
+    setCover(start.cover);
     from_ = datePicker(this, "SubFrom", mode == Mode::Swap ? QStringLiteral("本人が休む日") : QStringLiteral("日付"), start.from);
     form->addRow(QStringLiteral("当番グループ(&G)"), group_);
     form->addRow(QStringLiteral("本人（休む人）(&A)"), absent_);
@@ -110,6 +133,12 @@ SubstituteDialog::SubstituteDialog(QWidget* parent, Mode mode, QAbstractItemMode
         connect(return_, &ui::DatePicker::dateEdited, this, [this] { returnHint_->clear(); });
         if (start.cover > 0) proposeReturnDay();
     }
+    // The absent member is no choice of cover; a cover chosen before stays chosen.
+    connect(absent_, &QComboBox::currentIndexChanged, this, [this, others](int row) {
+        const int cover = values().cover;
+        others->leaveOut(row);
+        setCover(cover);
+    });
     for (QComboBox* c : {group_, absent_, cover_}) connect(c, &QComboBox::currentIndexChanged, this, &SubstituteDialog::updateOk);
     updateOk();
     (start.cover > 0 ? static_cast<QWidget*>(from_) : cover_)->setFocus();
@@ -119,12 +148,18 @@ SubstituteDialog::Values SubstituteDialog::values() const {
     Values v;
     v.group = group_->currentIndex();
     v.absent = absent_->currentIndex() + 1;
-    v.cover = cover_->currentIndex() + 1;
+    const QModelIndex chosen = coverChoices_->mapToSource(coverChoices_->index(cover_->currentIndex(), 0));
+    v.cover = cover_->currentIndex() >= 0 && chosen.isValid() ? chosen.row() + 1 : 0;
     v.from = from_->date();
     v.to = to_ ? to_->date() : v.from;
     v.returnDay = return_ ? return_->date() : v.from;
     v.note = note_->text();
     return v;
+}
+
+void SubstituteDialog::setCover(int member) {
+    const QModelIndex at = coverChoices_->mapFromSource(coverChoices_->sourceModel()->index(member - 1, 0));
+    cover_->setCurrentIndex(member >= 1 && at.isValid() ? at.row() : -1);
 }
 
 void SubstituteDialog::accept() {
@@ -134,7 +169,7 @@ void SubstituteDialog::accept() {
 
 void SubstituteDialog::proposeReturnDay() {
     const Values v = values();
-    if (v.group < 0 || v.absent < 1 || v.cover < 1 || v.absent == v.cover) return;
+    if (v.group < 0 || v.absent < 1 || v.cover < 1 || v.absent == v.cover) return;  // no proposal without both
     if (const auto d = propose_(v.group, v.absent, v.cover, v.from)) {
         return_->setDate(*d);
         returnHint_->setText(QStringLiteral("相手の次の当番で本人が当番でない日です（変えられます）。"));
@@ -147,6 +182,92 @@ void SubstituteDialog::proposeReturnDay() {
 void SubstituteDialog::updateOk() {
     ok_->setEnabled(group_->currentIndex() >= 0 && absent_->currentIndex() >= 0 && cover_->currentIndex() >= 0);
     ok_->setDefault(ok_->isEnabled());
+}
+
+// ---- an absence ---------------------------------------------------------------------------
+
+AbsenceDialog::AbsenceDialog(QWidget* parent, QAbstractItemModel* members, int member, Date from, Date to, Plan plan,
+                             Apply apply)
+    : QDialog(parent), plan_(std::move(plan)), apply_(std::move(apply)), members_(members) {
+    setObjectName(QStringLiteral("AbsenceDialog"));
+    setWindowTitle(QStringLiteral("不在を登録"));
+    setFont(ui::japaneseFont(15));
+    resize(640, 420);
+    auto* form = new QFormLayout;
+    member_ = listCombo(this, "AbsMember", QStringLiteral("休む人"), members, member - 1);
+    from_ = datePicker(this, "AbsFrom", QStringLiteral("最初の日"), from);
+    to_ = datePicker(this, "AbsTo", QStringLiteral("最後の日"), to);
+    form->addRow(QStringLiteral("休む人(&A)"), member_);
+    form->addRow(QStringLiteral("最初の日(&D)"), from_);
+    form->addRow(QStringLiteral("最後の日(&T)"), to_);
+    table_ = new QTableWidget(0, 3, this);
+    table_->setObjectName(QStringLiteral("AbsTable"));
+    table_->setAccessibleName(QStringLiteral("不在の間の当番と代理"));
+    table_->setHorizontalHeaderLabels({QStringLiteral("日付"), QStringLiteral("当番"), QStringLiteral("代理")});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("AbsSummary"));
+    summary_->setWordWrap(true);
+    auto* buttons = new QDialogButtonBox(this);
+    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok_->setObjectName(QStringLiteral("AbsOk"));
+    QPushButton* cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("AbsCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &AbsenceDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &AbsenceDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(table_);
+    layout->addWidget(summary_);
+    layout->addWidget(buttons);
+    connect(member_, &QComboBox::currentIndexChanged, this, &AbsenceDialog::replan);
+    connect(from_, &ui::DatePicker::dateEdited, this, [this](Date d) {
+        if (to_->date() < d) to_->setDate(d);
+        replan();
+    });
+    connect(to_, &ui::DatePicker::dateEdited, this, &AbsenceDialog::replan);
+    replan();
+    member_->setFocus();
+}
+
+void AbsenceDialog::replan() {
+    covers_.clear();
+    table_->setRowCount(0);
+    const int member = member_->currentIndex() + 1;
+    const std::vector<Line> lines = member >= 1 && !(to_->date() < from_->date()) ? plan_(member, from_->date(), to_->date())
+                                                                                : std::vector<Line>{};
+    table_->setRowCount(static_cast<int>(lines.size()));
+    int none = 0;
+    for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
+        const Line& line = lines[static_cast<size_t>(r)];
+        table_->setItem(r, 0, new QTableWidgetItem(line.day));
+        table_->setItem(r, 1, new QTableWidgetItem(line.duties));
+        auto* cover = listCombo(table_, "AbsCover", QStringLiteral("%1 %2 の代理").arg(line.day, line.duties), members_,
+                                line.cover - 1);
+        cover->setPlaceholderText(QStringLiteral("（空いている人がいません）"));
+        table_->setCellWidget(r, 2, cover);
+        covers_.push_back(cover);
+        none += line.cover == 0;
+    }
+    table_->resizeColumnsToContents();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    if (member < 1) summary_->setText(QStringLiteral("休む人を選んでください。"));
+    else if (lines.empty()) summary_->setText(QStringLiteral("この期間、当番はありません。"));
+    else if (none > 0)
+        summary_->setText(QStringLiteral("%1 件の当番に空いている人がいません。代理を選ぶか、そのままにしてください（そのままの当番は登録されません）。").arg(none));
+    else summary_->setText(QStringLiteral("当番 %1 件の代理を提案しました（変えられます）。").arg(lines.size()));
+    summary_->setAccessibleName(summary_->text());
+    ok_->setEnabled(!lines.empty());
+    ok_->setDefault(ok_->isEnabled());
+}
+
+void AbsenceDialog::accept() {
+    if (!ok_->isEnabled()) return;
+    std::vector<int> covers;
+    for (QComboBox* c : covers_) covers.push_back(c->currentIndex() + 1);
+    if (apply_(covers)) QDialog::accept();
 }
 
 // ---- the list ------------------------------------------------------------------------------
@@ -168,6 +289,8 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     auto* add = button(this, "SubListAdd", QStringLiteral("追加…(&A)"));
+    auto* away = button(this, "SubListAway", QStringLiteral("不在を登録…(&F)"));
+    away->setToolTip(QStringLiteral("休む人と期間から、すべての当番グループの代理をまとめて立てます"));
     change_ = button(this, "SubListChange", QStringLiteral("変更…(&C)"));
     remove_ = button(this, "SubListRemove", QStringLiteral("削除(&D)"));
     auto* save = button(this, "SubListSave", QStringLiteral("保存(&S)"));
@@ -179,7 +302,9 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
     pal.setColor(QPalette::WindowText, Qt::red);
     marker_->setPalette(pal);
     auto* row = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(add), static_cast<QWidget*>(change_), static_cast<QWidget*>(remove_)}) row->addWidget(w);
+    for (QWidget* w : {static_cast<QWidget*>(add), static_cast<QWidget*>(away), static_cast<QWidget*>(change_),
+                       static_cast<QWidget*>(remove_)})
+        row->addWidget(w);
     row->addStretch();
     row->addWidget(marker_);
     row->addWidget(save);
@@ -188,27 +313,33 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(table_);
     layout->addLayout(row);
     setTabOrder(table_, add);
-    setTabOrder(add, change_);
+    setTabOrder(add, away);
+    setTabOrder(away, change_);
     setTabOrder(change_, remove_);
     setTabOrder(remove_, save);
     setTabOrder(save, close);
 
     connect(add, &QPushButton::clicked, this, [this] { if (onAdd) onAdd(); });
+    connect(away, &QPushButton::clicked, this, [this] { if (onAway) onAway(); });
     connect(change_, &QPushButton::clicked, this, [this] {
         if (onChange && selectedEntry() >= 0) onChange(selectedEntry());
     });
     connect(remove_, &QPushButton::clicked, this, [this] {
         if (onRemove && selectedEntry() >= 0) onRemove(selectedEntry());
     });
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r) { if (onChange) onChange(r); });
+    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r) {
+        if (onChange && r >= 0 && static_cast<size_t>(r) < entries_.size()) onChange(entries_[static_cast<size_t>(r)].first);
+    });
     connect(save, &QPushButton::clicked, this, [this] { if (onSave) onSave(); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(table_, &QTableWidget::itemSelectionChanged, this, &SubstituteListDialog::updateButtons);
     updateButtons();
 }
 
-void SubstituteListDialog::fill(const std::vector<QStringList>& lines) {
-    const int keep = selectedEntry();
+void SubstituteListDialog::fill(const std::vector<QStringList>& lines, const std::vector<std::pair<int, int>>& entries) {
+    const int keepRow = table_->selectionModel()->selectedRows().isEmpty() ? -1 : table_->selectionModel()->selectedRows().front().row();
+    entries_ = entries;
+    entries_.resize(lines.size(), {-1, -1});
     table_->setRowCount(static_cast<int>(lines.size()));
     for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
         const QStringList& cells = lines[static_cast<size_t>(r)];
@@ -221,7 +352,9 @@ void SubstituteListDialog::fill(const std::vector<QStringList>& lines) {
     // The note takes the room left, also after the columns were fitted to their texts.
     table_->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     // Something is selected whenever there are entries, so 変更 and 削除 work from the keyboard.
-    selectEntry(std::min(std::max(keep, 0), table_->rowCount() - 1));
+    const int row = std::min(std::max(keepRow, 0), table_->rowCount() - 1);
+    if (row >= 0) table_->selectRow(row);
+    else table_->clearSelection();
     updateButtons();
 }
 
@@ -229,15 +362,18 @@ void SubstituteListDialog::showChanged(bool changed) { marker_->setText(changed 
 
 int SubstituteListDialog::selectedEntry() const {
     const auto rows = table_->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.front().row();
+    if (rows.isEmpty()) return -1;
+    const auto row = static_cast<size_t>(rows.front().row());
+    return row < entries_.size() ? entries_[row].first : -1;
 }
 
 void SubstituteListDialog::selectEntry(int entry) {
-    if (entry < 0) {
-        table_->clearSelection();
-        return;
-    }
-    table_->selectRow(entry);
+    for (size_t r = 0; entry >= 0 && r < entries_.size(); ++r)
+        if (entries_[r].first == entry || entries_[r].second == entry) {
+            table_->selectRow(static_cast<int>(r));
+            return;
+        }
+    table_->clearSelection();
 }
 
 void SubstituteListDialog::updateButtons() {

@@ -11,6 +11,7 @@
 #include "calendar/Date.h"
 
 class QAbstractItemModel;
+class QAbstractProxyModel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,7 @@ public:
 private:
     void proposeReturnDay();
     void updateOk();
+    void setCover(int member);  // 1-based; 0 or the absent member: none
 
     Mode mode_;
     Propose propose_;
@@ -56,6 +58,7 @@ private:
     QComboBox* group_;
     QComboBox* absent_;
     QComboBox* cover_;
+    QAbstractProxyModel* coverChoices_;  // the members but the absent one
     ui::DatePicker* from_;
     ui::DatePicker* to_ = nullptr;
     ui::DatePicker* return_ = nullptr;
@@ -64,26 +67,60 @@ private:
     QPushButton* ok_;
 };
 
+// An absence (不在): a member, the first and last day, and one line per duty the member holds
+// in those days (day, group and duties) with the proposed cover, which the user may change.
+class AbsenceDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Line {
+        QString day, duties;
+        int cover = 0;  // 1-based; 0: nobody proposed
+    };
+    // The lines for a member (1-based) and days, as the core plans them.
+    using Plan = std::function<std::vector<Line>(int member, Date from, Date to)>;
+    // Records the covers (one a line, 0: none); true when it was done (the dialog then closes).
+    using Apply = std::function<bool(const std::vector<int>& covers)>;
+
+    AbsenceDialog(QWidget* parent, QAbstractItemModel* members, int member, Date from, Date to, Plan plan, Apply apply);
+    void accept() override;
+
+private:
+    void replan();
+
+    Plan plan_;
+    Apply apply_;
+    QAbstractItemModel* members_;
+    QComboBox* member_;
+    ui::DatePicker* from_;
+    ui::DatePicker* to_;
+    QTableWidget* table_;
+    QLabel* summary_;
+    QPushButton* ok_;
+    std::vector<QComboBox*> covers_;
+};
+
 // The list of all substitutes: one line an entry (days, group, duty, A, B, note), with add,
 // change, remove and the group save.
 class SubstituteListDialog : public QDialog {
     Q_OBJECT
 public:
     explicit SubstituteListDialog(QWidget* parent);
-    // One line per entry, in file order: the six column texts.
-    void fill(const std::vector<QStringList>& lines);
+    // One line per entry, in file order: the six column texts, and the entries of each line (a
+    // swap's line holds both of its days: first, partner; else partner -1).
+    void fill(const std::vector<QStringList>& lines, const std::vector<std::pair<int, int>>& entries);
     // The duty groups' marker (the entries are saved with them), as the window sets it.
     void showChanged(bool changed);
-    int selectedEntry() const;  // -1 for none
-    void selectEntry(int entry);
+    int selectedEntry() const;  // the first entry of the selected line; -1 for none
+    void selectEntry(int entry);  // the line that holds the entry
 
-    std::function<void()> onAdd, onSave;
+    std::function<void()> onAdd, onAway, onSave;
     std::function<void(int entry)> onChange, onRemove;
 
 private:
     void updateButtons();
 
     QTableWidget* table_;
+    std::vector<std::pair<int, int>> entries_;  // by line
     QLabel* marker_;
     QPushButton* change_;
     QPushButton* remove_;

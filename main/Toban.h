@@ -245,7 +245,14 @@ private:
     // mode: SubstituteDialog::Mode; entry: the entry a change starts from.
     void openSubstituteDialog(int mode, int group, int64_t absent, Date day, int entry = -1);
     void openSubstituteList();
+    // 不在を登録…: member (1-based, 0 for none chosen) away from the day on, every group's duties.
+    void openAbsenceDialog(int64_t member, Date day);
     void removeSubstituteAsked(int entry);
+    // 取り消す in the member menu: of a swap, asks whether both days go (the default) or this one.
+    void cancelSubstituteAsked(int entry);
+    // The dialogs' checks of a cover: refused (with the reason) where the cover already serves in
+    // the group that day, asked where the cover holds a duty of another group then.
+    bool coverFits(const Substitute& e, int ignoreEntry);
     void substitutesChanged();     // the views and the list show the store's substitutes again
     void refreshSubstituteList();  // the list alone (after a load or a save)
     void substituteListChanged(bool changed);  // the groups' marker, shown in the open list too

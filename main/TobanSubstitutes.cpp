@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
+#include <memory>
 
 #include "MessageBoxes.h"
 #include "SubstituteDialogs.h"
@@ -12,6 +13,7 @@
 #include "UiText.h"
 #include "calendar/Clock.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/Absence.h"
 #include "substitutes/SubstituteEditing.h"
 #include "substitutes/Substitutes.h"
 #include "text/UserError.h"
@@ -79,8 +81,9 @@ void Tmain::showMemberMenu(int group, int team, Date day, int position, QPoint g
            [this, group, listed, day] { openSubstituteDialog(static_cast<int>(Mode::Add), group, listed, day); });
     action("SubSwapAction", QStringLiteral("交代…(&K)"), known && entry < 0,
            [this, group, listed, day] { openSubstituteDialog(static_cast<int>(Mode::Swap), group, listed, day); });
-    action("SubCancelAction", QStringLiteral("取り消す(&U)"), entry >= 0,
-           [this, entry] { changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); }); });
+    action("SubCancelAction", QStringLiteral("取り消す(&U)"), entry >= 0, [this, entry] { cancelSubstituteAsked(entry); });
+    action("SubAwayAction", QStringLiteral("不在を登録…(&F)"), known,
+           [this, listed, day] { openAbsenceDialog(listed, day); });
     menu->addSeparator();
     action("SubListAction", QStringLiteral("代理一覧…(&L)"), true, [this] { openSubstituteList(); });
     subs_->menu = menu;
@@ -114,6 +117,9 @@ void Tmain::openSubstituteDialog(int mode, int group, int64_t absent, Date day, 
         }
         if (v.group < 0 || v.group >= store_->TobCount) return false;
         const Substitute e{store_->TobTable[static_cast<size_t>(v.group)].Title, v.from, v.to, v.absent, v.cover, note.bytes};
+        const Substitute back{e.group, v.returnDay, v.returnDay, v.cover, v.absent, e.note};
+        if (!coverFits(e, m == Mode::Change ? entry : -1)) return false;
+        if (m == Mode::Swap && !coverFits(back, -1)) return false;
         switch (m) {
             case Mode::Add: return changeSubstitutes([e](Store& s) { return addSubstitute(s, e); });
             case Mode::Swap: return changeSubstitutes([e, d = v.returnDay](Store& s) { return addSwap(s, e, d); });
@@ -129,6 +135,73 @@ void Tmain::openSubstituteDialog(int mode, int group, int64_t absent, Date day, 
     dialog->open();
 }
 
+bool Tmain::coverFits(const Substitute& e, int ignoreEntry) {
+    const CoverClash clash = coverClash(*store_, e, ignoreEntry);
+    const QString cover = ui::fromSj(memberNameText(*store_, e.cover));
+    if (clash.sameGroup) {
+        // B would stand in two places of one group's duties that day, and only check would say so.
+        boxes_->warning(QStringLiteral("%1 は %2 にこの当番グループ（%3）の当番をすでにしています。別の人を選んでください。")
+                            .arg(cover, ui::fromSj(clash.sameGroup->text('/')), ui::fromSj(e.group)));
+        return false;
+    }
+    if (clash.otherGroups.empty()) return true;
+    QStringList where;
+    for (const auto& [g, day] : clash.otherGroups)
+        where << QStringLiteral("%1（%2）").arg(ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title), ui::fromSj(day.text('/')));
+    const QString question = QStringLiteral("%1 はその日、ほかの当番グループの当番もあります: %2。\rこのまま登録しますか？")
+                                 .arg(cover, where.join(QStringLiteral("、")));
+    return boxes_->show(ui::BoxKind::Warning, question, ui::BoxButtons::YesNo) == ui::BoxAnswer::Yes;
+}
+
+void Tmain::openAbsenceDialog(int64_t member, Date day) {
+    if (LoadFailed) return;
+    // The plan the lines show, kept for the covers the user chooses.
+    auto plan = std::make_shared<AbsencePlan>();
+    auto makePlan = [this, plan](int m, Date from, Date to) {
+        std::vector<AbsenceDialog::Line> lines;
+        try {
+            *plan = planAbsence(*store_, m, from, to);
+        } catch (const UserError& e) {
+            *plan = AbsencePlan{m, from, to, {}};
+            boxes_->warning(ui::fromSj(e.text()));
+        }
+        for (const AbsenceDay& d : plan->days)
+            lines.push_back({ui::fromSj(d.day.text('/')), ui::fromSj(absenceDutyText(*store_, d)), static_cast<int>(d.cover)});
+        return lines;
+    };
+    auto apply = [this, plan](const std::vector<int>& covers) {
+        AbsencePlan chosen = *plan;
+        bool any = false;
+        for (size_t i = 0; i < chosen.days.size() && i < covers.size(); ++i) {
+            chosen.days[i].cover = covers[i];
+            any = any || covers[i] != 0;
+        }
+        if (!any) {
+            boxes_->warning(QStringLiteral("代理が一人も選ばれていません。"));
+            return false;
+        }
+        // A cover chosen by hand who already serves in the group that day would stand twice.
+        for (const AbsenceDay& d : chosen.days) {
+            if (d.cover == 0) continue;
+            const Substitute e{store_->TobTable[static_cast<size_t>(d.group)].Title, d.day, d.day,
+                               static_cast<int32_t>(chosen.member), static_cast<int32_t>(d.cover), {}};
+            if (const CoverClash clash = coverClash(*store_, e); clash.sameGroup) {
+                boxes_->warning(QStringLiteral("%1 は %2 にこの当番グループ（%3）の当番をすでにしています。別の人を選んでください。")
+                                    .arg(ui::fromSj(memberNameText(*store_, d.cover)), ui::fromSj(d.day.text('/')),
+                                         ui::fromSj(e.group)));
+                return false;
+            }
+        }
+        // All the days as one step: one undo takes the whole absence back.
+        return changeSubstitutes([chosen](Store& s) { return recordAbsence(s, chosen); });
+    };
+    QWidget* parent = subs_->list && subs_->list->isVisible() && subs_->list->isActiveWindow() ? static_cast<QWidget*>(subs_->list)
+                                                                                              : static_cast<QWidget*>(this);
+    auto* dialog = new AbsenceDialog(parent, memberNames_, static_cast<int>(member), day, day, makePlan, apply);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
 void Tmain::openSubstituteList() {
     if (LoadFailed) return;
     if (!subs_->list) {
@@ -136,6 +209,7 @@ void Tmain::openSubstituteList() {
         list->onAdd = [this] {
             openSubstituteDialog(static_cast<int>(Mode::Add), store_->TobCount > 0 ? 0 : -1, 0, Clock::today());
         };
+        list->onAway = [this] { openAbsenceDialog(0, Clock::today()); };
         list->onChange = [this](int entry) { openSubstituteDialog(static_cast<int>(Mode::Change), -1, 0, Date(), entry); };
         list->onRemove = [this](int entry) { removeSubstituteAsked(entry); };
         list->onSave = [this] { saveButtonClick(StoreId::Groups); };
@@ -148,23 +222,55 @@ void Tmain::openSubstituteList() {
     subs_->list->activateWindow();
 }
 
+void Tmain::cancelSubstituteAsked(int entry) {
+    if (entry < 0 || static_cast<size_t>(entry) >= store_->Subs.entries.size()) return;
+    const int partner = swapPartner(store_->Subs, entry);
+    if (partner < 0) {
+        changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); });
+        return;
+    }
+    // Half a swap would leave one member with the duty twice and the other with none.
+    const QString question = QStringLiteral("この日は交代の片方です（もう一方: %1）。\r両方の日を取り消しますか？\r"
+                                            "「いいえ」はこの日だけを取り消します。")
+                                 .arg(ui::fromSj(substituteLabel(*store_, partner)));
+    switch (boxes_->show(ui::BoxKind::Information, question, ui::BoxButtons::YesNoCancel)) {
+        case ui::BoxAnswer::Yes: changeSubstitutes([entry](Store& s) { return removeSwap(s, entry); }); break;
+        case ui::BoxAnswer::No: changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); }); break;
+        default: break;
+    }
+}
+
 void Tmain::removeSubstituteAsked(int entry) {
     if (entry < 0 || static_cast<size_t>(entry) >= store_->Subs.entries.size()) return;
-    const QString question = QStringLiteral("%1 を削除しますか？").arg(ui::fromSj(substituteLabel(*store_, entry)));
+    const int partner = swapPartner(store_->Subs, entry);
+    QString what = ui::fromSj(substituteLabel(*store_, entry));
+    if (partner >= 0) what = QStringLiteral("交代 %1 と %2").arg(what, ui::fromSj(substituteLabel(*store_, partner)));
+    const QString question = QStringLiteral("%1 を削除しますか？").arg(what);
     if (boxes_->show(ui::BoxKind::Information, question, ui::BoxButtons::YesNoDefaultNo) != ui::BoxAnswer::Yes) return;
-    changeSubstitutes([entry](Store& s) { return removeSubstitute(s, entry); });
+    changeSubstitutes([entry](Store& s) { return removeSwap(s, entry); });
 }
 
 void Tmain::refreshSubstituteList() {
     if (!subs_ || !subs_->list) return;
     std::vector<QStringList> lines;
-    lines.reserve(store_->Subs.entries.size());
+    std::vector<std::pair<int, int>> entries;
+    const std::vector<SubListRow> rows = substituteListRows(store_->Subs);
+    lines.reserve(rows.size());
+    entries.reserve(rows.size());
     SubstituteDuties duties(*store_);
-    for (const Substitute& e : store_->Subs.entries)
-        lines.push_back({ui::fromSj(substituteDaysText(e)), ui::fromSj(e.group), ui::fromSj(duties.text(e)),
-                         ui::fromSj(memberNameText(*store_, e.absent)), ui::fromSj(memberNameText(*store_, e.cover)),
-                         ui::fromSj(e.note)});
-    subs_->list->fill(lines);
+    const auto& all = store_->Subs.entries;
+    for (const SubListRow& row : rows) {
+        const Substitute& e = all[static_cast<size_t>(row.entry)];
+        // A swap is one line with both of its days: A away on the first, B on the second.
+        QString days = ui::fromSj(substituteDaysText(e));
+        if (row.partner >= 0)
+            days += QStringLiteral("・") + ui::fromSj(substituteDaysText(all[static_cast<size_t>(row.partner)])) +
+                    QStringLiteral("（交代）");
+        lines.push_back({days, ui::fromSj(e.group), ui::fromSj(duties.text(e)), ui::fromSj(memberNameText(*store_, e.absent)),
+                         ui::fromSj(memberNameText(*store_, e.cover)), ui::fromSj(e.note)});
+        entries.emplace_back(row.entry, row.partner);
+    }
+    subs_->list->fill(lines, entries);
 }
 
 void Tmain::substituteListChanged(bool changed) {

@@ -264,6 +264,15 @@ QWidget* Tmain::buildPersonViewTab() {
                    ui::fromSj(personMarkDetail(*store_, r)));
     });
 
+    // The chosen member's absence from the shown day, in every group.
+    auto* away = new QAction(QStringLiteral("不在を登録…"), tab);
+    away->setObjectName(QStringLiteral("AbsenceAction"));
+    connect(away, &QAction::triggered, this, [this] {
+        openAbsenceDialog(view2_->ComboBox2->currentIndex() + 1, view2_->picker->date());
+    });
+    tab->addAction(away);
+    tab->setContextMenuPolicy(Qt::ActionsContextMenu);
+
     connectPicker(t.picker, this, &Tmain::DateTimePicker2CloseUp, &Tmain::DateTimePicker2KeyUp);
     connect(t.ComboBox2, &QComboBox::activated, this, &Tmain::ComboBox2Change);
     connect(t.clip, &QPushButton::clicked, this, &Tmain::Button1Click);

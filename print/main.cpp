@@ -14,6 +14,7 @@
 #include "files/CalendarFile.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
 #include "text/Codec.h"
 #include "text/UserError.h"
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv) {
 
     auto store = std::make_unique<Store>();
     store->InitBlank(*made);
-    for (auto load : {&CalLoad, &MemLoad, &TobLoad}) {
+    // The substitutes too: the sheet on the wall names who serves, as the screen does.
+    for (auto load : {&CalLoad, &MemLoad, &TobLoad, &SubLoad}) {
         const StoreResult r = load(*store, data, LoadMode::Repair);
         if (!r.ok()) {
             std::cerr << toUtf8(r.message) << '\n';

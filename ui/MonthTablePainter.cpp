@@ -47,7 +47,7 @@ CellText cellText(const MonthTable& t, const MonthLine& line, size_t c) {
     const MonthTeam& team = t.teams[at(MonthTable::team(line, c))];
     CellText out;
     out.team = fromSj(team.name);
-    for (const std::string& m : team.members) out.members << fromSj(m);
+    for (const std::string& m : monthCellMembers(t, line, c)) out.members << fromSj(m);
     return out;
 }
 
@@ -88,12 +88,15 @@ double wantedWidth(const CellText& cell, int lines, const QFontMetricsF& body, c
     return cell.team.isEmpty() ? std::min(oneLine, widest) : widest;
 }
 
-// The spans of lines that share their teams: from a period's first line to the next's.
+// The spans of lines that share their cells: from a period's first line to the next's, cut
+// also where the substitutes of a day differ from the day before.
 std::vector<std::pair<int, int>> spans(const MonthTable& t, int first, int last) {
     std::vector<std::pair<int, int>> out;
     for (int i = first; i < last; ++i)
-        if (i == first || t.lines[at(i)].periodStart) out.push_back({i, i + 1});
-        else out.back().second = i + 1;
+        if (i == first || t.lines[at(i)].periodStart || t.lines[at(i)].substitutes != t.lines[at(i - 1)].substitutes)
+            out.push_back({i, i + 1});
+        else
+            out.back().second = i + 1;
     return out;
 }
 
@@ -397,8 +400,11 @@ void MonthTablePrint::paint(QPainter& p, QPagedPaintDevice& device) const {
                 paintCell(p, cellRect, cellText(t, t.lines[at(first)], at(c)), &device);
             }
             if (first > pg.firstLine) {
-                p.setPen(thick);  // a span after the first begins where the teams change
+                // A span after the first begins where the teams change (strong), or where a
+                // substitute begins or ends within the period.
+                p.setPen(t.lines[at(first)].periodStart ? thick : thin);
                 p.drawLine(QPointF(0, y0), QPointF(right, y0));
+                p.setPen(Qt::black);
             }
         }
 

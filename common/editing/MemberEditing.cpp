@@ -7,6 +7,7 @@
 #include "substitutes/Substitutes.h"
 #include "text/Codec.h"
 #include "text/SjisText.h"
+#include "text/TypedText.h"
 
 namespace rotamint {
 namespace {
@@ -151,6 +152,20 @@ MemberChange moveMember(Store& store, int selected, MemberMove move) {
     if (to < 0 || to > last || to == selected) return refused(MemberRefusal::AtEnd);
     relocate(store, selected, to);
     return changedTo(to);
+}
+
+std::vector<int> membersNamedBy(const Store& store, std::string_view name) {
+    for (int i = 0; i < store.MemCount; ++i)
+        if (store.MemTable[static_cast<size_t>(i)] == name) return {i};
+    const std::string key = spaceInsensitiveKey(name);
+    if (key.empty()) return {};
+    std::vector<int> part;
+    for (int i = 0; i < store.MemCount; ++i) {
+        const std::string k = spaceInsensitiveKey(store.MemTable[static_cast<size_t>(i)]);
+        if (k == key) return {i};
+        if (sjFind(k, key) != std::string_view::npos) part.push_back(i);
+    }
+    return part;
 }
 
 }  // namespace rotamint

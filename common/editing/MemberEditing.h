@@ -12,6 +12,7 @@
 // no member is selected.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/Store.h"
 #include "text/TypedText.h"
@@ -56,6 +57,12 @@ TypedText typedMemberName(std::string_view utf8);
 // How many items of the teams' member lists name the member at `position` by its key (each
 // occurrence counts); 0 for a member with an empty key.
 int memberUsageCount(const Store& store, int position);
+
+// The members (0-based) a typed name (Shift_JIS) may mean, as the command line reads a member
+// argument: the one whose name is exactly it; else the one whose name is it without spaces of
+// either width (no two members share that key); else every member whose name, without spaces,
+// holds it without spaces ("佐藤" finds "佐藤 太郎", on character boundaries). Empty: none.
+std::vector<int> membersNamedBy(const Store& store, std::string_view name);
 
 // "末尾に追加": the typed name becomes the last member; selects it.
 MemberChange appendMember(Store& store, std::string_view typedUtf8);

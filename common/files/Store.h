@@ -62,13 +62,17 @@ struct StoreFile {
 // A substitute: on the days from..to, in the group titled `group`, member `absent` (A) does not
 // serve; wherever A is listed in the team that holds one of the group's duties, member `cover`
 // (B) serves instead. Members are numbers like the teams' lists (and renumbered with them); the
-// group is its title, matched with spaces of either width ignored. A swap is two of these.
+// group is its title, matched with spaces of either width ignored. A swap is two of these,
+// linked by `swap`.
 struct Substitute {
     std::string group;  // Shift_JIS, as stored
     Date from, to;      // whole days, from <= to
     int32_t absent = 0;  // A, 1-based member number
     int32_t cover = 0;   // B
     std::string note;    // Shift_JIS; never holds "[" or "]" (see files/SubstituteFile.h)
+    // The two entries of a swap share a number above 0 (the other entry is the partner); 0: a
+    // substitute of its own.
+    int32_t swap = 0;
     bool operator==(const Substitute&) const = default;
 };
 

@@ -18,6 +18,7 @@ ROTAMINT_SUB_KEY(keyFrom, "[日付]:")
 ROTAMINT_SUB_KEY(keyTo, "[まで]:")
 ROTAMINT_SUB_KEY(keyAbsent, "[本人]:")
 ROTAMINT_SUB_KEY(keyCover, "[代理]:")
+ROTAMINT_SUB_KEY(keySwap, "[交代]:")
 ROTAMINT_SUB_KEY(keyNote, "[メモ]:")
 ROTAMINT_SUB_KEY(keyGroup, "[グループ]:")
 #undef ROTAMINT_SUB_KEY
@@ -87,6 +88,19 @@ std::optional<Substitute> readLine(std::string_view line, std::string& why) {
     const auto absent = readMember(line.substr(p, pc - p));
     if (!absent) return fail("[本人]: がメンバー番号ではありません");
     p = pc + keyCover().size();
+    // A swap's number follows the cover's digits at once; it is looked for nowhere else, so a
+    // title holding the key stays a title.
+    std::optional<int32_t> swap;
+    std::optional<int32_t> cover;
+    const size_t coverDigitsEnd = digitsEnd(line, p);
+    if (line.substr(coverDigitsEnd, keySwap().size()) == keySwap()) {
+        cover = readMember(line.substr(p, coverDigitsEnd - p));
+        if (!cover) return fail("[代理]: がメンバー番号ではありません");
+        const size_t s0 = coverDigitsEnd + keySwap().size(), s1 = digitsEnd(line, s0);
+        swap = readMember(line.substr(s0, s1 - s0));
+        if (!swap) return fail("[交代]: が番号ではありません");
+        p = s1;
+    }
     // Without a note the group follows the number at once, and any note key after it is part of
     // the title.
     size_t pn = std::string_view::npos, pg = digitsEnd(line, p);
@@ -95,15 +109,20 @@ std::optional<Substitute> readLine(std::string_view line, std::string& why) {
         pg = sjFind(line, keyGroup(), p);
     }
     if (pg == std::string_view::npos) return fail("[グループ]: がありません");
-    const size_t coverEnd = std::min(pn, pg);
-    const auto cover = readMember(line.substr(p, coverEnd - p));
-    if (!cover) return fail("[代理]: がメンバー番号ではありません");
+    if (!cover) {
+        const size_t coverEnd = std::min(pn, pg);
+        cover = readMember(line.substr(p, coverEnd - p));
+        if (!cover) return fail("[代理]: がメンバー番号ではありません");
+    } else if (std::min(pn, pg) != p) {
+        return fail("[交代]: の後に [メモ]: か [グループ]: がありません");
+    }
     if (*cover == *absent) return fail("[本人]: と [代理]: が同じメンバーです");
     Substitute s;
     s.from = *from;
     s.to = *to;
     s.absent = *absent;
     s.cover = *cover;
+    s.swap = swap.value_or(0);
     if (pn != std::string_view::npos && pn < pg) {
         s.note = std::string(line.substr(pn + keyNote().size(), pg - pn - keyNote().size()));
         if (auto refusal = noteRefusal(s.note)) {
@@ -170,6 +189,7 @@ std::string substituteBytes(const SubTable& table) {
         out += keyTo() + s.to.text('/');
         out += keyAbsent() + std::to_string(s.absent);
         out += keyCover() + std::to_string(s.cover);
+        if (s.swap > 0) out += keySwap() + std::to_string(s.swap);
         if (!s.note.empty()) out += keyNote() + s.note;
         out += keyGroup() + s.group;
         out += "\r\n";

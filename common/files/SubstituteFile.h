@@ -4,9 +4,12 @@
 // the file has no substitutes, and nothing is written for it until one is added.
 //
 //   [日付]:2026/04/15[まで]:2026/04/15[本人]:3[代理]:5[メモ]:出張[グループ]:掃除当番
+//   [日付]:2026/04/22[まで]:2026/04/22[本人]:5[代理]:3[交代]:1[グループ]:掃除当番
 //
 // 本人 is the member who does not serve (A), 代理 the one who serves instead (B), both by number
-// like the teams' lists. The title comes last and runs to the end of the line, so any title
+// like the teams' lists. [交代] (right after the 代理 number, only on the two lines of a swap)
+// links them: both carry the same number. A file without swaps reads and writes as it did
+// before the key existed. The title comes last and runs to the end of the line, so any title
 // can be written; a note holds no "[" or "]" (and no control byte), so it cannot hide a key.
 // A line that does not read so (a missing key, a date that does not exist, 本人 = 代理, まで
 // before 日付, a number that is not one) is reported with its line number and is not kept: a

@@ -113,7 +113,10 @@ uint64_t uidHash(const Store& s, int member, const DutyStretch& st) {
     *w++ = ',';
     w = std::to_chars(w, buf + 24, st.team).ptr;
     mix(std::string_view(buf, static_cast<size_t>(w - buf)));
-    if (st.covering) mix("cover");  // a day covered for someone is another event than one's own
+    if (st.covering) {
+        mix("cover");  // a day covered for someone is another event than one's own
+        for (const int64_t n : st.coveredFor) mix(memberNameText(s, n));
+    }
     return h;
 }
 
@@ -147,9 +150,20 @@ std::string teamDescription(const Store& s, const DutyStretch& st) {
     return toUtf8(team + g.HanNames[at(st.team)] + "\n" + members + names);
 }
 
+// "[title] duty", and for a day in someone's place "[title] duty（佐藤 健 の代理）", as the views
+// write it.
 std::string summaryText(const Store& s, const DutyStretch& st) {
     const TobData& g = s.TobTable[at(st.group)];
-    return toUtf8("[" + g.Title + "] " + g.TobanNames[at(st.row)] + (st.covering ? sj("（代理）") : std::string()));
+    std::string text = "[" + g.Title + "] " + g.TobanNames[at(st.row)];
+    if (st.covering) {
+        text += sj("（");
+        for (size_t i = 0; i < st.coveredFor.size(); ++i) {
+            if (i > 0) text += sj("・");
+            appendMemberName(text, s, st.coveredFor[i]);
+        }
+        text += sj(" の代理）");
+    }
+    return toUtf8(text);
 }
 
 // A property's content lines as libical writes them, folded again here so that the 75-octet
@@ -212,16 +226,23 @@ private:
     // and its line is never folded, so libical's line for one is the frame of every other. Its
     // hash is worked out once per duty and team.
     void appendUidLine(std::string& text, const DutyStretch& st) {
-        auto [hash, fresh] = hashes_.try_emplace(((st.group * kRowSlots + st.row) * kRowSlots + st.team) * 2 + st.covering);
-        if (fresh) hash->second = hexDigits(uidHash(s_, member_, st));
+        HashDigits digits;
+        if (st.covering) {
+            // Its hash also names whom it covers; such events are few, so it is not kept.
+            digits = hexDigits(uidHash(s_, member_, st));
+        } else {
+            auto [hash, fresh] = hashes_.try_emplace((st.group * kRowSlots + st.row) * kRowSlots + st.team);
+            if (fresh) hash->second = hexDigits(uidHash(s_, member_, st));
+            digits = hash->second;
+        }
         if (uidLine_.around) {
             text += uidLine_.before;
-            appendUid(text, st.first, hash->second);
+            appendUid(text, st.first, digits);
             text += uidLine_.after;
             return;
         }
         std::string uid;
-        appendUid(uid, st.first, hash->second);
+        appendUid(uid, st.first, digits);
         text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
     }
 
@@ -299,7 +320,7 @@ private:
         return v;
     }
     GroupLines summaries_, descriptions_;
-    std::unordered_map<int, HashDigits> hashes_;  // by ((group * kRowSlots + row) * kRowSlots + team) * 2 + covering
+    std::unordered_map<int, HashDigits> hashes_;  // of own events, by (group * kRowSlots + row) * kRowSlots + team
     std::string coveringSummary_;
 };
 

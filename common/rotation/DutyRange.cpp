@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 
 #include "rotation/DutyPeriods.h"
 #include "rotation/Rotation.h"
@@ -179,17 +180,41 @@ int rowHeldBy(const TobData& g, int t, int offset) { return HanIndex(g, t, -offs
 
 std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date from, Date to) {
     const RotationIndex cal(s);
-    const SubIndex subs(s);
     const int64_t me = static_cast<int64_t>(memberIndex) + 1;
-    std::vector<DutyStretch> out;
+    // Only the entries that bear on the member: the cost of substitutes follows them, not the
+    // days of the range.
+    const SubIndex subs = SubIndex::forMember(s, me);
+    // Made as plain records (a stretch is copied and moved many times); whom a covering stretch
+    // covers is kept aside, and the stretches are made at the end.
+    struct Raw {
+        int group, row, team;
+        Date first, last;
+        bool covering;
+        uint32_t coveredFor;  // covering: index into coveredLists
+    };
+    std::vector<Raw> out;
+    std::vector<std::vector<int64_t>> coveredLists;
     const std::vector<RangeDay> days = rangeDays(s, cal, from, to);
     const Date calFirst = *Date::fromYmd(s.CalFirstYmd), calLast = *Date::fromYmd(s.CalLastYmd);
+    // The entries in which the member covers someone, by group, that meet the range.
+    std::vector<std::vector<const Substitute*>> coverEntries;
+    if (!subs.empty()) {
+        GroupTitleLookup groupOf(s);
+        for (const Substitute& e : s.Subs.entries) {
+            if (e.cover != me || e.to < from || to < e.from) continue;
+            const int gi = groupOf(e.group);
+            if (gi < 0) continue;
+            if (coverEntries.empty()) coverEntries.resize(at(s.TobCount));
+            coverEntries[at(gi)].push_back(&e);
+        }
+    }
     for (int gi = 0; gi < s.TobCount; ++gi) {
         const TobData& g = s.TobTable[at(gi)];
         if (!hasNamedRow(g)) continue;
         const std::vector<int> teams = teamsOf(g, me);
+        const bool covers = !coverEntries.empty() && !coverEntries[at(gi)].empty();
+        if (teams.empty() && !covers) continue;
         const bool subsHere = subs.groupHas(gi);
-        if (teams.empty() && !subsHere) continue;
         auto away = [&](Date d) { return subsHere && subs.find(gi, d, me) >= 0; };
         auto holds = [&](int r, int t, Date d) {
             if (d < g.StartDate || !cal.isLoaded(d) || isHoliday(s, cal, d) || away(d)) return false;
@@ -213,48 +238,61 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
                     out[open].last = d;
                 } else {
                     open = out.size();
-                    out.push_back({gi, r, t, d, d});
+                    out.push_back({gi, r, t, d, d, false, 0});
                 }
             }
         }
-        // The days the member covers for someone listed in a team the member is not in: each is a
-        // duty-day of that team's row.
-        const auto covers = [&](int r, int t, Date d) {
-            if (!subsHere || d < g.StartDate || !cal.isLoaded(d) || isHoliday(s, cal, d)) return false;
-            if (rowHeldBy(g, t, RotationAt(g, cal, d).offset) != r) return false;
-            bool mine = false, covered = false;
-            forEachMemberNumber(g, t, [&](int64_t n) {
-                mine = mine || n == me;
-                if (const int e = subs.find(gi, d, n); e >= 0 && subs.entry(e).cover == me) covered = true;
-            });
-            return covered && !mine;
+        // The members whose places the member fills in team t's row r on the day, when the member
+        // serves there in no place of their own (else the day is one of the member's own).
+        const auto coveredOn = [&](int r, int t, Date d) -> std::vector<int64_t> {
+            if (d < g.StartDate || !cal.isLoaded(d) || isHoliday(s, cal, d)) return {};
+            if (rowHeldBy(g, t, RotationAt(g, cal, d).offset) != r) return {};
+            const TeamDay day = teamDay(s, subs, gi, t, d);
+            return day.part(me) == TeamDay::Part::Covering ? day.coveredBy(me) : std::vector<int64_t>{};
         };
-        if (subsHere) {
-            std::vector<std::tuple<int, int, int32_t>> coverDays;  // row, team, day
-            for (const RangeDay& day : days) {
-                const Date d = day.date;
-                if (d < g.StartDate || day.position < 0 || day.holiday) continue;
-                const int offset = RotationAt(g, cal, d).offset;
-                for (int r = 0; r < g.RowCount; ++r) {
-                    if (g.TobanNames[at(r)].empty()) continue;
-                    const int t = HanIndex(g, r, offset);
-                    if (covers(r, t, d)) coverDays.emplace_back(r, t, d.serial());
+        if (covers) {
+            struct CoverDay {
+                int row, team;
+                int32_t day;
+                std::vector<int64_t> coveredFor;
+                bool operator<(const CoverDay& o) const { return std::tie(row, team, day) < std::tie(o.row, o.team, o.day); }
+                bool operator==(const CoverDay& o) const { return std::tie(row, team, day) == std::tie(o.row, o.team, o.day); }
+            };
+            std::vector<CoverDay> coverDays;
+            TeamsByMember teamsOfAbsent(s);
+            for (const Substitute* e : coverEntries[at(gi)]) {
+                const std::vector<int> teamsOfE = teamsOfAbsent.of(gi, e->absent);
+                const Date first = std::max({from, e->from, g.StartDate}), lastDay = std::min(to, e->to);
+                for (Date d = first; d <= lastDay; d = d.addDays(1)) {
+                    if (!cal.isLoaded(d) || isHoliday(s, cal, d)) continue;
+                    const int offset = RotationAt(g, cal, d).offset;
+                    for (const int t : teamsOfE) {
+                        const int r = rowHeldBy(g, t, offset);
+                        if (g.TobanNames[at(r)].empty()) continue;
+                        if (auto coveredFor = coveredOn(r, t, d); !coveredFor.empty())
+                            coverDays.push_back({r, t, d.serial(), std::move(coveredFor)});
+                    }
                 }
             }
             std::sort(coverDays.begin(), coverDays.end());
+            coverDays.erase(std::unique(coverDays.begin(), coverDays.end()), coverDays.end());
             for (size_t i = 0; i < coverDays.size(); ++i) {
-                const auto [r, t, d] = coverDays[i];
-                if (i > 0 && std::get<0>(coverDays[i - 1]) == r && std::get<1>(coverDays[i - 1]) == t &&
-                    out.back().covering && out.back().last.serial() + 1 == d)
-                    out.back().last = Date(d);
-                else
-                    out.push_back({gi, r, t, Date(d), Date(d), true});
+                const CoverDay& c = coverDays[i];
+                if (i > 0 && coverDays[i - 1].row == c.row && coverDays[i - 1].team == c.team && out.back().covering &&
+                    out.back().last.serial() + 1 == c.day && coveredLists[out.back().coveredFor] == c.coveredFor) {
+                    out.back().last = Date(c.day);
+                } else {
+                    out.push_back({gi, c.row, c.team, Date(c.day), Date(c.day), true, static_cast<uint32_t>(coveredLists.size())});
+                    coveredLists.push_back(c.coveredFor);
+                }
             }
         }
         // Stretches cut by the range are taken whole.
         for (size_t i = groupBegin; i < out.size(); ++i) {
-            DutyStretch& st = out[i];
-            auto on = [&](Date d) { return st.covering ? covers(st.row, st.team, d) : holds(st.row, st.team, d); };
+            Raw& st = out[i];
+            auto on = [&](Date d) {
+                return st.covering ? coveredOn(st.row, st.team, d) == coveredLists[st.coveredFor] : holds(st.row, st.team, d);
+            };
             if (st.first == from)
                 while (st.first > calFirst && on(st.first.addDays(-1))) st.first = st.first.addDays(-1);
             if (st.last == to)
@@ -269,7 +307,7 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
                   "a group, row or team number no longer fits its field of the sort key");
     std::vector<std::pair<int64_t, uint32_t>> order(out.size());
     for (size_t i = 0; i < out.size(); ++i) {
-        const DutyStretch& st = out[i];
+        const Raw& st = out[i];
         order[i] = {int64_t{st.first.serial()} * (int64_t{1} << (3 * kBits + 1)) +
                         (int64_t{st.covering} << 3 * kBits | st.group << 2 * kBits | st.row << kBits | st.team),
                     static_cast<uint32_t>(i)};
@@ -277,7 +315,11 @@ std::vector<DutyStretch> memberStretches(const Store& s, int memberIndex, Date f
     std::sort(order.begin(), order.end());
     std::vector<DutyStretch> sorted;
     sorted.reserve(out.size());
-    for (const auto& [key, i] : order) sorted.push_back(out[i]);
+    for (const auto& [key, i] : order) {
+        const Raw& st = out[i];
+        sorted.push_back({st.group, st.row, st.team, st.first, st.last, st.covering,
+                          st.covering ? std::move(coveredLists[st.coveredFor]) : std::vector<int64_t>{}});
+    }
     return sorted;
 }
 
@@ -430,8 +472,9 @@ std::vector<DutyCount> teamDays(const TobData& g, const std::vector<DutyCount>& 
 
 namespace {
 
-// Each duty-day a substitute covers moves from A to B: one per team that lists A and holds a
-// named duty that day (as A counted it once per team).
+// The team-days that entries touch are counted again by the rule: each member who served there
+// instead of the members listed. Only those team-days are read, so the cost follows the entries
+// that meet the range, not the range.
 void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Date to, DutyTally& tally) {
     if (!s.Subs.present) return;
     tally.coveredForOthers.assign(at(s.MemCount), 0);
@@ -441,36 +484,64 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
     std::vector<int> column(at(s.TobCount), -1);
     for (size_t k = 0; k < tally.groups.size(); ++k) column[at(tally.groups[k])] = static_cast<int>(k);
     GroupTitleLookup groupOf(s);
-    const auto& entries = s.Subs.entries;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Substitute& e = entries[i];
+    TeamsByMember teamsOfAbsent(s);
+    // (group, day, team) packed: the group above the day's serial, the team in the low 7 bits, so
+    // that a group's day is worked out once for all its teams.
+    std::vector<int64_t> touched;
+    for (const Substitute& e : s.Subs.entries) {
         if (e.to < from || to < e.from) continue;
         const int gi = groupOf(e.group);
         if (gi < 0 || column[at(gi)] < 0) continue;
-        const auto k = at(column[at(gi)]);
         const TobData& g = s.TobTable[at(gi)];
-        const std::vector<int> teams = teamsOf(g, e.absent);
+        const std::vector<int>& teams = teamsOfAbsent.of(gi, e.absent);
+        if (teams.empty()) continue;
         const Date first = std::max({from, e.from, g.StartDate}), last = std::min(to, e.to);
-        for (Date d = first; d <= last; d = d.addDays(1)) {
-            // A later entry for the same member and day wins.
-            if (!cal.isLoaded(d) || subs.find(gi, d, e.absent) != static_cast<int>(i)) continue;
-            const int offset = RotationAt(g, cal, d).offset;
-            const bool holiday = isHoliday(s, cal, d);
-            for (const int t : teams) {
-                if (g.TobanNames[at(rowHeldBy(g, t, offset))].empty()) continue;
-                auto move = [&](int64_t m, int step) {
-                    if (m < 1 || m > s.MemCount) return;
-                    DutyCount& c = tally.counts[at(static_cast<int>(m - 1))][k];
-                    (holiday ? c.holiday : c.working) += step;
-                };
-                bool coverListed = false;
-                forEachMemberNumber(g, t, [&](int64_t n) { coverListed = coverListed || n == e.cover; });
-                move(e.absent, -1);
-                if (!coverListed) move(e.cover, +1);
-                if (e.absent >= 1 && e.absent <= s.MemCount) ++tally.coveredByOthers[at(e.absent - 1)];
-                if (e.cover >= 1 && e.cover <= s.MemCount) ++tally.coveredForOthers[at(e.cover - 1)];
-            }
+        for (Date d = first; d <= last; d = d.addDays(1))
+            if (cal.isLoaded(d))
+                for (const int t : teams)
+                    touched.push_back(((int64_t{gi} << 32 | static_cast<uint32_t>(d.serial())) << 7) | t);
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
+    // The members of one team-day, distinct: a team lists few, so a look back along the list
+    // is enough. Kept across team-days, so that nothing is allocated per team-day.
+    std::vector<int64_t> listed, serving, covering, away;
+    auto addDistinctTo = [](std::vector<int64_t>& v, int64_t m) {
+        if (std::find(v.begin(), v.end(), m) == v.end()) v.push_back(m);
+    };
+    int64_t lastGroupDay = -1;
+    int offset = 0;
+    for (const int64_t key : touched) {
+        const int64_t groupDay = key >> 7;
+        const int gi = static_cast<int>(groupDay >> 32), t = static_cast<int>(key & 127);
+        const Date d(static_cast<int32_t>(static_cast<uint32_t>(groupDay)));
+        const TobData& g = s.TobTable[at(gi)];
+        if (groupDay != lastGroupDay) {
+            offset = RotationAt(g, cal, d).offset;
+            lastGroupDay = groupDay;
         }
+        if (g.TobanNames[at(rowHeldBy(g, t, offset))].empty()) continue;
+        listed.clear(), serving.clear(), covering.clear(), away.clear();
+        // Every team here lists someone away: the places are looked up without asking first.
+        forEachServedPlace(s, subs, gi, t, d, PlaceLookup::Always, [&](int, const ServedPlace& p) {
+            addDistinctTo(listed, p.listed);
+            addDistinctTo(serving, p.serving);
+            if (p.serving != p.listed) addDistinctTo(covering, p.serving), addDistinctTo(away, p.listed);
+        });
+        const bool holiday = isHoliday(s, cal, d);
+        const auto k = at(column[at(gi)]);
+        auto add = [&](int64_t m, int step) {
+            if (!known(m)) return;
+            DutyCount& c = tally.counts[at(static_cast<int>(m - 1))][k];
+            (holiday ? c.holiday : c.working) += step;
+        };
+        for (const int64_t m : listed) add(m, -1);
+        for (const int64_t m : serving) add(m, +1);
+        for (const int64_t m : away)
+            if (known(m)) ++tally.coveredByOthers[at(static_cast<int>(m - 1))];
+        for (const int64_t m : covering)
+            if (known(m)) ++tally.coveredForOthers[at(static_cast<int>(m - 1))];
     }
 }
 

@@ -17,14 +17,16 @@ namespace rotamint {
 
 // Consecutive days on which the member's team `team` holds the duty of row `row` of `group`.
 // Holidays of the calendar are not duty days, so they end a stretch. With substitutes, a day
-// the member is away from is no duty day, and a day the member covers for someone of team `team`
-// is one (covering: true; such a stretch is never joined to one of the member's own).
+// the member is away from is no duty day, and a day the member fills someone's place in team
+// `team`, and none of their own there (also when away from it), is one (covering: true; such a
+// stretch is never joined to one of the member's own, nor to one that covers other members).
 struct DutyStretch {
     int group = 0;
     int row = 0;
     int team = 0;
     Date first, last;
     bool covering = false;
+    std::vector<int64_t> coveredFor;  // covering: the members whose places the member fills
     bool operator==(const DutyStretch&) const = default;
 };
 

@@ -33,4 +33,41 @@ void appendMemberName(std::string& out, const Store& store, int64_t n) {
     out += after;
 }
 
+TeamsByMember::TeamsByMember(const Store& store) : store_(store), byGroup_(static_cast<size_t>(store.TobCount)) {}
+
+const std::vector<int>& TeamsByMember::of(int g, int64_t member) {
+    const TobData& tob = store_.TobTable[static_cast<size_t>(g)];
+    teams_.clear();
+    if (member < 1 || member > store_.MemCount) {
+        for (int t = 0; t < tob.RowCount; ++t) {
+            bool in = false;
+            forEachMemberNumber(tob, t, [&](int64_t n) { in = in || n == member; });
+            if (in) teams_.push_back(t);
+        }
+        return teams_;
+    }
+    Group& group = byGroup_[static_cast<size_t>(g)];
+    if (group.start.empty()) {
+        // Counted, then placed: no sort.
+        auto known = [&](int64_t m) { return m >= 1 && m <= store_.MemCount; };
+        std::vector<uint32_t> start(static_cast<size_t>(store_.MemCount) + 2, 0);
+        for (int t = 0; t < tob.RowCount; ++t)
+            forEachMemberNumber(tob, t, [&](int64_t m) {
+                if (known(m)) ++start[static_cast<size_t>(m) + 1];
+            });
+        for (size_t m = 1; m < start.size(); ++m) start[m] += start[m - 1];
+        std::vector<int> teams(start.back());
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (int t = 0; t < tob.RowCount; ++t)
+            forEachMemberNumber(tob, t, [&](int64_t m) {
+                if (known(m)) teams[next[static_cast<size_t>(m)]++] = t;
+            });
+        group = {std::move(start), std::move(teams)};
+    }
+    const auto m = static_cast<size_t>(member);
+    for (uint32_t i = group.start[m]; i < group.start[m + 1]; ++i)
+        if (teams_.empty() || teams_.back() != group.teams[i]) teams_.push_back(group.teams[i]);
+    return teams_;
+}
+
 }  // namespace rotamint

@@ -45,6 +45,26 @@ std::vector<int64_t> teamMemberNumbers(const TobData& group, int team);
 template <class F>
 void forEachMemberNumber(const TobData& group, int team, F&& f);
 
+// The team rows of a group whose lists name a member, for many members of a few groups: each
+// group's lists are read once, when a member of that group is first asked about (a list that is
+// not numbers throws UserError then), into the teams of each member 1..MemCount. A number
+// outside the member table is looked for in the lists each time.
+class TeamsByMember {
+public:
+    explicit TeamsByMember(const Store& store);
+    // In row order, each team once; the vector is reused by the next call.
+    const std::vector<int>& of(int group, int64_t member);
+
+private:
+    struct Group {
+        std::vector<uint32_t> start;  // member m's teams: teams[start[m] .. start[m + 1])
+        std::vector<int> teams;
+    };
+    const Store& store_;
+    std::vector<Group> byGroup_;
+    std::vector<int> teams_;
+};
+
 // The error text for such an item (Shift_JIS).
 std::string notANumberMessage(const TobData& group, int team, std::string_view item);
 

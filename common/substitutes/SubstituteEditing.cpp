@@ -1,6 +1,7 @@
 #include "substitutes/SubstituteEditing.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "calendar/CalendarLookup.h"
 #include "rotation/Rotation.h"
@@ -87,10 +88,14 @@ SubEdit addSwap(Store& store, const Substitute& out, Date returnDay) {
     auto& entries = store.Subs.entries;
     if (entries.size() + 2 > kMaxSubstitutes)
         return refused(refusal(SubRefusal::Kind::Full, "代理は " + std::to_string(kMaxSubstitutes) + " 件までです。"));
-    const Substitute back{out.group, returnDay, returnDay, out.cover, out.absent, out.note};
-    if (auto r = checkSubstitute(store, out)) return refused(std::move(*r));
+    int32_t number = 0;  // one past the highest swap number in use
+    for (const Substitute& e : entries) number = std::max(number, e.swap);
+    ++number;
+    const Substitute away{out.group, out.from, out.to, out.absent, out.cover, out.note, number};
+    const Substitute back{out.group, returnDay, returnDay, out.cover, out.absent, out.note, number};
+    if (auto r = checkSubstitute(store, away)) return refused(std::move(*r));
     if (auto r = checkSubstitute(store, back)) return refused(std::move(*r));
-    entries.push_back(out);
+    entries.push_back(away);
     entries.push_back(back);
     const int n = static_cast<int>(entries.size());
     return {std::nullopt, {n - 2, n - 1}};
@@ -101,7 +106,9 @@ SubEdit changeSubstitute(Store& store, int entry, const Substitute& e) {
     if (entry < 0 || static_cast<size_t>(entry) >= entries.size())
         return refused(refusal(SubRefusal::Kind::NoEntry, "その代理はもうありません。"));
     if (auto r = checkSubstitute(store, e, entry)) return refused(std::move(*r));
+    const int32_t swap = entries[static_cast<size_t>(entry)].swap;
     entries[static_cast<size_t>(entry)] = e;
+    entries[static_cast<size_t>(entry)].swap = swap;
     return {std::nullopt, {entry}};
 }
 
@@ -111,6 +118,50 @@ SubEdit removeSubstitute(Store& store, int entry) {
         return refused(refusal(SubRefusal::Kind::NoEntry, "その代理はもうありません。"));
     entries.erase(entries.begin() + entry);
     return {};
+}
+
+SubEdit removeSwap(Store& store, int entry) {
+    auto& entries = store.Subs.entries;
+    if (entry < 0 || static_cast<size_t>(entry) >= entries.size())
+        return refused(refusal(SubRefusal::Kind::NoEntry, "その代理はもうありません。"));
+    const int partner = swapPartner(store.Subs, entry);
+    if (partner >= 0) entries.erase(entries.begin() + std::max(entry, partner));
+    entries.erase(entries.begin() + (partner >= 0 ? std::min(entry, partner) : entry));
+    return {};
+}
+
+int swapPartner(const SubTable& table, int entry) {
+    const auto& entries = table.entries;
+    if (entry < 0 || static_cast<size_t>(entry) >= entries.size()) return -1;
+    const int32_t number = entries[static_cast<size_t>(entry)].swap;
+    if (number <= 0) return -1;
+    // The two lines of a swap are written one after the other; a hand-edited file may part them.
+    for (const int near : {entry + 1, entry - 1})
+        if (near >= 0 && static_cast<size_t>(near) < entries.size() && entries[static_cast<size_t>(near)].swap == number)
+            return near;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (static_cast<int>(i) != entry && entries[i].swap == number) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<SubListRow> substituteListRows(const SubTable& table) {
+    std::vector<SubListRow> rows;
+    rows.reserve(table.entries.size());
+    // The first entry of each swap number; a number met a third time starts a line of its own.
+    std::unordered_map<int32_t, size_t> open;
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        const int32_t number = table.entries[i].swap;
+        if (number > 0) {
+            if (const auto it = open.find(number); it != open.end()) {
+                rows[it->second].partner = static_cast<int>(i);
+                open.erase(it);
+                continue;
+            }
+            open.emplace(number, rows.size());
+        }
+        rows.push_back({static_cast<int>(i), -1});
+    }
+    return rows;
 }
 
 int substituteAt(const Store& store, int g, Date day, int64_t absent) {
@@ -135,10 +186,12 @@ std::optional<ListedPlace> listedPlace(const Store& store, int group, int team, 
 struct SubstituteDuties::Lookups {
     RotationIndex cal;
     GroupTitleLookup groupOf;
+    TeamsByMember teamsOf;
 };
 
 SubstituteDuties::SubstituteDuties(const Store& store)
-    : store_(store), lookups_(std::make_unique<Lookups>(Lookups{RotationIndex(store), GroupTitleLookup(store)})) {}
+    : store_(store),
+      lookups_(std::make_unique<Lookups>(Lookups{RotationIndex(store), GroupTitleLookup(store), TeamsByMember(store)})) {}
 
 SubstituteDuties::~SubstituteDuties() = default;
 
@@ -151,19 +204,24 @@ std::string SubstituteDuties::text(const Substitute& e) {
     const TobData& g = store.TobTable[static_cast<size_t>(gi)];
     const RotationIndex& cal = lookups_->cal;
     try {
+        // A's teams, read once per group; on a day team t holds the row HanIndex(t, -offset).
+        const std::vector<int> teams = lookups_->teamsOf.of(gi, e.absent);
+        if (teams.empty()) return {};
         const Date last = std::min(e.to, e.from.addDays(366));
+        std::vector<int> rows;
         for (Date d = std::max(e.from, g.StartDate); d <= last; d = d.addDays(1)) {
             if (!cal.isLoaded(d)) continue;
             const Rotation rot = RotationAt(g, cal, d);
-            std::string duties;
-            for (int r = 0; r < g.RowCount; ++r) {
-                const std::string& name = g.TobanNames[static_cast<size_t>(r)];
-                if (name.empty()) continue;
-                bool in = false;
-                forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) { in = in || n == e.absent; });
-                if (in) duties += (duties.empty() ? "" : sj("・")) + name;
+            rows.clear();
+            for (const int t : teams) {
+                const int r = HanIndex(g, t, -rot.offset);
+                if (!g.TobanNames[static_cast<size_t>(r)].empty()) rows.push_back(r);
             }
-            if (!duties.empty()) return duties;
+            if (rows.empty()) continue;
+            std::sort(rows.begin(), rows.end());
+            std::string duties;
+            for (const int r : rows) duties += (duties.empty() ? "" : sj("・")) + g.TobanNames[static_cast<size_t>(r)];
+            return duties;
         }
     } catch (const UserError&) {
     }

@@ -59,8 +59,25 @@ TypedText checkNoteInput(std::string_view utf8);
 SubEdit addSubstitute(Store& store, const Substitute& e);
 // B (out.cover) covers A (out.absent) on out's days; A covers B on returnDay. Both or neither.
 SubEdit addSwap(Store& store, const Substitute& out, Date returnDay);
+// A change keeps the entry's link to its swap partner.
 SubEdit changeSubstitute(Store& store, int entry, const Substitute& e);
+// Removes the entry alone; of a swap the other day stays, as a substitute of its own.
 SubEdit removeSubstitute(Store& store, int entry);
+// Removes the entry and, of a swap, its partner: the whole swap.
+SubEdit removeSwap(Store& store, int entry);
+
+// The other entry of the swap that `entry` belongs to, or -1 (a substitute of its own, or a
+// swap whose other line is gone).
+int swapPartner(const SubTable& table, int entry);
+
+// The lines of the list of substitutes: one per entry, a swap's two entries on one line (at the
+// place of the first), in file order.
+struct SubListRow {
+    int entry = 0;    // the first entry of the line
+    int partner = -1;  // a swap's other entry (later in the file)
+    bool operator==(const SubListRow&) const = default;
+};
+std::vector<SubListRow> substituteListRows(const SubTable& table);
 
 // A place in the member list of a view-by-duty row: the member the team lists there (A) and the
 // entry that puts someone else in that place on the day (-1 when A serves). nullopt when the

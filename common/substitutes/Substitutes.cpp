@@ -49,12 +49,47 @@ SubIndex::SubIndex(const Store& store) : store_(&store) {
 SubIndex::SubIndex(const Store& store, Date from, Date to) : store_(&store) { build(from, to); }
 
 void SubIndex::build(Date from, Date to) {
+    if (to < from) return;
+    build([&](const Substitute& s) { return !(s.to < from || to < s.from); });
+}
+
+SubIndex SubIndex::except(const Store& store, Date from, Date to, int ignoreEntry) {
+    SubIndex index;
+    index.store_ = &store;
+    if (to < from) return index;
+    const Substitute* ignored =
+        ignoreEntry >= 0 && static_cast<size_t>(ignoreEntry) < store.Subs.entries.size() ? &store.Subs.entries[at(ignoreEntry)] : nullptr;
+    index.build([&](const Substitute& s) { return &s != ignored && !(s.to < from || to < s.from); });
+    return index;
+}
+
+SubIndex SubIndex::forMember(const Store& store, int64_t member) {
+    return forMember(store, member, Date(std::numeric_limits<int32_t>::min()), Date(std::numeric_limits<int32_t>::max()));
+}
+
+SubIndex SubIndex::forMember(const Store& store, int64_t member, Date from, Date to) {
+    SubIndex index;
+    index.store_ = &store;
+    if (to < from) return index;
+    auto meets = [&](const Substitute& s) { return !(s.to < from || to < s.from); };
+    // The members whose places the member may take: a later entry for one of them may give the
+    // place to someone else, so all their entries are kept.
+    std::vector<uint64_t> absents;
+    for (const Substitute& s : store.Subs.entries)
+        if (s.cover == member && s.absent >= 0 && meets(s)) MemberBits::add(absents, s.absent);
+    if (member >= 0) MemberBits::add(absents, member);
+    index.build([&](const Substitute& s) { return MemberBits::has(absents, s.absent) && meets(s); });
+    return index;
+}
+
+template <class Keep>
+void SubIndex::build(Keep keep) {
     const auto& entries = store_->Subs.entries;
-    if (entries.empty() || to < from) return;
-    std::optional<GroupTitleLookup> groupOf;  // made when the first entry meets the days
+    if (entries.empty()) return;
+    std::optional<GroupTitleLookup> groupOf;  // made when the first entry is kept
     for (size_t i = 0; i < entries.size(); ++i) {
         const Substitute& s = entries[i];
-        if (s.to < from || to < s.from) continue;
+        if (!keep(s)) continue;
         if (!groupOf) groupOf.emplace(*store_);
         const int g = (*groupOf)(s.group);
         if (g < 0) continue;
@@ -111,11 +146,78 @@ const SubIndex::Span* SubIndex::findSpan(int g, Date day, int64_t member) const 
 }
 
 std::string coverNameText(const Store& store, int64_t cover, int64_t absent) {
+    // "（代理：A）" would read as "A is the substitute", the wrong way round.
     std::string out;
     appendMemberName(out, store, cover);
-    out += sj("（代理：");
+    out += sj("（");
     appendMemberName(out, store, absent);
-    out += sj("）");
+    out += sj(" の代理）");
+    return out;
+}
+
+TeamDay teamDay(const Store& store, const SubIndex& subs, int g, int team, Date day) {
+    TeamDay out;
+    forEachServedPlace(store, subs, g, team, day, [&](int, const ServedPlace& p) { out.places.push_back(p); });
+    return out;
+}
+
+namespace {
+
+void addDistinct(std::vector<int64_t>& v, int64_t m) {
+    if (std::find(v.begin(), v.end(), m) == v.end()) v.push_back(m);
+}
+
+}  // namespace
+
+TeamDay::Part TeamDay::part(int64_t m) const {
+    bool listedHere = false, own = false, covers = false;
+    for (const ServedPlace& p : places) {
+        if (p.listed == m) {
+            listedHere = true;
+            own = own || p.serving == m;
+        } else if (p.serving == m) {
+            covers = true;
+        }
+    }
+    return own ? Part::Own : covers ? Part::Covering : listedHere ? Part::Away : Part::None;
+}
+
+std::vector<int64_t> TeamDay::coveredBy(int64_t m) const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places)
+        if (p.serving == m && p.listed != m) addDistinct(out, p.listed);
+    return out;
+}
+
+int64_t TeamDay::coverOf(int64_t m) const {
+    for (const ServedPlace& p : places)
+        if (p.listed == m && p.serving != m) return p.serving;
+    return 0;
+}
+
+std::vector<int64_t> TeamDay::listed() const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places) addDistinct(out, p.listed);
+    return out;
+}
+
+std::vector<int64_t> TeamDay::serving() const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places) addDistinct(out, p.serving);
+    return out;
+}
+
+std::vector<int64_t> TeamDay::covering() const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places)
+        if (p.serving != p.listed) addDistinct(out, p.serving);
+    return out;
+}
+
+std::vector<int64_t> TeamDay::away() const {
+    std::vector<int64_t> out;
+    for (const ServedPlace& p : places)
+        if (p.serving != p.listed) addDistinct(out, p.listed);
     return out;
 }
 
@@ -134,11 +236,74 @@ bool listedOnDuty(const Store& store, int g, Date day, int64_t member) {
     return false;
 }
 
+bool servesInGroup(const Store& store, const RotationIndex& cal, const SubIndex& subs, int g, Date day, int64_t member) {
+    const TobData& group = store.TobTable[at(g)];
+    if (day < group.StartDate) return false;
+    const Rotation rot = RotationAt(group, cal, day);
+    if (rot.outsideCalendar) return false;
+    for (int r = 0; r < group.RowCount; ++r) {
+        if (group.TobanNames[at(r)].empty()) continue;
+        const TeamDay::Part part = teamDay(store, subs, g, HanIndex(group, r, rot.offset), day).part(member);
+        if (part == TeamDay::Part::Own || part == TeamDay::Part::Covering) return true;
+    }
+    return false;
+}
+
+CoverClash coverClash(const Store& store, const Substitute& e, int ignoreEntry) {
+    CoverClash out;
+    const int g = substituteGroupIndex(store, e.group);
+    if (g < 0 || e.to < e.from) return out;
+    const SubIndex subs = SubIndex::except(store, e.from, e.to, ignoreEntry);
+    const RotationIndex cal(store);
+    std::vector<bool> warned(at(store.TobCount), false);
+    for (Date d = e.from; d <= e.to; d = d.addDays(1)) {
+        try {
+            if (!listedOnDuty(store, g, d, e.absent)) continue;
+            if (!out.sameGroup && servesInGroup(store, cal, subs, g, d, e.cover)) out.sameGroup = d;
+        } catch (const UserError&) {
+            return out;  // a group the views refuse: the edit's own checks speak for it
+        }
+        for (int o = 0; o < store.TobCount; ++o) {
+            if (o == g || warned[at(o)]) continue;
+            try {
+                if (servesInGroup(store, cal, subs, o, d, e.cover)) {
+                    warned[at(o)] = true;
+                    out.otherGroups.emplace_back(o, d);
+                }
+            } catch (const UserError&) {
+                warned[at(o)] = true;
+            }
+        }
+    }
+    std::sort(out.otherGroups.begin(), out.otherGroups.end());
+    return out;
+}
+
 std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, int64_t cover, Date from) {
     if (g < 0 || g >= store.TobCount || store.CalMax < 0) return std::nullopt;
     const TobData& group = store.TobTable[at(g)];
     const RotationIndex cal(store);
     const Date last = *Date::fromYmd(store.CalLastYmd);
+    // On the return day A covers B: not a day B's place is already given (the swap would be
+    // refused as an overlap), nor one A is away, nor one A already fills someone's place.
+    const SubIndex subs(store, from, last);
+    std::vector<int> coveredByA;
+    if (subs.groupHas(g)) {
+        GroupTitleLookup groupOf(store);
+        const auto& entries = store.Subs.entries;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].cover == absent && !(entries[i].to < from) && groupOf(entries[i].group) == g)
+                coveredByA.push_back(static_cast<int>(i));
+    }
+    auto taken = [&](Date d) {
+        if (!subs.groupHas(g)) return false;
+        if (subs.find(g, d, cover) >= 0 || subs.find(g, d, absent) >= 0) return true;
+        for (const int i : coveredByA) {
+            const Substitute& e = store.Subs.entries[at(i)];
+            if (e.from <= d && d <= e.to && subs.find(g, d, e.absent) == i) return true;
+        }
+        return false;
+    };
     for (Date d = std::max(from, group.StartDate); d <= last; d = d.addDays(1)) {
         if (!cal.isLoaded(d) || store.CalTable[at(cal.position(d))].Holiday == 1) continue;
         const Rotation rot = RotationAt(group, cal, d);
@@ -150,7 +315,7 @@ std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, 
                 absentOn = absentOn || n == absent;
             });
         }
-        if (coverOn && !absentOn) return d;
+        if (coverOn && !absentOn && !taken(d)) return d;
     }
     return std::nullopt;
 }

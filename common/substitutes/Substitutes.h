@@ -5,11 +5,17 @@
 // and day, the later one in the table wins (the command line refuses to add such an overlap, and
 // `check` warns about one found in the file).
 //
+// Every output reads the rule through forEachServedPlace (or teamDay, which collects it), so the
+// views, the month table, the viewer, the personal table, tally and ics name the same people:
+//
 //   const SubIndex subs(store, date, date);        // once per refresh; nothing when there are none
-//   forEachMemberNumber(g, t, [&](int64_t n) {
-//       const int e = subs.find(gi, date, n);      // -1: n serves
-//       const int64_t serving = e < 0 ? n : subs.entry(e).cover;
+//   forEachServedPlace(store, subs, g, team, date, [&](int position, const ServedPlace& p) {
+//       // p.serving serves in p.listed's place (p.entry >= 0: an entry put them there)
 //   });
+//
+// The pitfalls the rule settles: a member who fills two places of one duty holds one duty-day
+// there, not two; a member away from their own place who fills another's place in the same duty
+// serves in it (TeamDay::Part::Covering).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,6 +25,8 @@
 #include <vector>
 
 #include "files/Store.h"
+#include "rotation/Rotation.h"
+#include "rotation/TeamMembers.h"
 
 namespace rotamint {
 
@@ -59,6 +67,14 @@ class SubIndex {
 public:
     // Every entry.
     explicit SubIndex(const Store& store);
+    // The entries that meet from..to but the one at `ignoreEntry` (the entry a change replaces).
+    static SubIndex except(const Store& store, Date from, Date to, int ignoreEntry);
+    // Only the entries that bear on member m's duties: those that name m as away, and every
+    // entry for a member whose place m takes in one of them (a later one may take the place
+    // from m). Enough to ask about any place that m holds or may fill, on any day.
+    static SubIndex forMember(const Store& store, int64_t member);
+    // The same for the days from..to only.
+    static SubIndex forMember(const Store& store, int64_t member, Date from, Date to);
     // Only the entries that meet from..to (cheaper when a query looks at a few days).
     SubIndex(const Store& store, Date from, Date to);
     // An index that holds no entry.
@@ -79,6 +95,15 @@ public:
         const Span* s = latestSpan(g, day, member);
         return s != nullptr ? std::optional<int64_t>(s->cover) : std::nullopt;
     }
+    // The entry and cover of find(), together.
+    struct Taken {
+        int entry;
+        int64_t cover;
+    };
+    std::optional<Taken> taken(int g, Date day, int64_t member) const {
+        const Span* s = latestSpan(g, day, member);
+        return s != nullptr ? std::optional<Taken>(Taken{s->entry, s->cover}) : std::nullopt;
+    }
     // False when team list `list` of group g names nobody whose place an entry of the index
     // takes on any of its days: then everyone listed serves, and find() need not be asked.
     // Almost every team is such. A list of digits and commas names m only where m's digits stand
@@ -95,6 +120,9 @@ public:
     const Substitute& entry(int i) const { return store_->Subs.entries[static_cast<size_t>(i)]; }
 
 private:
+    SubIndex() = default;
+    template <class Keep>
+    void build(Keep keep);
     void build(Date from, Date to);
     struct Span;
     const Span* latestSpan(int g, Date day, int64_t member) const {
@@ -117,12 +145,82 @@ private:
         std::vector<uint64_t> covers;          // the same bits for the members who cover
         bool mayName(int64_t member) const { return member < 0 ? namesNegative : MemberBits::has(named, member); }
     };
-    const Store* store_;
+    const Store* store_ = nullptr;
     std::vector<GroupSpans> byGroup_;  // by group index
     size_t count_ = 0;
 };
 
-// Member n's name with the mark of the place B takes: "B の名前（代理：A の名前）".
+// Who serves in one place of a team's list on a day.
+struct ServedPlace {
+    int64_t listed = 0;   // the member the team lists there
+    int64_t serving = 0;  // who serves there: `listed`, or the cover of `entry`
+    int entry = -1;       // the entry that takes the place (index into store.Subs.entries), or -1
+    bool operator==(const ServedPlace&) const = default;
+};
+
+// THE reading of the rule. Every output (the views, on-duty, the viewer, the month table, the
+// personal table, tally, ics) asks it, so they cannot disagree about who serves:
+// f(position, ServedPlace) for every place of team `team`'s list in group g on the day, in list
+// order. A team whose list names nobody away that day is read without a lookup. Throws
+// UserError for a list that is not numbers, as forEachMemberNumber does.
+// Always: a caller that knows the list names someone away skips the question.
+enum class PlaceLookup { IfListMayName, Always };
+template <class F>
+void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, PlaceLookup lookup, F&& f) {
+    const TobData& group = store.TobTable[static_cast<size_t>(g)];
+    int position = 0;
+    if (lookup == PlaceLookup::IfListMayName && !subs.listMayName(g, group.HanMembers[static_cast<size_t>(team)])) {
+        forEachMemberNumber(group, team, [&](int64_t n) { f(position++, ServedPlace{n, n, -1}); });
+        return;
+    }
+    forEachMemberNumber(group, team, [&](int64_t n) {
+        const auto t = subs.taken(g, day, n);
+        f(position++, t ? ServedPlace{n, t->cover, t->entry} : ServedPlace{n, n, -1});
+    });
+}
+template <class F>
+void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, F&& f) {
+    forEachServedPlace(store, subs, g, team, day, PlaceLookup::IfListMayName, std::forward<F>(f));
+}
+
+// One team's places on one day, and what they say of each member. A duty held for a day is one
+// duty-day for every member who serves in it, however many places that member fills.
+struct TeamDay {
+    std::vector<ServedPlace> places;
+
+    // How member m takes part: in a place of m's own; only in others' places (Covering, also
+    // when m is away from m's own place in the same team); listed, with every place of m's
+    // taken by others (Away); or not at all.
+    enum class Part { None, Own, Covering, Away };
+    Part part(int64_t m) const;
+    // The members whose places m fills, distinct, in list order.
+    std::vector<int64_t> coveredBy(int64_t m) const;
+    // The member who fills m's place (the first such place), or 0.
+    int64_t coverOf(int64_t m) const;
+    // Distinct members, in list order: those listed, those who serve, those who fill a place
+    // that is not theirs, those listed whose places others fill.
+    std::vector<int64_t> listed() const;
+    std::vector<int64_t> serving() const;
+    std::vector<int64_t> covering() const;
+    std::vector<int64_t> away() const;
+};
+TeamDay teamDay(const Store& store, const SubIndex& subs, int g, int team, Date day);
+
+// Whether member m serves (in a place of their own or in someone's) in one of group g's named
+// duties on the day, by the rule as `subs` holds it. Throws UserError as the rotation does.
+bool servesInGroup(const Store& store, const RotationIndex& cal, const SubIndex& subs, int g, Date day, int64_t member);
+
+// Where the cover (B) of entry e would already serve on a day e gives B a place, that is a day
+// of e on which A holds one of the group's duties: in e's own group (B would be there twice) and
+// in the other groups (B has two duties that day). The entry at ignoreEntry is left out (a change
+// of it). The first such day, and each other group with its first such day, in group order.
+struct CoverClash {
+    std::optional<Date> sameGroup;
+    std::vector<std::pair<int, Date>> otherGroups;
+};
+CoverClash coverClash(const Store& store, const Substitute& e, int ignoreEntry = -1);
+
+// The serving member's name with whose place it is: "B の名前（A の名前 の代理）".
 std::string coverNameText(const Store& store, int64_t cover, int64_t absent);
 
 // Whether member n (1-based) holds one of group g's named duties on the day by the rotation alone
@@ -131,8 +229,9 @@ std::string coverNameText(const Store& store, int64_t cover, int64_t absent);
 bool listedOnDuty(const Store& store, int g, Date day, int64_t member);
 
 // The day a swap proposes for A to cover B: the first loaded, non-holiday day on or after
-// `from` on which B holds one of the group's duties by the rotation and A holds none; nullopt
-// when the calendar has none.
+// `from` on which B holds one of the group's duties by the rotation and A holds none, and no
+// entry of the group already gives B's place away, takes A's place or has A fill someone's;
+// nullopt when the calendar has none.
 std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, int64_t cover, Date from);
 
 // Entries overlapping on the same group, A and day: for each, the earlier entry's index and the

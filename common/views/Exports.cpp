@@ -90,6 +90,8 @@ struct GroupColumns {
     // a day's cells are one slice of all teams' cells written twice round.
     std::string ring;
     std::vector<size_t> ringStart;  // where team k's cell begins, k = 0 .. 2 RowCount
+    // With substitutes: whether each team lists someone an entry names (-1: not read yet).
+    std::vector<int8_t> touched;
 
     bool allRowsNamed() const { return static_cast<int>(rows.size()) == group->RowCount; }
 };
@@ -107,7 +109,7 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
     std::string titles, duties;
     for (int gi = 0; gi < store.TobCount; ++gi) {
         const TobData& g = store.TobTable[at(gi)];
-        GroupColumns columns{&g, gi, {}, {}, {}, {}, {}, {}};
+        GroupColumns columns{&g, gi, {}, {}, {}, {}, {}, {}, {}};
         for (int r = 0; r < g.RowCount; ++r) {
             if (g.TobanNames[at(r)].empty()) continue;
             columns.rows.push_back(r);
@@ -162,18 +164,37 @@ std::string personalTableText(const Store& store, int memberIndex, Date d, const
 
     const Date end = IncMonth(d, 2);
     // A group with substitutes in the two months has its cells of those days made one by one:
-    // "○（代理）" where the member covers for someone, "（代理あり）" where someone covers for
-    // the member.
-    const SubIndex subs(store, d, end.addDays(-1));
+    // "○" per place where the member serves in one of their own, "○（代理）" (once) where the
+    // member serves only in someone else's place, "（代理あり）" where others fill all of the
+    // member's places.
+    // Only the entries that bear on the member: a group none of them names is written as without
+    // substitutes, and so is a team that lists neither the member nor anyone the member covers.
+    const SubIndex subs = SubIndex::forMember(store, me, d, end.addDays(-1));
     static const std::string covering = mark + sj("（代理）"), away = sj("（代理あり）");
-    auto appendSubstitutedCells = [&](std::string& out, const GroupColumns& c, Date day, int offset) {
-        const TobData& g = *c.group;
+    auto appendSubstitutedCells = [&](std::string& out, GroupColumns& c, Date day, int offset) {
+        if (c.touched.empty()) c.touched.assign(at(c.group->RowCount), -1);
         for (const int r : c.rows) {
-            forEachMemberNumber(g, HanIndex(g, r, offset), [&](int64_t n) {
-                const int e = subs.find(c.index, day, n);
-                if (n == me) out += e < 0 ? mark : away;
-                else if (e >= 0 && subs.entry(e).cover == me) out += covering;
-            });
+            const int t = HanIndex(*c.group, r, offset);
+            // Read when a cell first needs it, as the cells without substitutes read their lists.
+            if (c.touched[at(t)] < 0) {
+                bool named = false;
+                forEachMemberNumber(*c.group, t, [&](int64_t n) { named = named || subs.names(c.index, n); });
+                c.touched[at(t)] = named ? 1 : 0;
+            }
+            if (c.touched[at(t)] == 0) {
+                out += cellOf(c, t);
+                continue;
+            }
+            const TeamDay team = teamDay(store, subs, c.index, t, day);
+            switch (team.part(me)) {
+                case TeamDay::Part::Own:
+                    for (const ServedPlace& p : team.places)
+                        if (p.listed == me && p.serving == me) out += mark;
+                    break;
+                case TeamDay::Part::Covering: out += covering; break;
+                case TeamDay::Part::Away: out += away; break;
+                case TeamDay::Part::None: break;
+            }
             out += '\t';
         }
     };

@@ -4,6 +4,7 @@
 
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
+#include "substitutes/Substitutes.h"
 #include "text/Codec.h"
 #include "views/ViewTexts.h"
 
@@ -75,6 +76,7 @@ MonthTable monthTable(const Store& store, int g, int year, int month, MonthDays 
     Key previous{MonthLineState::Duty, 0};
     const Date firstDay = Date::fromCivil(year, month, 1);
     const int n = daysIn(year, month);
+    const SubIndex subs(store, firstDay, firstDay.addDays(n - 1));
     for (int d = 0; d < n; ++d) {
         MonthLine line;
         line.date = firstDay.addDays(d);
@@ -100,6 +102,12 @@ MonthTable monthTable(const Store& store, int g, int year, int month, MonthDays 
             for (const MonthColumn& column : t.columns) {
                 const int team = HanIndex(group, column.row, line.offset);
                 line.teams.push_back(team);
+                if (subs.groupHas(g)) {
+                    const size_t c = line.teams.size() - 1;
+                    forEachServedPlace(store, subs, g, team, line.date, [&](int position, const ServedPlace& p) {
+                        if (p.entry >= 0) line.substitutes.push_back({c, position, coverNameText(store, p.serving, p.listed)});
+                    });
+                }
                 if (teamRead[at(team)]) continue;
                 teamRead[at(team)] = true;
                 MonthTeam& mt = t.teams[at(team)];
@@ -120,17 +128,27 @@ std::vector<MonthTable> monthTables(const Store& store, const std::vector<int>& 
     return tables;
 }
 
+std::vector<std::string> monthCellMembers(const MonthTable& t, const MonthLine& line, size_t c) {
+    const int team = MonthTable::team(line, c);
+    if (team < 0) return {};
+    std::vector<std::string> members = t.teams[at(team)].members;
+    for (const MonthSubstitute& s : line.substitutes)
+        if (s.column == c && static_cast<size_t>(s.position) < members.size()) members[at(s.position)] = s.name;
+    return members;
+}
+
 std::string monthCellText(const MonthTable& t, const MonthLine& line, size_t c) {
     static const std::string beforeStart = sj("開始前");
     if (line.state == MonthLineState::BeforeStart) return beforeStart;
     if (line.state == MonthLineState::Unknown) return text::markOutsideCalendar();
     const MonthTeam& team = t.teams[at(t.team(line, c))];
+    const std::vector<std::string> members = monthCellMembers(t, line, c);
     static const std::string colon = sj("："), comma = sj("、");
     std::string out = team.name;
-    for (size_t i = 0; i < team.members.size(); ++i) {
+    for (size_t i = 0; i < members.size(); ++i) {
         if (i == 0) out += out.empty() ? "" : colon;
         else out += comma;
-        out += team.members[i];
+        out += members[i];
     }
     return out;
 }

@@ -9,8 +9,8 @@
 //           text = monthCellText(t, line, c);        // "A班：佐藤 太郎、鈴木 花子"
 //   for (const std::string& note : monthTableNotes(t)) ...   // what the table could not show
 //
-// Who holds what comes from the rotation engine (RotationAt, HanIndex), so the table agrees with
-// the views day by day. Throws UserError where the views would stop (a cycle of 0, a member list
+// Who holds what comes from the rotation engine (RotationAt, HanIndex) and who serves from the
+// substitute rule (forEachServedPlace), so the table agrees with the views day by day. Throws UserError where the views would stop (a cycle of 0, a member list
 // that is not numbers).
 #include <cstdint>
 #include <string>
@@ -42,6 +42,14 @@ enum class MonthLineState {
     Unknown,      // day unit: the day is not a loaded calendar day, so no team can be told
 };
 
+// A place of a cell that someone other than the listed member fills that day.
+struct MonthSubstitute {
+    size_t column = 0;
+    int position = 0;   // in the team's list
+    std::string name;   // "B（A の代理）" (coverNameText)
+    bool operator==(const MonthSubstitute&) const = default;
+};
+
 struct MonthLine {
     Date date;
     bool holiday = false;     // the calendar marks the day 1
@@ -52,6 +60,8 @@ struct MonthLine {
     // The first line of the table, or the teams (the period) differ from the line above: the
     // printed table draws its period boundary here.
     bool periodStart = false;
+    // The places of this line's cells that substitutes fill, by column and position.
+    std::vector<MonthSubstitute> substitutes;
     bool operator==(const MonthLine&) const = default;
 };
 
@@ -81,6 +91,9 @@ MonthTable monthTable(const Store& store, int g, int year, int month, MonthDays 
 std::vector<MonthTable> monthTables(const Store& store, const std::vector<int>& groups, int year, int month,
                                     MonthDays days, Date made);
 
+// The names of the cell's members as they serve that day: the team's names, with "B（A の代理）"
+// where a substitute fills A's place. Empty for a line without teams.
+std::vector<std::string> monthCellMembers(const MonthTable& t, const MonthLine& line, size_t c);
 // "A班：佐藤 太郎、鈴木 花子" (the team alone when it has no members), "開始前" before the start,
 // "範囲外" where the team cannot be told.
 std::string monthCellText(const MonthTable& t, const MonthLine& line, size_t c);

@@ -95,13 +95,10 @@ int shownRowCount(const Store& store) {
 namespace {
 
 // The places of the row's team whose member is away on the day, with who takes each.
-void placeSubstitutes(DutyViewRow& row, const TobData& g, const SubIndex& subs, Date date) {
+void placeSubstitutes(DutyViewRow& row, const Store& store, const SubIndex& subs, Date date) {
     row.substitutes.clear();
-    if (!subs.listMayName(row.group, g.HanMembers[at(row.team)])) return;
-    int position = 0;
-    forEachMemberNumber(g, row.team, [&](int64_t n) {
-        if (const auto cover = subs.coverOf(row.group, date, n)) row.substitutes.push_back({position, n, *cover});
-        ++position;
+    forEachServedPlace(store, subs, row.group, row.team, date, [&](int position, const ServedPlace& p) {
+        if (p.entry >= 0) row.substitutes.push_back({position, p.listed, p.serving});
     });
 }
 
@@ -123,7 +120,7 @@ ViewResult<DutyViewRow> dutyViewRows(const Store& store, Date date, MemberNames 
                 forEachMemberNumber(g, t, [](int64_t) {});  // a list that is not numbers fails now, not later
                 return;
             }
-            placeSubstitutes(row, g, subs, date);
+            placeSubstitutes(row, store, subs, date);
             row.teamName = g.HanNames[at(t)];
             const std::string& list = g.HanMembers[at(t)];
             row.memberNames.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
@@ -145,7 +142,7 @@ DutyViewRow withStoreTexts(const Store& store, const DutyViewRow& row, const Sub
     if (row.team >= 0 && row.team < g.RowCount) {
         out.teamName = g.HanNames[at(row.team)];
         try {
-            placeSubstitutes(out, g, subs, date);
+            placeSubstitutes(out, store, subs, date);
         } catch (const UserError&) {
             out.substitutes.clear();  // the store changed under the rows; the names say so
         }
@@ -164,22 +161,20 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
         } else if (memberIndex >= 0 && subs.names(row.group, static_cast<int64_t>(memberIndex) + 1)) {
             // Only where an entry names the member, as away or covering, do the marks differ
             // from the plain one.
-            // Serving in one's own place outweighs covering, and covering outweighs being away.
             const int64_t me = static_cast<int64_t>(memberIndex) + 1;
-            auto rank = [](PersonMark m) { return m == PersonMark::OnDuty ? 3 : m == PersonMark::Covering ? 2 : m == PersonMark::Away ? 1 : 0; };
-            auto mark = [&](PersonMark m, int64_t other) {
-                if (rank(m) > rank(row.mark)) row.mark = m, row.other = other;
-            };
-            forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) {
-                const int e = subs.find(row.group, date, n);
-                if (e < 0) {
-                    if (memberIndex >= 0 && n == me) mark(PersonMark::OnDuty, 0);
-                } else if (memberIndex >= 0 && n == me) {
-                    mark(PersonMark::Away, subs.entry(e).cover);
-                } else if (memberIndex >= 0 && subs.entry(e).cover == me) {
-                    mark(PersonMark::Covering, n);
-                }
-            });
+            const TeamDay day = teamDay(store, subs, row.group, HanIndex(g, r, rot.offset), date);
+            switch (day.part(me)) {
+                case TeamDay::Part::Own: row.mark = PersonMark::OnDuty; break;
+                case TeamDay::Part::Covering:
+                    row.mark = PersonMark::Covering;
+                    row.other = day.coveredBy(me).front();
+                    break;
+                case TeamDay::Part::Away:
+                    row.mark = PersonMark::Away;
+                    row.other = day.coverOf(me);
+                    break;
+                case TeamDay::Part::None: break;
+            }
         } else {
             // Every number is read, so a broken list fails whether or not the member is found.
             forEachMemberNumber(g, HanIndex(g, r, rot.offset), [&](int64_t n) {
@@ -252,19 +247,11 @@ std::optional<std::string> writeOnDutyText(const Store& store, Date date,
             } else {
                 const int t = HanIndex(g, r, rot.offset);
                 out += g.HanNames[at(t)];
-                if (subs.listMayName(gi, g.HanMembers[at(t)])) {
-                    forEachMemberNumber(g, t, [&](int64_t n) {
-                        out += '\t';
-                        const int e = subs.find(gi, date, n);
-                        if (e < 0) appendMemberName(out, store, n);
-                        else out += coverNameText(store, subs.entry(e).cover, n);
-                    });
-                } else {
-                    forEachMemberNumber(g, t, [&](int64_t n) {
-                        out += '\t';
-                        appendMemberName(out, store, n);
-                    });
-                }
+                forEachServedPlace(store, subs, gi, t, date, [&](int, const ServedPlace& p) {
+                    out += '\t';
+                    if (p.entry < 0) appendMemberName(out, store, p.listed);
+                    else out += coverNameText(store, p.serving, p.listed);
+                });
             }
             out += '\n';
         } catch (const UserError&) {

@@ -26,7 +26,7 @@ struct DutyViewRow {
     std::string teamName;      // empty before the start (the window shows its own text)
     std::vector<std::string> memberNames;
     // The places in the team's list whose member is away that day, taken by a substitute: the
-    // name at `position` of memberNames then reads "B（代理：A）" (coverNameText). Empty when
+    // name at `position` of memberNames then reads "B（A の代理）" (coverNameText). Empty when
     // no substitute touches the row.
     struct Place {
         int position = 0;
@@ -102,7 +102,7 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
 // The rows of the view by duty as text, built straight from the store without the rows
 // (rotamint-cli on-duty): tab-separated lines ending in LF, one per row before the first error:
 // title, duty, team text, then one field per member name ("開始日以前です" before the start, with
-// no member fields; a substitute as "B（代理：A）" in A's place).
+// no member fields; a substitute as "B（A の代理）" in A's place).
 // Shift_JIS. Handed to sink in pieces of whole lines (about 64 KiB each) as
 // they are made; returns the error that stopped them.
 std::optional<std::string> writeOnDutyText(const Store& store, Date date,

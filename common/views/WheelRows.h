@@ -53,7 +53,7 @@ std::string wheelDescription(const TobData& group, WheelState state, const Wheel
                              const std::array<std::string, kMemberSlots>& memTable);
 
 // The day's substitutes of the group as the viewer lists them under the wheel (the wheel itself
-// shows the teams): one Shift_JIS line per place taken, "<duty>: B（代理：A）", in row order and
+// shows the teams): one Shift_JIS line per place taken, "<duty>: B（A の代理）", in row order and
 // in the order of the team's list. A row without a duty name is no duty and lists none, as in the
 // views. Empty when the state shows no names, or the group has no substitute that day.
 std::vector<std::string> wheelSubstituteLines(const Store& store, int groupIndex, Date date, WheelState state,

@@ -39,7 +39,7 @@ def main():
                 b.check(code == 200, "%s: %d %r" % (path, code, body[:200]))
                 b.check(headers["content-type"] == "text/calendar; charset=utf-8", headers)
                 b.check(body == expected, "%s differs from rotamint-cli ics %d" % (path, n))
-        b.check(b"\xef\xbc\x88\xe4\xbb\xa3\xe7\x90\x86\xef\xbc\x89" in board.get("/feeds/members/5.ics")[2],
+        b.check(" の代理）".encode() in board.get("/feeds/members/5.ics")[2],
                 "the substitute's feed holds the day it covers")
 
         # on-duty: the JSON's lines are the command's lines; the structured fields say who serves.

@@ -94,7 +94,7 @@ url = "http://127.0.0.1:%(port)d/feeds/members/%(member)d.ics"
         after, files_after = local_events(local)
         exported_after = events_of([b.cli_ics(data, member, status)])
         b.check(after.keys() == exported_after.keys(), "after the substitute: the export's events")
-        covering = [c for c in after if "\uff08\u4ee3\u7406\uff09" in c[0]]
+        covering = [c for c in after if " の代理）" in c[0]]
         b.check(covering, "the substitute's days are in the calendar")
         kept = [c for c in synced if c in after]
         b.check(len(kept) == len(synced), "the member's own duties stay: %d of %d" % (len(kept), len(synced)))

@@ -1,7 +1,7 @@
 // The iCalendar text compared byte for byte with golden files.
 //
 // Each folder tests/data/golden/<case>/ that holds a list ics.txt is a case: its TobanData/ is
-// loaded, and ics.txt names the exports, one a line:
+// loaded (with its daiko.txt, when it has one), and ics.txt names the exports, one a line:
 //   now 2024/01/02 03:04:05     DTSTAMP (UTC) of the exports below
 //   ics <member> <from> <to>    member number (1-based), dates as YYYY-MM-DD
 // and the text of each is expected/ics_<member>_<from>_<to>.ics. (The list and the update rule:
@@ -13,6 +13,7 @@
 #include "files/CalendarFile.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
+#include "files/SubstituteFile.h"
 
 namespace rotamint::cli {
 namespace {
@@ -28,7 +29,7 @@ TEST(IcsGolden, EveryCaseMatchesItsExpectedFileByteForByte) {
         SCOPED_TRACE(dir.filename().string());
         auto store = std::make_unique<Store>();
         store->InitBlank(Date::fromCivil(2026, 12, 1));
-        for (auto load : {&CalLoad, &MemLoad, &TobLoad}) ASSERT_TRUE(load(*store, dir / "TobanData", LoadMode::Repair).ok());
+        for (auto load : {&CalLoad, &MemLoad, &TobLoad, &SubLoad}) ASSERT_TRUE(load(*store, dir / "TobanData", LoadMode::Repair).ok());
         const int exports = test::forEachExport(
             dir / "ics.txt",
             [&](const std::string& kind, std::istringstream& words, const std::string& line, const DateTime& now) {

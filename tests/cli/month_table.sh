@@ -42,6 +42,26 @@ assert ws.print_title_rows == "$4:$4", ws.print_title_rows
 assert wb["会議室管理"]["C4"].value == "予約受付"
 PY
 
+## With substitutes: the workbook and the PDF name who serves, and for whom, as the views do.
+subs="$(dirname "$0")/../data/golden/substitutes/TobanData"
+[ "$(code "$cli" --data "$subs" month-table --today 2026-04-08 掃除当番 2026-04 -o "$work/subs.xlsx")" = 0 ] || fail "xlsx with substitutes: $(cat "$work/err.txt")"
+/usr/bin/python3 - "$work/subs.xlsx" <<'PY' || fail "workbook with substitutes"
+import datetime, sys
+import openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["掃除当番"]
+cells = {r[0].value: [c.value for c in r[2:]] for r in ws.iter_rows(min_row=5)}
+apr15 = cells[datetime.datetime(2026, 4, 15)]
+assert apr15[2] == "A班：田中 美咲（佐藤 太郎 の代理）、鈴木 花子、高橋 健一", apr15
+assert cells[datetime.datetime(2026, 4, 16)][2] == "A班：佐藤 太郎、鈴木 花子、高橋 健一"
+apr21 = cells[datetime.datetime(2026, 4, 21)]
+assert apr21[3] == "C班：加藤 あかり（山本 大輔 の代理）、中村 由美、小林 拓海", apr21
+assert apr21[4] == "D班：佐々木 恵（加藤 あかり の代理）、吉田 ケンジ、山田 ルーシー", apr21
+PY
+if [ -x "$(dirname "$cli")/rotamint-print" ]; then
+  [ "$(code "$cli" --data "$subs" month-table --today 2026-04-08 掃除当番 2026-04 -o "$work/subs.pdf")" = 0 ] || fail "pdf with substitutes: $(cat "$work/err.txt")"
+  pdftotext -raw "$work/subs.pdf" - | tr -d ' \n' | grep -q '田中美咲（佐藤太郎の代理）' || fail "pdf lacks the substitute"
+fi
+
 ## The PDF (drawn by rotamint-print beside the command line, built with the windows): one A4 page for April's 掃除当番, with its dates, duties and names.
 if [ -x "$(dirname "$cli")/rotamint-print" ]; then
 [ "$(code mt 掃除当番 2026-04 -o "$work/april.pdf")" = 0 ] || fail "pdf: $(cat "$work/err.txt")"

@@ -68,7 +68,7 @@ std::vector<DutyStretch> naiveStretches(const Store& s, int memberIndex, Date fr
                                       HanIndex(g, r, RotationAt(g, cal, d).offset) == t;
                     if (!held) close();
                     else if (open) open->last = d;
-                    else open = DutyStretch{gi, r, t, d, d};
+                    else open = DutyStretch{gi, r, t, d, d, false, {}};
                 }
                 close();
             }
@@ -148,10 +148,10 @@ TEST(DutyRange, StretchesAreTakenWholeAndSplitByHolidaysAndTeams) {
     test::exampleGroup(s, 2, 1);
     const auto st = memberStretches(s, 0, ymd(2005, 4, 5), ymd(2005, 4, 11));
     const std::vector<DutyStretch> want = {
-        {0, 0, 0, ymd(2005, 4, 4), ymd(2005, 4, 5)},  // began before --from: taken whole
-        {0, 2, 0, ymd(2005, 4, 6), ymd(2005, 4, 7)},
-        {0, 1, 0, ymd(2005, 4, 8), ymd(2005, 4, 8)},  // the weekend ends it
-        {0, 1, 0, ymd(2005, 4, 11), ymd(2005, 4, 11)},
+        {0, 0, 0, ymd(2005, 4, 4), ymd(2005, 4, 5), false, {}},  // began before --from: taken whole
+        {0, 2, 0, ymd(2005, 4, 6), ymd(2005, 4, 7), false, {}},
+        {0, 1, 0, ymd(2005, 4, 8), ymd(2005, 4, 8), false, {}},  // the weekend ends it
+        {0, 1, 0, ymd(2005, 4, 11), ymd(2005, 4, 11), false, {}},
     };
     EXPECT_EQ(st, want);
     EXPECT_TRUE(memberStretches(s, 0, ymd(2005, 4, 9), ymd(2005, 4, 10)).empty());  // a weekend only

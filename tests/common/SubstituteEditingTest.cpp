@@ -107,8 +107,13 @@ TEST(SubstituteEditing, ASwapIsBothEntriesOrNeither) {
         }
         ASSERT_TRUE(r.changed()) << r.refusal->text;
         EXPECT_EQ(r.entries, (std::vector<int>{2, 3}));
-        EXPECT_EQ(s->Subs.entries[2], entry("掃除当番", c.day1, c.day1, 1, 5, "通院"));
-        EXPECT_EQ(s->Subs.entries[3], entry("掃除当番", c.returnDay, c.returnDay, 5, 1, "通院"));
+        // The two days are one swap: linked by a number of their own.
+        Substitute away = entry("掃除当番", c.day1, c.day1, 1, 5, "通院"), back = entry("掃除当番", c.returnDay, c.returnDay, 5, 1, "通院");
+        away.swap = back.swap = 1;
+        EXPECT_EQ(s->Subs.entries[2], away);
+        EXPECT_EQ(s->Subs.entries[3], back);
+        EXPECT_EQ(swapPartner(s->Subs, 2), 3);
+        EXPECT_EQ(swapPartner(s->Subs, 3), 2);
     }
     // E's own entry on the 25th stands in the way of E's return day there.
     auto s = editStore();
@@ -184,5 +189,114 @@ TEST(SubstituteEditing, AListedPlaceNamesTheTeamsMemberAndTheEntryCoveringIt) {
         if (!p) continue;
         EXPECT_EQ(p->listed, *c.listed);
         EXPECT_EQ(p->entry, c.entry);
+    }
+}
+
+TEST(SubstituteEditing, ASwapStaysOneThingInTheFileTheListAndARemoval) {
+    auto s = editStore();
+    ASSERT_TRUE(addSwap(*s, entry("日直", ymd(2005, 4, 4), ymd(2005, 4, 4), 1, 2), ymd(2005, 4, 5)).changed());
+    ASSERT_TRUE(addSubstitute(*s, entry("日直", ymd(2005, 4, 20), ymd(2005, 4, 20), 2, 3)).changed());
+    ASSERT_TRUE(addSwap(*s, entry("日直", ymd(2005, 4, 6), ymd(2005, 4, 6), 1, 2), ymd(2005, 4, 7)).changed());
+    // The next swap takes the next number; a plain entry has none.
+    EXPECT_EQ(s->Subs.entries[4].swap, 2);
+    EXPECT_EQ(swapPartner(s->Subs, 0), -1);
+    EXPECT_EQ(swapPartner(s->Subs, 3), -1);
+    EXPECT_EQ(substituteListRows(s->Subs),
+              (std::vector<SubListRow>{{0, -1}, {1, 2}, {3, -1}, {4, 5}}));
+
+    // The file keeps the link; an older file (no key) reads as before, and so does a title that
+    // holds the key.
+    std::string bytes = substituteBytes(s->Subs);
+    EXPECT_NE(bytes.find(S("[本人]:1[代理]:2[交代]:1[グループ]:日直\r\n")), std::string::npos);
+    SubTable back;
+    StoreFile state;
+    readSubstituteBytes(bytes, back, state);
+    EXPECT_TRUE(state.notKept.empty());
+    EXPECT_EQ(back.entries, s->Subs.entries);
+    const std::string old = S("[日付]:2005/04/04[まで]:2005/04/04[本人]:1[代理]:2[グループ]:日直[交代]:1\r\n"
+                              "[日付]:2005/04/05[まで]:2005/04/05[本人]:2[代理]:1[メモ]:x[グループ]:日直\r\n");
+    readSubstituteBytes(old, back, state);
+    ASSERT_EQ(back.entries.size(), 2u);
+    EXPECT_EQ(back.entries[0].group, S("日直[交代]:1"));
+    EXPECT_EQ(back.entries[0].swap, 0);
+    EXPECT_EQ(substituteBytes(back), old);
+    readSubstituteBytes(S("[日付]:2005/04/04[まで]:2005/04/04[本人]:1[代理]:2[交代]:x[グループ]:日直\r\n"), back, state);
+    EXPECT_TRUE(back.entries.empty());
+    ASSERT_EQ(state.notKept.size(), 1u);
+
+    // Removing either day of a swap takes both; removing one day alone leaves the other unlinked.
+    auto t = editStore();
+    t->Subs = s->Subs;
+    ASSERT_TRUE(removeSwap(*t, 5).changed());
+    EXPECT_EQ(t->Subs.entries.size(), 4u);
+    EXPECT_EQ(substituteListRows(t->Subs), (std::vector<SubListRow>{{0, -1}, {1, 2}, {3, -1}}));
+    ASSERT_TRUE(removeSwap(*t, 0).changed());  // a plain entry: itself
+    ASSERT_TRUE(removeSubstitute(*t, 0).changed());
+    EXPECT_EQ(swapPartner(t->Subs, 0), -1);
+    EXPECT_EQ(substituteListRows(t->Subs), (std::vector<SubListRow>{{0, -1}, {1, -1}}));
+    // A change of one day keeps its link.
+    ASSERT_TRUE(changeSubstitute(*s, 4, entry("日直", ymd(2005, 4, 8), ymd(2005, 4, 8), 1, 2)).changed());
+    EXPECT_EQ(swapPartner(s->Subs, 4), 5);
+}
+
+TEST(SubstituteEditing, TheReturnDayPassesDaysThatEntriesAlreadyTake) {
+    // 当直 goes to A (team P) and B (team Q) on alternate days from Monday 2005-04-04 (weekends
+    // counted, never proposed): a swap of A's 4th with B proposes B's next day, the 5th, unless an
+    // entry already takes it.
+    struct Case {
+        const char* what;
+        std::vector<Substitute> entries;
+        Date expected;
+    };
+    const Case cases[] = {
+        {"nothing in the way", {}, ymd(2005, 4, 5)},
+        {"B is away on the 5th (a swap would overlap)", {entry("当直", ymd(2005, 4, 5), ymd(2005, 4, 5), 2, 3)}, ymd(2005, 4, 7)},
+        {"A is away on the 5th", {entry("当直", ymd(2005, 4, 5), ymd(2005, 4, 5), 1, 3)}, ymd(2005, 4, 7)},
+        {"A already covers someone on the 5th and the 7th",
+         {entry("当直", ymd(2005, 4, 5), ymd(2005, 4, 5), 3, 1), entry("当直", ymd(2005, 4, 7), ymd(2005, 4, 7), 4, 1)},
+         ymd(2005, 4, 11)},
+        {"an entry in another group is no hindrance", {entry("掃除当番", ymd(2005, 4, 5), ymd(2005, 4, 5), 1, 3)}, ymd(2005, 4, 5)},
+        {"A's cover on the 5th was given to another by a later entry",
+         {entry("当直", ymd(2005, 4, 5), ymd(2005, 4, 5), 3, 1), entry("当直", ymd(2005, 4, 5), ymd(2005, 4, 5), 3, 4)},
+         ymd(2005, 4, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = editStore();
+        addGroup(*s, "当直", ymd(2005, 4, 4), 1, kUnitDays, 0, {{"X", "P", "1"}, {"", "Q", "2"}});
+        s->Subs.entries = c.entries;
+        EXPECT_EQ(proposeReturnDay(*s, 2, 1, 2, ymd(2005, 4, 5)), c.expected);
+    }
+}
+
+TEST(SubstituteEditing, ACoverWhoAlreadyServesThatDayIsFound) {
+    // Every day A, B and C serve in 掃除当番 and A and B in 日直; D and E are free.
+    const Date d = ymd(2005, 4, 6);
+    struct Case {
+        const char* what;
+        std::vector<Substitute> before;
+        Substitute e;
+        int ignore;
+        std::optional<Date> sameGroup;
+        std::vector<std::pair<int, Date>> otherGroups;
+    };
+    const Case cases[] = {
+        {"a free cover", {}, entry("掃除当番", d, d, 3, 4), -1, std::nullopt, {}},
+        {"a cover on duty in the group", {}, entry("掃除当番", d, d.addDays(2), 3, 1), -1, d, {{1, d}}},
+        {"a cover on duty in another group only", {}, entry("日直", d, d, 1, 3), -1, std::nullopt, {{0, d}}},
+        {"a cover already covering someone in the group",
+         {entry("掃除当番", d, d, 1, 5)}, entry("掃除当番", d, d, 3, 5), -1, d, {}},
+        {"a change is not in its own way", {entry("掃除当番", d, d, 3, 5)}, entry("掃除当番", d, d, 3, 5), 1, std::nullopt, {}},
+        {"a cover away from the group that day serves nowhere there",
+         {entry("掃除当番", d, d, 1, 4)}, entry("掃除当番", d, d, 3, 1), -1, std::nullopt, {{1, d}}},
+        {"no day on which A holds a duty", {}, entry("掃除当番", d, d, 4, 1), -1, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = editStore();
+        for (const Substitute& e : c.before) s->Subs.entries.push_back(e);
+        const CoverClash clash = coverClash(*s, c.e, c.ignore);
+        EXPECT_EQ(clash.sameGroup, c.sameGroup);
+        EXPECT_EQ(clash.otherGroups, c.otherGroups);
     }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <tuple>
 
 #include "editing/MemberEditing.h"
 #include "files/CalendarFile.h"
@@ -10,6 +12,8 @@
 #include "files/MemberFile.h"
 #include "files/SubstituteFile.h"
 #include "rotation/DutyRange.h"
+#include "rotation/Rotation.h"
+#include "rotation/TeamMembers.h"
 #include "substitutes/Substitutes.h"
 #include "views/ViewRows.h"
 #include "DutyLines.h"
@@ -58,23 +62,23 @@ TEST(Substitutes, TheRuleInTheViewsAndOnDuty) {
         {"a range covers its inner day",
          {sub("G", apr4.addDays(1), apr4.addDays(3), 1, 4)},
          apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tD（代理：A）\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tD（A の代理）\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
         {"a range ends on its last day", {sub("G", apr4, apr4.addDays(1), 1, 4)}, apr4.addDays(2), plain5},
         {"a member on two teams, twice in one: every place taken, in the named group only",
          {sub("T", apr4.addDays(2), apr4.addDays(2), 1, 3)},
          apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tC（代理：A）\tD\tC（代理：A）\n"
-         "T\tY\tQ\tC（代理：A）\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tC（A の代理）\tD\tC（A の代理）\n"
+         "T\tY\tQ\tC（A の代理）\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
         {"a month group", {sub("M", apr4.addDays(2), apr4.addDays(2), 2, 5)}, apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tE（代理：B）\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tE（B の代理）\n"},
         {"the later of two overlapping entries wins",
          {sub("G", apr4, apr4.addDays(9), 1, 4), sub("G", apr4.addDays(2), apr4.addDays(2), 1, 5)},
          apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tE（代理：A）\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tE（A の代理）\nG\tD2\tH1\tB\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
         {"a title with spaces of either width names the group",
          {sub(" G　", apr4.addDays(2), apr4.addDays(2), 2, 4)},
          apr4.addDays(2),
-         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tD（代理：B）\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
+         "G\tD0\tH2\tC\nG\tD1\tH0\tA\nG\tD2\tH1\tD（B の代理）\nT\tX\tP\tA\tD\tA\nT\tY\tQ\tA\tE\nM\tZ0\tM0\tA\nM\tZ1\tM1\tB\n"},
         {"an unknown group changes nothing", {sub("H", apr4, apr4.addDays(9), 1, 4)}, apr4.addDays(2), plain5},
         {"before the start nothing is shown to replace",
          {sub("G", ymd(2005, 4, 1), ymd(2005, 4, 3), 1, 4)},
@@ -149,7 +153,140 @@ TEST(Substitutes, StretchesLeaveOutAwayDaysAndAddCoveredOnes) {
     auto d = memberStretches(*s, 3, ymd(2005, 4, 4), ymd(2005, 4, 6));
     std::erase_if(d, [](const DutyStretch& st) { return st.group != 0; });  // D's own team is in T
     ASSERT_EQ(d.size(), 1u);
-    EXPECT_EQ(d[0], (DutyStretch{0, 2, 0, ymd(2005, 4, 5), ymd(2005, 4, 5), true}));
+    EXPECT_EQ(d[0], (DutyStretch{0, 2, 0, ymd(2005, 4, 5), ymd(2005, 4, 5), true, {1}}));
+}
+
+namespace {
+
+// The rule written out the plain way, apart from the index and the fast paths: on a day, in a
+// named row, each place of the listed team is served by the cover of the latest entry naming
+// that place's member, group and day, else by the member; a member who serves in one or more
+// places of the row holds one duty-day there.
+struct ModelDuty {
+    int group, row, team;
+    Date day;
+    std::vector<int64_t> serving;  // distinct
+    std::vector<std::pair<int64_t, int64_t>> places;  // listed, serving
+};
+std::vector<ModelDuty> modelDuties(const Store& s, Date from, Date to) {
+    std::vector<ModelDuty> out;
+    const RotationIndex cal(s);
+    for (int g = 0; g < s.TobCount; ++g) {
+        const TobData& group = s.TobTable[static_cast<size_t>(g)];
+        for (Date d = from; d <= to; d = d.addDays(1)) {
+            if (d < group.StartDate || !cal.isLoaded(d)) continue;
+            const Rotation rot = RotationAt(group, cal, d);
+            for (int r = 0; r < group.RowCount; ++r) {
+                if (group.TobanNames[static_cast<size_t>(r)].empty()) continue;
+                ModelDuty duty{g, r, HanIndex(group, r, rot.offset), d, {}, {}};
+                for (const int64_t n : teamMemberNumbers(group, duty.team)) {
+                    int64_t serving = n;
+                    for (const Substitute& e : s.Subs.entries)
+                        if (substituteGroupIndex(s, e.group) == g && e.absent == n && e.from <= d && d <= e.to) serving = e.cover;
+                    duty.places.emplace_back(n, serving);
+                    if (std::find(duty.serving.begin(), duty.serving.end(), serving) == duty.serving.end())
+                        duty.serving.push_back(serving);
+                }
+                out.push_back(std::move(duty));
+            }
+        }
+    }
+    return out;
+}
+
+bool listedIn(const ModelDuty& d, int64_t m) {
+    for (const auto& [listed, serving] : d.places)
+        if (listed == m && serving == m) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Substitutes, EveryOutputAgreesWithThePlainRule) {
+    // Fixed cases first, where the outputs once disagreed, then seeded random folders.
+    const Date wed = ymd(2005, 4, 6);
+    struct Case {
+        const char* what;
+        std::vector<Substitute> entries;
+    };
+    std::vector<Case> cases = {
+        {"covering two people in one duty on one day is one duty-day", {sub("T", wed, wed, 1, 3), sub("T", wed, wed, 4, 3)}},
+        {"away in one place and covering another's place in the same duty is serving",
+         {sub("T", wed, wed, 1, 2), sub("T", wed, wed, 4, 1)}},
+        {"covering someone in one's own team", {sub("G", wed, wed.addDays(3), 1, 2), sub("T", wed, wed, 5, 4)}},
+        {"a later entry takes the place from an earlier cover", {sub("G", wed, wed.addDays(5), 2, 4), sub("G", wed, wed, 2, 5)}},
+        {"a month group and a weekend", {sub("M", wed, wed.addDays(4), 2, 3), sub("G", wed.addDays(3), wed.addDays(4), 3, 1)}},
+    };
+    std::mt19937 rng(26);
+    for (int k = 0; k < 12; ++k) {
+        Case c{"random", {}};
+        const int n = 1 + static_cast<int>(rng() % 30);
+        for (int i = 0; i < n; ++i) {
+            const Date from = ymd(2005, 4, 1).addDays(static_cast<int32_t>(rng() % 20));
+            const int32_t a = static_cast<int32_t>(1 + rng() % 5);
+            int32_t b = static_cast<int32_t>(1 + rng() % 5);
+            if (b == a) b = b % 5 + 1;
+            c.entries.push_back(sub(rng() % 3 == 0 ? "G" : rng() % 2 ? "T" : "M", from,
+                                    from.addDays(static_cast<int32_t>(rng() % 4)), a, b));
+        }
+        cases.push_back(std::move(c));
+    }
+    const Date from = ymd(2005, 4, 4), to = ymd(2005, 4, 24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = subStore();
+        s->Subs.entries = c.entries;
+        const std::vector<ModelDuty> model = modelDuties(*s, from, to);
+        const RotationIndex cal(*s);
+        const DutyTally tally = tallyDuties(*s, from, to);
+        for (int m = 1; m <= 5; ++m) {
+            SCOPED_TRACE(m);
+            // tally: one duty-day per duty the member serves in, per group and kind of day.
+            std::vector<DutyCount> counts(3);
+            // ics: the days of the member's stretches, own or covering.
+            std::set<std::tuple<int, int, int32_t, bool>> days;
+            for (const ModelDuty& d : model) {
+                if (std::find(d.serving.begin(), d.serving.end(), m) == d.serving.end()) continue;
+                const bool holiday = s->CalTable[static_cast<size_t>(cal.position(d.day))].Holiday == 1;
+                (holiday ? counts[static_cast<size_t>(d.group)].holiday : counts[static_cast<size_t>(d.group)].working)++;
+                if (!holiday) days.emplace(d.group, d.row, d.day.serial(), !listedIn(d, m));
+            }
+            EXPECT_EQ(tally.counts[static_cast<size_t>(m - 1)], counts);
+            std::set<std::tuple<int, int, int32_t, bool>> stretchDays;
+            for (const DutyStretch& st : memberStretches(*s, m - 1, from, to))
+                for (Date d = std::max(st.first, from); d <= std::min(st.last, to); d = d.addDays(1))
+                    EXPECT_TRUE(stretchDays.emplace(st.group, st.row, d.serial(), st.covering).second) << d.text();
+            EXPECT_EQ(stretchDays, days);
+            // The view by person marks the member where the member serves.
+            for (Date d = from; d <= to; d = d.addDays(1)) {
+                const auto rows = personViewRows(*s, d, m - 1).rows;
+                for (const ModelDuty& md : model) {
+                    if (!(md.day == d)) continue;
+                    const bool serves = std::find(md.serving.begin(), md.serving.end(), m) != md.serving.end();
+                    for (const PersonViewRow& row : rows)
+                        if (row.group == md.group && row.row == md.row) {
+                            EXPECT_EQ(row.mark == PersonMark::OnDuty || row.mark == PersonMark::Covering, serves)
+                                << d.text() << " " << md.group << "/" << md.row;
+                        }
+                }
+            }
+        }
+        // The view by duty and on-duty name who serves in every place.
+        for (Date d = from; d <= to; d = d.addDays(1)) {
+            const auto rows = dutyViewRows(*s, d).rows;
+            for (const ModelDuty& md : model) {
+                if (!(md.day == d)) continue;
+                for (const DutyViewRow& row : rows) {
+                    if (row.group != md.group || row.row != md.row) continue;
+                    ASSERT_EQ(row.memberNames.size(), md.places.size());
+                    for (size_t i = 0; i < md.places.size(); ++i) {
+                        const auto [listed, serving] = md.places[i];
+                        EXPECT_EQ(row.memberNames[i], listed == serving ? memberNameText(*s, listed) : coverNameText(*s, serving, listed));
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(Substitutes, TheLookupAgreesWithTheLinearRule) {
@@ -203,7 +340,7 @@ TEST(Substitutes, NoTeamThatNamesSomeoneAwayIsPassedOver) {
     s->Subs.entries = {sub("G", day, day, 1, 4)};
     const std::string plain = onDuty(*s, day);
     s->TobTable[0].HanMembers[0] = "0001";
-    EXPECT_NE(plain.find("D（代理：A）"), std::string::npos);
+    EXPECT_NE(plain.find("D（A の代理）"), std::string::npos);
     EXPECT_EQ(onDuty(*s, day), plain);
 }
 

@@ -129,8 +129,8 @@ TEST(WheelSubstitutes, ListsThePlacesTakenThatDay) {
     };
     f.store->Subs.present = f.store->Subs.loaded = true;
     EXPECT_EQ(wheelSubstituteLines(*f.store, 0, d6, f.check(d6), f.rows),
-              (std::vector<std::string>{S("教室: 佐藤（代理：鈴木）"), S("教室: 鈴木（代理：高橋）"),
-                                        S("階段: 高橋（代理：佐藤）")}));
+              (std::vector<std::string>{S("教室: 佐藤（鈴木 の代理）"), S("教室: 鈴木（高橋 の代理）"),
+                                        S("階段: 高橋（佐藤 の代理）")}));
 
     struct Case {
         const char* what;

@@ -1,5 +1,6 @@
 // Substitutes and swaps in the main window, with real input: a member's menu in the view by
 // duty, the swap dialog, the list's save, and what the views show afterwards.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QComboBox>
@@ -8,18 +9,24 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "DatePicker.h"
 #include "MainTestSupport.h"
+#include "MonthTablePainter.h"
+#include "MonthTablePrinting.h"
 #include "SubstituteDialogs.h"
 #include "Toban.h"
 #include "TobanView1Frame.h"
 #include "TobanView2Frame.h"
 #include "UiText.h"
 #include "substitutes/SubstituteEditing.h"
+#include "views/MonthTable.h"
 #include "text/Codec.h"
 
 using namespace rotamint;
@@ -100,10 +107,10 @@ private slots:
         QCOMPARE(child<ui::DatePicker>(dialog, "SubFrom")->date(), Date::fromCivil(2026, 4, 15));
         auto* ok = child<QPushButton>(dialog, "SubOk");
         QVERIFY(!ok->isEnabled());  // no one chosen yet
-        // 田中 is the fourth member: four steps down from no choice.
+        // 田中 is the fourth member, the third choice: 佐藤, who is away, is none.
         auto* cover = child<QComboBox>(dialog, "SubCover");
         QTRY_VERIFY(cover->hasFocus());
-        for (int i = 0; i < 4; ++i) QTest::keyClick(cover, Qt::Key_Down);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(cover, Qt::Key_Down);
         QCOMPARE(cover->currentText(), QStringLiteral("田中"));
         QCOMPARE(child<ui::DatePicker>(dialog, "SubReturn")->date(), Date::fromCivil(2026, 4, 17));
         QVERIFY(!child<QLabel>(dialog, "SubReturnHint")->text().isEmpty());
@@ -112,23 +119,22 @@ private slots:
         QTRY_VERIFY(!dialog->isVisible());
 
         QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
-        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
         QCOMPARE(toilet->TV1List->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("田中、佐藤 の代理"));
         QVERIFY(toilet->TV1List->item(0)->foreground() != toilet->TV1List->item(1)->foreground());
 
-        // The list shows both entries; its save is the group save, with its question.
+        // The list shows the swap as one entry with its two days; its save is the group save,
+        // with its question.
         click(child<QPushButton>(w.get(), "SubListButton"));
         auto* list = child<SubstituteListDialog>(w.get(), "SubstituteList");
         QTRY_VERIFY(list->isVisible());
         auto* table = child<QTableWidget>(list, "SubTable");
-        QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/04/15"));
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/04/15・2026/04/17（交代）"));
         QCOMPARE(table->item(0, 2)->text(), QStringLiteral("トイレ"));
         QCOMPARE(table->item(0, 3)->text(), QStringLiteral("佐藤"));
-        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("2026/04/17"));
-        QCOMPARE(table->item(1, 2)->text(), QStringLiteral("廊下"));
-        QCOMPARE(table->item(1, 4)->text(), QStringLiteral("佐藤"));
-        QCOMPARE(table->item(1, 5)->text(), QStringLiteral("出張"));
+        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("田中"));
+        QCOMPARE(table->item(0, 5)->text(), QStringLiteral("出張"));
         QCOMPARE(child<QLabel>(list, "SubListMarker")->text(), QStringLiteral("変更あり"));
         boxes.clear();
         click(child<QPushButton>(list, "SubListSave"));
@@ -137,19 +143,19 @@ private slots:
         QCOMPARE(marker(*w, "Info3")->text(), QString());
         QCOMPARE(child<QLabel>(list, "SubListMarker")->text(), QString());
         QCOMPARE(dir.readFile("daiko.txt"),
-                 sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[メモ]:出張[グループ]:掃除当番\r\n"
-                    "[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:1[メモ]:出張[グループ]:掃除当番\r\n"));
+                 sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[交代]:1[メモ]:出張[グループ]:掃除当番\r\n"
+                    "[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:1[交代]:1[メモ]:出張[グループ]:掃除当番\r\n"));
         list->close();
 
         // Read back by a new window: both days, and the person view's marks.
         w.reset();
         auto again = openWindow(boxes);
-        QCOMPARE(lines(dutyFrame(*again, 1)->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(lines(dutyFrame(*again, 1)->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
         auto* picker = child<ui::DatePicker>(again.get(), "DateTimePicker1");
         picker->setDate(Date::fromCivil(2026, 4, 17));
         emit picker->closeUp();
         QCOMPARE(dutyFrame(*again, 0)->TV1P2->text(), QStringLiteral("廊下"));
-        QCOMPARE(lines(dutyFrame(*again, 0)->TV1List), (QStringList{"高橋", "佐藤（代理：田中）"}));
+        QCOMPARE(lines(dutyFrame(*again, 0)->TV1List), (QStringList{"高橋", "佐藤（田中 の代理）"}));
 
         clickTab(*again, 1);
         auto* person = child<QComboBox>(again.get(), "ComboBox2");
@@ -176,10 +182,10 @@ private slots:
         showDate(apr17);
         QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"高橋", "田中"}));
         QVERIFY(w->changeSubstitutes([&](Store& s) { return addSubstitute(s, {sj("掃除当番"), apr17, apr17, 3, 1, {}}); }));
-        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（代理：高橋）", "田中"}));
+        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（高橋 の代理）", "田中"}));
         showDate(apr16);
         showDate(apr17);
-        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（代理：高橋）", "田中"}));
+        QCOMPARE(lines(dutyFrame(*w, 0)->TV1List), (QStringList{"佐藤（高橋 の代理）", "田中"}));
         QVERIFY(w->changeSubstitutes([](Store& s) { return removeSubstitute(s, 0); }));
         showDate(apr16);
         showDate(apr17);
@@ -193,7 +199,7 @@ private slots:
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
         TFrame2* toilet = dutyFrame(*w, 1);
-        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
         rightClickLine(toilet->TV1List, 0);
         QMenu* menu = openMenu();
         QVERIFY(menu != nullptr);
@@ -210,10 +216,170 @@ private slots:
         QCOMPARE(dir.readFile("daiko.txt"), sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除　当番\r\n"));
     }
 
+    void aSwapIsCancelledWholeUnlessOneDayIsChosen() {
+        // 取り消す on either day of a swap asks; はい (the default) takes both days, いいえ this one.
+        const std::string swap = sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[交代]:1[グループ]:掃除当番\r\n"
+                                   "[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:1[交代]:1[グループ]:掃除当番\r\n");
+        for (const auto answer : {ui::BoxAnswer::Yes, ui::BoxAnswer::No, ui::BoxAnswer::Cancel}) {
+            DataDir dir;
+            writeData(dir);
+            dir.writeFile("daiko.txt", swap);
+            ui::ScriptedMessageBoxes boxes;
+            auto w = openWindow(boxes);
+            TFrame2* toilet = dutyFrame(*w, 1);
+            QCOMPARE(lines(toilet->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
+            rightClickLine(toilet->TV1List, 0);
+            QMenu* menu = openMenu();
+            QVERIFY(menu != nullptr);
+            boxes.clear();
+            boxes.answer(answer);
+            clickAction(menu, menuAction(menu, "SubCancelAction"));
+            QTRY_COMPARE(boxes.shown().size(), size_t{1});
+            QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("両方の日を取り消しますか")));
+            QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("2026/04/17")));
+            const size_t left = answer == ui::BoxAnswer::Yes ? 0 : answer == ui::BoxAnswer::No ? 1 : 2;
+            QCOMPARE(w->store().Subs.entries.size(), left);
+            if (left == 1) QCOMPARE(w->store().Subs.entries[0].from, Date::fromCivil(2026, 4, 17));
+            QCOMPARE(lines(toilet->TV1List), answer == ui::BoxAnswer::Cancel ? (QStringList{"田中（佐藤 の代理）", "鈴木"})
+                                                                             : (QStringList{"佐藤", "鈴木"}));
+        }
+    }
+
+    void theDialogOffersNoCoverWhoServesInTheGroupThatDay() {
+        DataDir dir;
+        writeData(dir);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        TFrame2* toilet = dutyFrame(*w, 1);
+        clickLine(toilet->TV1List, 0);
+        QTest::keyClick(toilet->TV1List, Qt::Key_Menu);
+        QMenu* menu = openMenu();
+        QVERIFY(menu != nullptr);
+        clickAction(menu, menuAction(menu, "SubAddAction"));
+        auto* dialog = child<SubstituteDialog>(w.get(), "SubstituteDialog");
+        QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
+        auto* cover = child<QComboBox>(dialog, "SubCover");
+        // 佐藤, who is away, is no choice; 伊藤 holds 廊下 that day and is refused, with the reason.
+        QCOMPARE(cover->count(), 5);
+        QCOMPARE(cover->findText(QStringLiteral("佐藤")), -1);
+        cover->setCurrentIndex(cover->findText(QStringLiteral("伊藤")));
+        boxes.clear();
+        click(child<QPushButton>(dialog, "SubOk"));
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("伊藤 は 2026/04/15 にこの当番グループ（掃除当番）の当番をすでにしています")));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(w->store().Subs.entries.size(), size_t{0});
+        // Choosing 佐藤 as the one away leaves 佐藤 out of the covers and keeps the cover chosen.
+        auto* absent = child<QComboBox>(dialog, "SubAbsent");
+        absent->setCurrentIndex(1);  // 鈴木
+        QCOMPARE(cover->currentText(), QStringLiteral("伊藤"));
+        QVERIFY(cover->findText(QStringLiteral("佐藤")) >= 0);
+        QCOMPARE(cover->findText(QStringLiteral("鈴木")), -1);
+        absent->setCurrentIndex(0);
+        // 高橋's team holds 教室, which is no duty: free.
+        cover->setCurrentIndex(cover->findText(QStringLiteral("高橋")));
+        boxes.clear();
+        click(child<QPushButton>(dialog, "SubOk"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(boxes.shown().size(), size_t{0});
+        QCOMPARE(w->store().Subs.entries.size(), size_t{1});
+        QCOMPARE(w->store().Subs.entries[0].cover, 3);
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"高橋（佐藤 の代理）", "鈴木"}));
+    }
+
+    void anAbsenceIsRecordedAsOneStepAndPrinted() {
+        // 佐藤 is away on the 15th and 16th: トイレ on the 15th, 廊下 on the 16th. 高橋 and 田中
+        // (B班, whose 教室 is no duty on the 15th) are free on the 15th, 伊藤 and 渡辺 on the 16th;
+        // each pair has the same duty-days so far, so the lower number is proposed.
+        DataDir dir;
+        writeData(dir);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        TFrame2* toilet = dutyFrame(*w, 1);
+        clickLine(toilet->TV1List, 0);
+        QTest::keyClick(toilet->TV1List, Qt::Key_Menu);
+        QMenu* menu = openMenu();
+        QVERIFY(menu != nullptr);
+        clickAction(menu, menuAction(menu, "SubAwayAction"));
+        auto* dialog = child<AbsenceDialog>(w.get(), "AbsenceDialog");
+        QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
+        QCOMPARE(child<QComboBox>(dialog, "AbsMember")->currentText(), QStringLiteral("佐藤"));
+        auto* table = child<QTableWidget>(dialog, "AbsTable");
+        QCOMPARE(table->rowCount(), 1);
+        auto* to = child<ui::DatePicker>(dialog, "AbsTo");
+        to->setDate(Date::fromCivil(2026, 4, 16));
+        emit to->dateEdited(Date::fromCivil(2026, 4, 16));  // as a key or the calendar changes it
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/04/15"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("掃除当番 トイレ"));
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("掃除当番 廊下"));
+        auto* first = qobject_cast<QComboBox*>(table->cellWidget(0, 2));
+        auto* second = qobject_cast<QComboBox*>(table->cellWidget(1, 2));
+        QVERIFY(first != nullptr && second != nullptr);
+        QCOMPARE(first->currentText(), QStringLiteral("高橋"));
+        QCOMPARE(second->currentText(), QStringLiteral("伊藤"));
+        // 鈴木 serves in トイレ beside 佐藤 on the 15th: refused, with the reason.
+        first->setCurrentIndex(1);
+        click(child<QPushButton>(dialog, "AbsOk"));
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QVERIFY(boxes.shown()[0].text.contains(QStringLiteral("鈴木 は 2026/04/15 にこの当番グループ（掃除当番）の当番をすでにしています")));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(w->store().Subs.entries.empty());
+        boxes.clear();
+        first->setCurrentIndex(2);  // 高橋 again
+        second->setFocus();
+        QTest::keyClick(second, Qt::Key_Down);  // the user's own choice
+        QCOMPARE(second->currentText(), QStringLiteral("渡辺"));
+        click(child<QPushButton>(dialog, "AbsOk"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(boxes.shown().empty());
+        QCOMPARE(w->store().Subs.entries.size(), size_t{2});
+        QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"高橋（佐藤 の代理）", "鈴木"}));
+
+        // The month table for the wall names them.
+        ui::MonthTablePrint print(monthTables(w->store(), {0}, 2026, 4, MonthDays::Working, Date::fromCivil(2026, 4, 15)));
+        QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("april.pdf"));
+        QString error;
+        QVERIFY2(saveMonthTablePdf(print, path, dir.dataPath().toStdString(), error), qPrintable(error));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), path, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        const QString got = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(got.contains(QStringLiteral("高橋（佐藤の代理）")), qPrintable(got));
+        QVERIFY2(got.contains(QStringLiteral("渡辺（佐藤の代理）")), qPrintable(got));
+
+        // One step: one undo takes the whole absence back.
+        child<QPushButton>(w.get(), "GroupsUndo")->click();
+        QCOMPARE(w->store().Subs.entries.size(), size_t{0});
+        QCOMPARE(lines(toilet->TV1List), (QStringList{"佐藤", "鈴木"}));
+    }
+
+    void theViewByPersonRegistersAnAbsenceOfTheChosenMember() {
+        DataDir dir;
+        writeData(dir);
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        clickTab(*w, 1);
+        auto* person = child<QComboBox>(w.get(), "ComboBox2");
+        person->setCurrentIndex(3);  // 田中
+        emit person->activated(3);
+        child<QAction>(w.get(), "AbsenceAction")->trigger();
+        auto* dialog = child<AbsenceDialog>(w.get(), "AbsenceDialog");
+        QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
+        QCOMPARE(child<QComboBox>(dialog, "AbsMember")->currentText(), QStringLiteral("田中"));
+        QCOMPARE(child<ui::DatePicker>(dialog, "AbsFrom")->date(), Date::fromCivil(2026, 4, 15));
+        click(child<QPushButton>(dialog, "AbsCancel"));
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(w->store().Subs.entries.empty());
+    }
+
     void aRefusedSwapKeepsTheDialogOpen() {
         DataDir dir;
         writeData(dir);
-        // 田中 is away on the 17th already: the proposed return day meets that entry.
+        // 田中 is away on the 17th already: the proposal passes that day, and a return day set
+        // there by hand meets that entry.
         dir.writeFile("daiko.txt", sj("[日付]:2026/04/17[まで]:2026/04/17[本人]:4[代理]:3[グループ]:掃除当番\r\n"));
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
@@ -226,7 +392,10 @@ private slots:
         auto* dialog = child<SubstituteDialog>(w.get(), "SubstituteDialog");
         QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
         auto* cover = child<QComboBox>(dialog, "SubCover");
-        for (int i = 0; i < 4; ++i) QTest::keyClick(cover, Qt::Key_Down);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(cover, Qt::Key_Down);
+        auto* back = child<ui::DatePicker>(dialog, "SubReturn");
+        QVERIFY(Date::fromCivil(2026, 4, 17) < back->date());
+        back->setDate(Date::fromCivil(2026, 4, 17));
         boxes.clear();
         click(child<QPushButton>(dialog, "SubOk"));
         QCOMPARE(boxes.shown().size(), size_t{1});
@@ -259,7 +428,7 @@ private slots:
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("清掃"));
         QCOMPARE(table->item(1, 1)->text(), QStringLiteral("清掃"));
         clickTab(*w, 0);  // the guard asks about the groups: いいえ would revert, so save
-        QCOMPARE(lines(dutyFrame(*w, 1)->TV1List), (QStringList{"田中（代理：佐藤）", "鈴木"}));
+        QCOMPARE(lines(dutyFrame(*w, 1)->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
         QCOMPARE(dutyFrame(*w, 1)->TV1P1->text(), QStringLiteral("清掃"));
         QVERIFY(dir.readFile("daiko.txt").find(sj("[グループ]:清掃\r\n")) != std::string::npos);
 

@@ -227,7 +227,7 @@ private slots:
         w.resize(800, 600);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const QString line = QStringLiteral("教室: 佐藤 太郎（代理：高橋 健一）");
+        const QString line = QStringLiteral("教室: 佐藤 太郎（高橋 健一 の代理）");
         QCOMPARE(w.board()->substitutes(), QStringList{line});
         QCOMPARE(w.board()->accessibleDescription(),
                  QStringLiteral("教室: 高橋 健一\n廊下: 田中 美咲\n（当番名なし）: 佐藤 太郎、鈴木 花子\nこの日の代理:\n") + line);
