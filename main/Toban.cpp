@@ -438,22 +438,17 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
                 default: return WriteOutcome::NotWritten;
             }
         }
-        if (r.kind == StoreResult::Kind::LinkedOutside) {
-            // Someone may have planted the link: the file it names is replaced only when the
-            // user, told which file it is, says so.
+        // A link out of the folder (someone may have planted it: the file it names is replaced
+        // only when the user, told which file it is, says so) and a load that lost data: a
+        // yes-or-no question each, no by default.
+        if (bool* agreed = r.kind == StoreResult::Kind::LinkedOutside ? &consent.writeThroughLink
+                           : r.kind == StoreResult::Kind::LostAtLoad  ? &consent.writeDespiteLoss
+                                                                      : nullptr) {
             const QString text = ui::fromSj(r.message) + QStringLiteral("\r保存しますか？");
             if (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNoDefaultNo) !=
                 ui::BoxAnswer::Yes)
                 return WriteOutcome::NotWritten;
-            consent.writeThroughLink = true;
-            continue;
-        }
-        if (r.kind == StoreResult::Kind::LostAtLoad) {
-            const QString text = ui::fromSj(r.message) + QStringLiteral("\r保存しますか？");
-            if (boxes_->showDetailed(ui::BoxKind::Warning, text, ui::fromSj(r.detail), ui::BoxButtons::YesNoDefaultNo) !=
-                ui::BoxAnswer::Yes)
-                return WriteOutcome::NotWritten;
-            consent.writeDespiteLoss = true;
+            *agreed = true;
             continue;
         }
         if (!r.ok()) {
