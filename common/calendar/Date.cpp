@@ -46,9 +46,23 @@ int Date::weekday() const {
 }
 
 std::string Date::text(char separator) const {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%c%02d%c%02d", year(), separator, month(), separator, day());
-    return buf;
+    // Written by hand: listing 10 000 substitutes spent a quarter of its time in snprintf here.
+    // Pinned against the snprintf form by DateText in tests/common.
+    const auto c = civil();
+    const int y = static_cast<int>(c.year());
+    const auto m = static_cast<unsigned>(c.month()), d = static_cast<unsigned>(c.day());
+    if (y < 0 || y > 9999) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d%c%02u%c%02u", y, separator, m, separator, d);
+        return buf;
+    }
+    const auto yy = static_cast<unsigned>(y);
+    const char out[10] = {static_cast<char>('0' + yy / 1000),      static_cast<char>('0' + yy / 100 % 10),
+                          static_cast<char>('0' + yy / 10 % 10),   static_cast<char>('0' + yy % 10),
+                          separator,                              static_cast<char>('0' + m / 10),
+                          static_cast<char>('0' + m % 10),         separator,
+                          static_cast<char>('0' + d / 10),         static_cast<char>('0' + d % 10)};
+    return std::string(out, sizeof out);
 }
 
 Date IncMonth(Date d, int64_t k) {

@@ -219,8 +219,12 @@ std::string SubstituteDuties::text(const Substitute& e) {
             }
             if (rows.empty()) continue;
             std::sort(rows.begin(), rows.end());
+            static const std::string dot = sj("・");
             std::string duties;
-            for (const int r : rows) duties += (duties.empty() ? "" : sj("・")) + g.TobanNames[static_cast<size_t>(r)];
+            for (const int r : rows) {
+                if (!duties.empty()) duties += dot;
+                duties += g.TobanNames[static_cast<size_t>(r)];
+            }
             return duties;
         }
     } catch (const UserError&) {
