@@ -63,9 +63,7 @@ struct Loop {
 
 struct BoardServer::Impl {
     Impl(Board& b, ConnectionLimits l) : board(b), limits(l) {
-        int n = limits.loops;
-        if (n <= 0) n = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-        for (int i = 0; i < n; ++i) loops.push_back(std::make_unique<Loop>());
+        for (int i = 0; i < std::max(limits.loops, 1); ++i) loops.push_back(std::make_unique<Loop>());
     }
 
     void flush(Loop& loop) {

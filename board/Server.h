@@ -24,7 +24,10 @@ struct ConnectionLimits {
     size_t headerLine = 8192;                      // a longer header line: 431
     size_t targetBytes = 8192;                     // a longer target: 414
     size_t requestsPerConnection = 1000;
-    int loops = 0;  // event loops, one thread each; 0: one per core, at most 4
+    // Event loops, one thread each. Two keep up with a client fetching year-long feeds over 50
+    // connections; more raise the rate of large answers a little but let some of them wait far
+    // longer, for the client then reads its connections unevenly.
+    int loops = 2;
     int maxOpen = 512;
 };
 
