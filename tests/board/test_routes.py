@@ -101,7 +101,9 @@ def main():
         b.check(code == 405 and headers.get("allow") == "GET, HEAD", headers)
 
         # One line per request on standard error (written out within a moment, not per request).
-        logged = lambda: "GET /feeds/members/2.ics 200 " in board.stderr() and "HEAD /feeds/members/2.ics 200 0 " in board.stderr()
+        def logged():
+            log = board.stderr()
+            return "GET /feeds/members/2.ics 200 " in log and "HEAD /feeds/members/2.ics 200 0 " in log
         try:
             board.wait_for(logged, 5)
         except AssertionError:
