@@ -1,184 +1,371 @@
 #include "Server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "core/Board.h"
 
 namespace rotamint::board {
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-struct HeadFlags {
-    bool tooLarge = false;
-    bool closeAfter = false;
-    Clock::time_point started;
-};
-thread_local HeadFlags* currentHead = nullptr;
+constexpr size_t kLogBufferBytes = 64 * 1024;
+constexpr size_t kLingerBytes = 4 << 20;
 
-// The socket as the library's Stream, with a deadline for each request head and each answer: a
-// client that sends (or reads) one byte a second is dropped when its deadline passes, which a
-// timeout per read alone would never do.
-class DeadlineStream final : public httplib::Stream {
-public:
-    DeadlineStream(int sock, const ConnectionLimits& limits) : sock_(sock), limits_(limits) {}
+std::string errorBody(int status, const char* what) {
+    return std::string("{\"error\": \"") + what + "\", \"status\": " + std::to_string(status) + "}\n";
+}
 
-    void startRequest() {
-        const auto now = Clock::now();
-        readDeadline_ = now + limits_.requestHead;
-        writeDeadline_ = now + limits_.requestHead + limits_.response;
-        headBytes_ = 0;
-        lineLength_ = 0;
-        headDone_ = false;
-        firstLine_ = true;
-        flags_ = {};
-        flags_.started = now;
-        currentHead = &flags_;
-    }
-    bool hasBuffered() const { return pos_ < end_; }
-    bool waitForRequest() {
-        if (hasBuffered()) return true;
-        pollfd p{sock_, POLLIN, 0};
-        return ::poll(&p, 1, static_cast<int>(limits_.idle.count())) > 0 && (p.revents & (POLLIN | POLLHUP)) != 0;
-    }
+}  // namespace
 
-    bool is_readable() const override { return hasBuffered() || waitFor(POLLIN, readDeadline_); }
-    bool is_writable() const override { return waitFor(POLLOUT, writeDeadline_); }
+// One event loop: one thread, its connections, and the log lines of their requests. A line is
+// written with others of its loop in one write, under a lock shared by the loops, so lines never
+// interleave and a request never waits for the terminal or the disk.
+struct Loop {
+    asio::io_context ioc{1};
+    asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
+    asio::steady_timer flushTimer{ioc};
+    std::string log;
+    std::time_t timeKnown = -1;
+    char timeText[32] = "";
+    std::thread thread;
 
-    ssize_t read(char* ptr, size_t size) override {
-        if (!hasBuffered()) {
-            if (!waitFor(POLLIN, readDeadline_)) return -1;
-            const ssize_t n = ::recv(sock_, buffer_, sizeof buffer_, 0);
-            if (n <= 0) return n;
-            pos_ = 0;
-            end_ = static_cast<size_t>(n);
+    // The local time of this second: localtime_r takes the C library's zone lock on every call.
+    const char* now() {
+        const std::time_t t = std::time(nullptr);
+        if (t != timeKnown) {
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            std::strftime(timeText, sizeof timeText, "%Y-%m-%dT%H:%M:%S", &tm);
+            timeKnown = t;
         }
-        const size_t n = std::min(size, end_ - pos_);
-        for (size_t i = 0; i < n && !headDone_; ++i) countHeadByte(buffer_[pos_ + i]);
-        if (flags_.tooLarge) return -1;
-        std::memcpy(ptr, buffer_ + pos_, n);
-        pos_ += n;
-        return static_cast<ssize_t>(n);
+        return timeText;
     }
-
-    ssize_t write(const char* ptr, size_t size) override {
-        if (!is_writable()) return -1;
-        return ::send(sock_, ptr, size, MSG_NOSIGNAL);
-    }
-
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
-    socket_t socket() const override { return sock_; }
-
-private:
-    // The head's size and its longest header line, counted as the bytes pass: the library reads a
-    // line whole before it looks at its length.
-    void countHeadByte(char c) {
-        if (++headBytes_ > limits_.headBytes) flags_.tooLarge = true;
-        if (c != '\n') {
-            if (++lineLength_ > limits_.headerLine + 1 && !firstLine_) flags_.tooLarge = true;
-            return;
-        }
-        if (lineLength_ == 0 || (lineLength_ == 1 && !firstLine_)) headDone_ = !firstLine_;
-        firstLine_ = false;
-        lineLength_ = 0;
-    }
-
-    bool waitFor(short events, Clock::time_point deadline) const {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{sock_, events, 0};
-        return ::poll(&p, 1, static_cast<int>(left)) > 0 && (p.revents & (events | POLLHUP)) != 0;
-    }
-
-    template <class F>
-    void address(F get, std::string& ip, int& port) const {
-        sockaddr_storage a{};
-        socklen_t len = sizeof a;
-        if (get(sock_, reinterpret_cast<sockaddr*>(&a), &len) != 0) return;
-        char text[INET6_ADDRSTRLEN] = "";
-        if (a.ss_family == AF_INET) {
-            const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
-            ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-            port = ntohs(v4->sin_port);
-        } else if (a.ss_family == AF_INET6) {
-            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
-            ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-            port = ntohs(v6->sin6_port);
-        }
-        ip = text;
-    }
-
-public:
-    bool closeAfter() const { return flags_.closeAfter; }
-
-private:
-    const int sock_;
-    const ConnectionLimits& limits_;
-    char buffer_[4096];
-    size_t pos_ = 0, end_ = 0;
-    Clock::time_point readDeadline_, writeDeadline_;
-    size_t headBytes_ = 0, lineLength_ = 0;
-    bool headDone_ = false, firstLine_ = true;
-    HeadFlags flags_;
 };
 
-// The library's pool, with a count of the connections accepted and not yet closed.
-class CountingPool final : public httplib::TaskQueue {
-public:
-    CountingPool(int threads, std::atomic<int>& pending) : pool_(static_cast<size_t>(threads)), pending_(pending) {}
-    void enqueue(std::function<void()> fn) override {
-        ++pending_;
-        pool_.enqueue([this, fn = std::move(fn)] {
-            fn();
-            --pending_;
+struct BoardServer::Impl {
+    Impl(Board& b, ConnectionLimits l) : board(b), limits(l) {
+        for (int i = 0; i < std::max(limits.loops, 1); ++i) loops.push_back(std::make_unique<Loop>());
+    }
+
+    void flush(Loop& loop) {
+        if (loop.log.empty()) return;
+        std::lock_guard lock(logMutex);
+        const char* p = loop.log.data();
+        size_t left = loop.log.size();
+        while (left > 0) {
+            const ssize_t n = ::write(STDERR_FILENO, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;  // nowhere to write to: the lines are given up, the board goes on
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        loop.log.clear();
+    }
+
+    void armFlush(Loop& loop) {
+        loop.flushTimer.expires_after(limits.logFlush);
+        loop.flushTimer.async_wait([this, &loop](beast::error_code ec) {
+            if (ec) return;
+            flush(loop);
+            armFlush(loop);
         });
     }
-    void shutdown() override { pool_.shutdown(); }
+
+    void accept();
+
+    Board& board;
+    const ConnectionLimits limits;
+    std::atomic<int> open{0};
+    std::mutex logMutex;
+    std::vector<std::unique_ptr<Loop>> loops;
+    // Declared after the loops: closed before their contexts go.
+    std::optional<tcp::acceptor> acceptor;
+    std::optional<tcp::socket> incoming;
+    size_t nextLoop = 0;
+    std::optional<asio::steady_timer> acceptPause;
+};
+
+namespace {
+
+// One connection: read a head (bounded in bytes and time), answer it from the Board, write the
+// answer (bounded in time), and again while the client keeps the connection.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(BoardServer::Impl& server, Loop& loop, tcp::socket socket)
+        : server_(server), limits_(server.limits), loop_(loop), stream_(std::move(socket)),
+          buffer_(server.limits.headBytes + 64 * 1024) {}
+    ~Session() { --server_.open; }
+
+    void start() { waitForRequest(); }
 
 private:
-    httplib::ThreadPool pool_;
-    std::atomic<int>& pending_;
+    // A keep-alive connection may wait idle for its next request; the head's own deadline starts
+    // with its first byte.
+    void waitForRequest() {
+        if (buffer_.size() > 0) return readHead();
+        stream_.expires_after(limits_.idle);
+        stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
+            if (ec) return;
+            self->buffer_.commit(n);
+            self->readHead();
+        });
+    }
+
+    void readHead() {
+        started_ = Clock::now();
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(limits_.headBytes));
+        stream_.expires_after(limits_.requestHead);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, size_t) { self->onHead(ec); });
+    }
+
+    void onHead(beast::error_code ec) {
+        if (ec) {
+            // A client that went away or ran out of time gets no answer; one that sent what is not
+            // HTTP, or too much of it, is told so and the connection closed: what follows cannot be
+            // told apart from a next request.
+            if (ec.category() != http::make_error_code(http::error::end_of_stream).category() ||
+                ec == http::error::end_of_stream || ec == http::error::partial_message)
+                return;
+            if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+                const auto data = static_cast<const char*>(buffer_.data().data());
+                const bool inRequestLine = std::find(data, data + buffer_.size(), '\n') == data + buffer_.size();
+                return refuse(inRequestLine ? 414 : 431);
+            }
+            return refuse(400);
+        }
+        const auto& req = parser_->get();
+        if (req.target().size() > limits_.targetBytes) return refuse(414);
+        size_t fields = 0;
+        for (const auto& f : req) {
+            if (++fields > limits_.maxHeaders || f.name_string().size() + f.value().size() + 2 > limits_.headerLine)
+                return refuse(431);
+        }
+        const auto text = [&](auto field) { return std::string(req[field]); };
+        const BoardRequest r{std::string(req.method_string()),
+                             std::string(req.target()),
+                             text(http::field::if_none_match),
+                             text(http::field::if_modified_since),
+                             text(http::field::host),
+                             text("X-Forwarded-Proto")};
+        const BoardAnswer a = server_.board.answer(r);
+        head_ = req.method() == http::verb::head;
+        method_ = r.method;
+        logPath_ = a.logPath;
+        // A body is never read: the connection ends after the answer rather than read it as a request.
+        close_ = !req.keep_alive() || !parser_->is_done() || served_ + 1 >= limits_.requestsPerConnection;
+        linger_ = !parser_->is_done();
+
+        auto& res = res_.emplace();
+        res.version(req.version());
+        res.result(static_cast<unsigned>(a.status));
+        if (!a.etag.empty()) res.set(http::field::etag, a.etag);
+        if (!a.lastModified.empty()) res.set(http::field::last_modified, a.lastModified);
+        if (!a.allow.empty()) res.set(http::field::allow, a.allow);
+        res.set(http::field::cache_control, "public, max-age=5");
+        res.set("X-Content-Type-Options", "nosniff");
+        body_.reset();
+        bytes_ = 0;
+        if (a.status != 304) {
+            body_ = a.body;
+            const size_t size = body_ ? body_->size() : 0;
+            res.set(http::field::content_type, a.contentType);
+            res.content_length(size);
+            // The cached text itself goes out, not a copy of it per request.
+            if (!head_ && size > 0) {
+                res.body().data = const_cast<char*>(body_->data());
+                res.body().size = size;
+                bytes_ = size;
+            }
+        }
+        res.body().more = false;
+        res.keep_alive(!close_);
+        write();
+    }
+
+    // The transport's own refusals: the request was not (wholly) read.
+    void refuse(int status) {
+        const char* what = status == 414   ? "the request line is too long"
+                           : status == 431 ? "the request's header fields are too large"
+                                           : "a request the board does not understand";
+        head_ = false;
+        method_.clear();
+        logPath_.clear();
+        if (parser_ && parser_->got_some() && status != 400) {
+            // The head was read as far as the limit: its method and target may still be logged.
+            if (const auto& req = parser_->get(); !req.method_string().empty()) {
+                method_ = std::string(req.method_string());
+                logPath_ = server_.board.loggedPath(std::string_view(req.target().data(), req.target().size()));
+            }
+        }
+        body_ = std::make_shared<const std::string>(errorBody(status, what));
+        bytes_ = body_->size();
+        close_ = linger_ = true;
+        auto& res = res_.emplace();
+        res.version(11);
+        res.result(static_cast<unsigned>(status));
+        res.set(http::field::content_type, "application/json; charset=utf-8");
+        res.content_length(body_->size());
+        res.body().data = const_cast<char*>(body_->data());
+        res.body().size = body_->size();
+        res.body().more = false;
+        res.keep_alive(false);
+        write();
+    }
+
+    void write() {
+        stream_.expires_after(limits_.response);
+        http::async_write(stream_, *res_, [self = shared_from_this()](beast::error_code ec, size_t) { self->onWritten(ec); });
+    }
+
+    void onWritten(beast::error_code ec) {
+        log();
+        res_.reset();
+        body_.reset();
+        if (ec) return;
+        if (close_) return finish();
+        ++served_;
+        waitForRequest();
+    }
+
+    void log() {
+        const auto ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+        char head[64];
+        std::snprintf(head, sizeof head, "%s %s ", loop_.now(), method_.empty() ? "-" : method_.c_str());
+        char tail[64];
+        std::snprintf(tail, sizeof tail, " %u %zu %.1fms\n", res_ ? res_->result_int() : 0u, bytes_, ms);
+        loop_.log += head;
+        loop_.log += logPath_;
+        loop_.log += tail;
+        if (loop_.log.size() >= kLogBufferBytes) server_.flush(loop_);
+    }
+
+    // The answer is out; what the client still sends is read and dropped for a moment, so that
+    // closing with unread bytes does not reset the connection before the client read the answer.
+    void finish() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        if (!linger_) return;
+        buffer_.clear();
+        stream_.expires_after(std::chrono::seconds(1));
+        drain();
+    }
+
+    void drain() {
+        stream_.async_read_some(buffer_.prepare(64 * 1024), [self = shared_from_this()](beast::error_code ec, size_t n) {
+            self->drained_ += n;
+            if (!ec && self->drained_ < kLingerBytes) self->drain();
+        });
+    }
+
+    BoardServer::Impl& server_;
+    const ConnectionLimits& limits_;
+    Loop& loop_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::empty_body>> parser_;
+    std::optional<http::response<http::buffer_body>> res_;
+    std::shared_ptr<const std::string> body_;  // kept while the answer is written from it
+    std::string method_, logPath_;
+    Clock::time_point started_;
+    size_t served_ = 0, bytes_ = 0, drained_ = 0;
+    bool head_ = false, close_ = false, linger_ = false;
 };
 
 }  // namespace
 
-BoardServer::BoardServer(ConnectionLimits limits) : limits_(limits) {
-    new_task_queue = [this] { return new CountingPool(limits_.threads, pending_); };
-}
-
-bool BoardServer::headTooLarge() { return currentHead && currentHead->tooLarge; }
-
-void BoardServer::closeAfterAnswer() {
-    if (currentHead) currentHead->closeAfter = true;
-}
-
-std::chrono::steady_clock::time_point BoardServer::requestStarted() {
-    return currentHead ? currentHead->started : Clock::now();
-}
-
-bool BoardServer::process_and_close_socket(socket_t sock) {
-    bool ok = true;
-    if (pending_.load() <= limits_.maxOpen) {
-        DeadlineStream stream(sock, limits_);
-        for (size_t n = 0; n < limits_.requestsPerConnection && is_running(); ++n) {
-            if (!stream.waitForRequest()) break;
-            stream.startRequest();
-            bool closed = false;
-            const bool last = n + 1 == limits_.requestsPerConnection;
-            ok = process_request(stream, last, closed, [](httplib::Request&) {});
-            currentHead = nullptr;
-            if (!ok || closed || stream.closeAfter()) break;
+void BoardServer::Impl::accept() {
+    // Connections are dealt to the loops in turn; each stays on its loop for its whole life.
+    Loop& target = *loops[nextLoop];
+    nextLoop = (nextLoop + 1) % loops.size();
+    incoming.emplace(target.ioc);
+    acceptor->async_accept(*incoming, [this, &target](beast::error_code ec) {
+        if (ec == asio::error::operation_aborted) return;
+        if (ec) {
+            // Out of descriptors or the like: try again shortly rather than spin.
+            acceptPause->expires_after(std::chrono::milliseconds(50));
+            acceptPause->async_wait([this](beast::error_code e) {
+                if (!e) accept();
+            });
+            return;
         }
+        tcp::socket socket = std::move(*incoming);
+        if (++open > limits.maxOpen) {
+            --open;
+            beast::error_code ignored;
+            socket.close(ignored);
+        } else {
+            socket.set_option(tcp::no_delay(true), ec);
+            auto session = std::make_shared<Session>(*this, target, std::move(socket));
+            asio::post(target.ioc, [session] { session->start(); });
+        }
+        accept();
+    });
+}
+
+BoardServer::BoardServer(Board& board, ConnectionLimits limits) : impl_(std::make_unique<Impl>(board, limits)) {}
+
+BoardServer::~BoardServer() = default;
+
+int BoardServer::listen(const std::string& host, int port, std::string& error) {
+    Loop& first = *impl_->loops.front();
+    beast::error_code ec;
+    tcp::endpoint endpoint;
+    const auto address = asio::ip::make_address(host, ec);
+    if (!ec) {
+        endpoint = tcp::endpoint(address, static_cast<unsigned short>(port));
+    } else {
+        tcp::resolver resolver(first.ioc);
+        const auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, ec);
+        if (ec || found.empty()) {
+            error = ec ? ec.message() : "no such address";
+            return -1;
+        }
+        endpoint = found.begin()->endpoint();
     }
-    ::shutdown(sock, SHUT_RDWR);
-    ::close(sock);
-    return ok;
+    auto& acceptor = impl_->acceptor.emplace(first.ioc);
+    if (acceptor.open(endpoint.protocol(), ec) || acceptor.set_option(tcp::acceptor::reuse_address(true), ec) ||
+        acceptor.bind(endpoint, ec) || acceptor.listen(asio::socket_base::max_listen_connections, ec)) {
+        error = ec.message();
+        impl_->acceptor.reset();
+        return -1;
+    }
+    return acceptor.local_endpoint().port();
+}
+
+void BoardServer::run() {
+    impl_->acceptPause.emplace(impl_->loops.front()->ioc);
+    impl_->accept();
+    for (auto& loop : impl_->loops) {
+        impl_->armFlush(*loop);
+        loop->thread = std::thread([&ioc = loop->ioc] { ioc.run(); });
+    }
+    for (auto& loop : impl_->loops) loop->thread.join();
+    for (auto& loop : impl_->loops) impl_->flush(*loop);
+}
+
+void BoardServer::stop() {
+    for (auto& loop : impl_->loops) loop->ioc.stop();
 }
 
 }  // namespace rotamint::board

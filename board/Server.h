@@ -1,45 +1,54 @@
 #pragma once
-// The HTTP side: the server library's server with the board's limits on every connection. The
-// library parses each request; this class only bounds what a client may cost (time and bytes
-// per request head, open connections) and hands the parsed request to the Board.
-#include <httplib.h>
-
+// The HTTP side: Boost.Beast parses each request, a few event loops carry the connections, and
+// this class only bounds what a client may cost (time and bytes per request head, open
+// connections) and hands the parsed request to the Board. No thread waits on one client: a
+// connection costs a buffer and a few handlers, so a busy or slow client never keeps another
+// waiting for a thread.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
+#include <string>
 
 namespace rotamint::board {
+
+class Board;
 
 struct ConnectionLimits {
     std::chrono::milliseconds requestHead{10000};  // the whole request line and headers
     std::chrono::milliseconds response{30000};     // the whole answer, to a slow reader too
     std::chrono::milliseconds idle{5000};          // keep-alive wait for the next request
-    size_t headBytes = 1 << 20;                    // beyond this the connection is dropped
+    std::chrono::milliseconds logFlush{100};       // log lines wait at most this long in memory
+    size_t headBytes = 1 << 20;                    // beyond this: 431 (414 while still in the request line)
     size_t maxHeaders = 100;                       // beyond this: 431
-    size_t headerLine = 8192;                      // the library refuses longer lines; said as 431
+    size_t headerLine = 8192;                      // a longer header line: 431
+    size_t targetBytes = 8192;                     // a longer target: 414
     size_t requestsPerConnection = 1000;
-    int threads = 64;
+    // Event loops, one thread each. Two keep up with a client fetching year-long feeds over 50
+    // connections; more raise the rate of large answers a little but let some of them wait far
+    // longer, for the client then reads its connections unevenly.
+    int loops = 2;
     int maxOpen = 512;
 };
 
-class BoardServer : public httplib::Server {
+class BoardServer {
 public:
-    explicit BoardServer(ConnectionLimits limits);
-    const ConnectionLimits& limits() const { return limits_; }
-    // Whether the request now being handled on this thread had a header line over the library's
-    // limit or more head bytes than allowed (then a 400 of the library is a 431).
-    static bool headTooLarge();
-    // After an answer to a request the library could not read: the connection is closed then, for
-    // what follows in it cannot be told apart from a next request.
-    static void closeAfterAnswer();
-    // When the request now being handled on this thread began to arrive.
-    static std::chrono::steady_clock::time_point requestStarted();
+    BoardServer(Board& board, ConnectionLimits limits);
+    ~BoardServer();
+    BoardServer(const BoardServer&) = delete;
+    BoardServer& operator=(const BoardServer&) = delete;
+
+    // Binds and listens; the port bound (the system's choice for port 0), or -1 with the reason.
+    int listen(const std::string& host, int port, std::string& error);
+    // Serves until stop(); then writes out what is left of the log.
+    void run();
+    // From any thread: the loops end, open connections are dropped.
+    void stop();
+
+    struct Impl;  // the loops, the acceptor and the log: the connections reach into it
 
 private:
-    bool process_and_close_socket(socket_t sock) override;
-
-    const ConnectionLimits limits_;
-    std::atomic<int> pending_{0};
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace rotamint::board

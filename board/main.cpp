@@ -85,12 +85,6 @@ const std::tm& localNow() {
     return tm;
 }
 
-std::string nowText() {
-    char buf[40];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &localNow());
-    return buf;
-}
-
 rotamint::DateTime clockNow() {
     const std::tm& tm = localNow();
     return {rotamint::Date::fromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), tm.tm_hour, tm.tm_min, tm.tm_sec};
@@ -143,85 +137,11 @@ int main(int argc, char** argv) {
 
     Board board(options, clockNow);
     board.snapshots().checkNow();
-    BoardServer server{ConnectionLimits{}};
-
-    server.set_read_timeout(5).set_write_timeout(5).set_keep_alive_timeout(5).set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(server.limits().requestsPerConnection);
-    server.set_payload_max_length(0);
-    server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-        if (req.headers.size() > server.limits().maxHeaders) {
-            res.status = 431;
-            res.set_content("{\"error\": \"too many header fields\", \"status\": 431}\n", "application/json; charset=utf-8");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        BoardRequest r{req.method,
-                       req.target,
-                       req.get_header_value("If-None-Match"),
-                       req.get_header_value("If-Modified-Since"),
-                       req.get_header_value("Host"),
-                       req.get_header_value("X-Forwarded-Proto")};
-        const BoardAnswer a = board.answer(r);
-        res.status = a.status;
-        if (!a.etag.empty()) res.set_header("ETag", a.etag);
-        if (!a.lastModified.empty()) res.set_header("Last-Modified", a.lastModified);
-        if (!a.allow.empty()) res.set_header("Allow", a.allow);
-        res.set_header("Cache-Control", "public, max-age=5");
-        res.set_header("X-Content-Type-Options", "nosniff");
-        if (a.status == 304) return httplib::Server::HandlerResponse::Handled;
-        const std::shared_ptr<const std::string> body = a.body;
-        if (req.method == "HEAD" || !body || body->empty()) {
-            res.set_content(body ? *body : std::string(), a.contentType);
-        } else {
-            // The cached text itself is written out, not a copy of it per request.
-            res.set_content_provider(body->size(), a.contentType,
-                                     [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                         return sink.write(body->data() + offset, length);
-                                     });
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    server.set_error_handler(httplib::Server::HandlerWithResponse([&](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty() || res.content_length_ > 0) return httplib::Server::HandlerResponse::Unhandled;
-        // Only the library's own refusals come here without a body: the request was not read.
-        BoardServer::closeAfterAnswer();
-        if (res.status == 400 && BoardServer::headTooLarge()) res.status = 431;
-        // A method the library does not know (it refuses the request line): still only GET and HEAD.
-        const bool word = !req.method.empty() && req.method.size() <= 32 &&
-                          req.method.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
-        if (res.status == 400 && word && req.method != "GET" && req.method != "HEAD") {
-            res.status = 405;
-            res.set_header("Allow", "GET, HEAD");
-        }
-        const char* what = res.status == 405 ? "only GET and HEAD: the board never changes anything"
-                           : res.status == 414 ? "the request line is too long"
-                           : res.status == 431 ? "the request's header fields are too large"
-                                               : "a request the board does not understand";
-        res.set_content(std::string("{\"error\": \"") + what + "\", \"status\": " + std::to_string(res.status) + "}\n",
-                        "application/json; charset=utf-8");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    server.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
-        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - BoardServer::requestStarted()).count();
-        const size_t bytes = req.method == "HEAD" ? 0 : (res.content_length_ ? res.content_length_ : res.body.size());
-        char head[64];
-        std::snprintf(head, sizeof head, "%s %s ", nowText().c_str(), req.method.empty() ? "-" : req.method.c_str());
-        char tail[64];
-        std::snprintf(tail, sizeof tail, " %d %zu %.1fms\n", res.status, bytes, ms);
-        // One write a line: lines of requests on other threads never interleave.
-        const std::string line = head + board.loggedPath(req.target) + tail;
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-    });
-
-    int port = address->port;
-    bool bound = false;
-    if (port == 0) {
-        port = server.bind_to_any_port(address->host);
-        bound = port > 0;
-    } else {
-        bound = server.bind_to_port(address->host, port);
-    }
-    if (!bound) {
-        std::cerr << "rotamint-board: cannot listen on " << listen << ": " << std::strerror(errno)
+    BoardServer server(board, ConnectionLimits{});
+    std::string why;
+    const int port = server.listen(address->host, address->port, why);
+    if (port < 0) {
+        std::cerr << "rotamint-board: cannot listen on " << listen << ": " << why
                   << " (is another program using the port? choose another with --listen)\n";
         return 1;
     }
@@ -235,7 +155,7 @@ int main(int argc, char** argv) {
         sigwait(&stopSignals, &sig);
         server.stop();
     });
-    server.listen_after_bind();
+    server.run();
     // The server stopped by itself (it cannot, short of a failure): the waiting thread is woken.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();

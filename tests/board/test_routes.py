@@ -100,9 +100,14 @@ def main():
         code, headers, _ = board.get("/api/groups", method="DELETE")
         b.check(code == 405 and headers.get("allow") == "GET, HEAD", headers)
 
-        # One line per request on standard error.
-        log = board.stderr()
-        b.check("GET /feeds/members/2.ics 200 " in log and "HEAD /feeds/members/2.ics 200 0 " in log, log[-500:])
+        # One line per request on standard error (written out within a moment, not per request).
+        def logged():
+            log = board.stderr()
+            return "GET /feeds/members/2.ics 200 " in log and "HEAD /feeds/members/2.ics 200 0 " in log
+        try:
+            board.wait_for(logged, 5)
+        except AssertionError:
+            raise AssertionError(board.stderr()[-500:])
     finally:
         b.check(board.stop() == 0, "SIGTERM ends the board cleanly")
     print("ok")

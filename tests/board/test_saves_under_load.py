@@ -4,6 +4,7 @@ change exactly when the text does."""
 import datetime
 import hashlib
 import http.client
+import re
 import sys
 import threading
 import time
@@ -72,8 +73,17 @@ def main():
                     "one tag for one text: %s" % tag)
         version = json.loads(board.get("/api/status")[2])["version"]
         print("answers: %d, states seen: %s, snapshots: %d" % (len(seen), sorted(states), version))
+        board.get("/api/status?just-before-the-end")
     finally:
         b.check(board.stop() == 0, "SIGTERM ends the board")
+    # Lines of requests served side by side never run into each other, and none is lost at exit.
+    lines = [line for line in board.stderr().splitlines() if not line.startswith("rotamint-board:")]
+    shape = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d (GET|HEAD) /\S* \d{3} \d+ \d+\.\dms")
+    b.check(all(shape.fullmatch(line) for line in lines), [line for line in lines if not shape.fullmatch(line)][:3])
+    logged = sum(1 for line in lines if " GET %s 200 " % path in line)
+    b.check(logged >= len(seen), "every answer logged: %d lines, %d answers" % (logged, len(seen)))
+    b.check(any(" GET /api/status?just-before-the-end 200 " in line for line in lines),
+            "the lines of the last moment are written at exit: %s" % lines[-3:])
     print("ok")
 
 
