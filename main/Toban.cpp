@@ -181,10 +181,15 @@ void Tmain::buildWindow() {
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WindowShortcut);
     connect(save, &QShortcut::activated, this, [this] {
-        for (StoreId id : kTabOrder)
-            if (entry(id).page == PageControl1->currentWidget()) saveButtonClick(id);
+        if (const auto id = shownEditor()) saveButtonClick(*id);
     });
     connect(PageControl1, &PageControl::changed, this, &Tmain::PageControl1Change);
+}
+
+std::optional<StoreId> Tmain::shownEditor() const {
+    for (StoreId id : kTabOrder)
+        if (entry(id).page == PageControl1->currentWidget()) return id;
+    return std::nullopt;
 }
 
 // An editor tab's page: the save bar at its foot with the save, reload, undo and redo buttons,

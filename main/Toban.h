@@ -124,6 +124,7 @@ private:
     bool FormClose();
     bool PageControl1Changing();
     void PageControl1Change(int index);
+    std::optional<StoreId> shownEditor() const;  // the store whose editor tab is shown
     void saveButtonClick(StoreId store);
     void reloadButtonClick(StoreId store);
 
@@ -271,10 +272,12 @@ private:
     // history would part; a box for text not yet given to the store keeps its own undo while
     // it has one.
     void takeHistoryKeys(QWidget* box, bool storeText);
+    void historyStep(StoreId store, bool back);
     HistoryPlace historyPlace(StoreId store) const;
     void showHistoryStep(StoreId store, HistoryPlace place);
     HistoryPlace groupsPlace() const;  // TobanGroups.cpp
     void showGroupsStep(HistoryPlace place);
+    void keepKeyboardInRows(int row, const QString& box);  // the same box of the nearest row
     HistoryPlace membersPlace() const;  // TobanMembers.cpp
     void showMembersStep(HistoryPlace place);
     HistoryPlace calendarPlace() const;  // TobanCalendar.cpp

@@ -2,6 +2,7 @@
 // row of the shown group, the member picker, the cycle settings and the row buttons. The rules
 // are the core's GroupEditor; this file turns events into its calls and does what each result
 // asks (boxes, lists, frames, the current-row outline, the marker).
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -74,7 +75,7 @@ struct Tmain::GroupsTab {
     QFrame* Panel14 = nullptr;
     QScrollArea* ScrollBox3 = nullptr;
     QFrame* Shape1 = nullptr;
-    TFrame1* TFrameX = nullptr;
+    QFrame* TFrameX = nullptr;
     FrameStack* frames = nullptr;
     QFrame* Panel16 = nullptr;
     QLabel* Panel25 = nullptr;
@@ -150,9 +151,12 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     blue.setColor(QPalette::Window, Qt::blue);
     t.Shape1->setPalette(blue);
     t.Shape1->hide();
-    t.TFrameX = new TFrame1(content);
+    // The template gives the rows their pitch. A bare frame of a row's size: a hidden copy of a
+    // row's boxes at row 1's place would be read out by a screen reader as row 1, hidden and
+    // without names.
+    t.TFrameX = new QFrame(content);
     t.TFrameX->setObjectName(QStringLiteral("TFrameX"));
-    t.TFrameX->move(kFrameLeft, kFrameTop);
+    t.TFrameX->setGeometry(kFrameLeft, kFrameTop, TFrame1::kWidth, TFrame1::kHeight);
     t.TFrameX->hide();
     // Like the views, frames only for the rows in view: a group of 99 rows would cost its first
     // showing 99 frames.
@@ -164,6 +168,8 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
                                   return f;
                               },
                               [this](QWidget* f, int row) { fillRowFrame(f, row); });
+
+    t.frames->setFrameTabStops([](const QWidget* f) { return static_cast<const TFrame1*>(f)->tabStops(); });
 
     // The right-hand column: member picker, cycle settings, row buttons.
     t.Panel16 = new QFrame(page);
@@ -573,9 +579,14 @@ void Tmain::groupEdit(const std::function<EditResult()>& op, int mergeKey) {
 Tmain::HistoryPlace Tmain::groupsPlace() const { return {groups_->ed.shown(), groups_->ed.curRow()}; }
 
 // The group of the step shown, its row current; the lists, the views and the substitutes'
-// list show the store as the step left it.
+// list show the store as the step left it. A step that adds or removes a row builds the frames
+// again: the keyboard, when it was in a row, goes to the same box of the nearest row rather than
+// nowhere (where Ctrl+Z would no longer reach the page).
 void Tmain::showGroupsStep(HistoryPlace place) {
     GroupsTab& t = *groups_;
+    QWidget* focused = QApplication::focusWidget();
+    const int focusRow = t.frames->rowOf(focused);
+    const QString focusBox = focusRow >= 0 ? focused->objectName() : QString();
     if (place.a >= 0 && place.a < store_->TobCount) {
         t.ed.choose(place.a);
         t.ed.enterRow(place.b);
@@ -588,6 +599,21 @@ void Tmain::showGroupsStep(HistoryPlace place) {
     if (t.pageShown) t.frames->scrollTo(t.CurRow);  // TobShow has refilled the frames
     Wakuset();
     substitutesChanged();
+    if (focusRow >= 0 && QApplication::focusWidget() != focused) keepKeyboardInRows(focusRow, focusBox);
+}
+
+void Tmain::keepKeyboardInRows(int row, const QString& box) {
+    GroupsTab& t = *groups_;
+    if (t.frames->count() == 0) {
+        t.TobanList->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int nearest = std::clamp(row, 0, t.frames->count() - 1);
+    t.frames->scrollTo(nearest);
+    TFrame1* f = t.frame(nearest);
+    QWidget* target = f != nullptr ? f->findChild<QWidget*>(box) : nullptr;
+    if (target == nullptr || !target->isEnabled()) target = f != nullptr ? static_cast<QWidget*>(f->TobanName) : t.TobanList;
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void Tmain::DateTimePicker4KeyUp() { DateTimePicker4Change(); }

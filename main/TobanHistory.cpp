@@ -141,6 +141,19 @@ void Tmain::buildHistory() {
         connect(stack.get(), &QUndoStack::cleanChanged, this, [this, id](bool clean) { setChanged(id, !clean); });
         history_->of(id).stack = std::move(stack);
     }
+    // The keys act on the editor shown, wherever the keyboard is in the window: in its page, on
+    // its tab, or nowhere after the control that had it went away.
+    auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+    undoKey->setContext(Qt::WindowShortcut);
+    connect(undoKey, &QShortcut::activated, this, [this] {
+        if (const auto id = shownEditor()) historyStep(*id, true);
+    });
+    auto* redoKey = new QShortcut(this);
+    redoKey->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    redoKey->setContext(Qt::WindowShortcut);
+    connect(redoKey, &QShortcut::activated, this, [this] {
+        if (const auto id = shownEditor()) historyStep(*id, false);
+    });
 }
 
 void Tmain::addHistoryControls(StoreId store, QWidget* page, QPushButton* undo, QPushButton* redo) {
@@ -154,34 +167,27 @@ void Tmain::addHistoryControls(StoreId store, QWidget* page, QPushButton* undo, 
     QUndoStack* stack = h.stack.get();
     connect(stack, &QUndoStack::canUndoChanged, undo, &QPushButton::setEnabled);
     connect(stack, &QUndoStack::canRedoChanged, redo, &QPushButton::setEnabled);
-    // While a step is shown, the handlers that the refreshed controls run (a name box set
-    // to the restored name) only echo what the store already holds: they do nothing.
-    // The member and group histories are apart, so a step is refused (and taken back at once)
-    // when it would leave a team or a substitute naming a member who is not there.
-    auto step = [this, store, stack](bool back) {
-        if (LoadFailed || history_->stepping || history_->recording > 0) return;
-        if (back ? !stack->canUndo() : !stack->canRedo()) return;
-        const QScopedValueRollback stepping(history_->stepping, true);
-        const bool checked = store != StoreId::Calendar;
-        const auto unknownBefore = checked ? unknownMembers(*store_) : std::set<std::string>{};
-        back ? stack->undo() : stack->redo();
-        if (!checked || std::ranges::includes(unknownBefore, unknownMembers(*store_))) return;
-        back ? stack->redo() : stack->undo();
-        boxes_->warning(back ? QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、元に戻せません。")
-                             : QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、やり直せません。"));
-    };
-    auto undoNow = [step] { step(true); };
-    auto redoNow = [step] { step(false); };
-    connect(undo, &QPushButton::clicked, this, undoNow);
-    connect(redo, &QPushButton::clicked, this, redoNow);
-    // Active while this editor's page is the one shown.
-    auto* undoKey = new QShortcut(QKeySequence::Undo, page);
-    undoKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(undoKey, &QShortcut::activated, this, undoNow);
-    auto* redoKey = new QShortcut(page);
-    redoKey->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    redoKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(redoKey, &QShortcut::activated, this, redoNow);
+    connect(undo, &QPushButton::clicked, this, [this, store] { historyStep(store, true); });
+    connect(redo, &QPushButton::clicked, this, [this, store] { historyStep(store, false); });
+    (void)page;
+}
+
+// While a step is shown, the handlers that the refreshed controls run (a name box set to the
+// restored name) only echo what the store already holds: they do nothing. The member and group
+// histories are apart, so a step is refused (and taken back at once) when it would leave a team
+// or a substitute naming a member who is not there.
+void Tmain::historyStep(StoreId store, bool back) {
+    QUndoStack* stack = history_->of(store).stack.get();
+    if (LoadFailed || history_->stepping || history_->recording > 0) return;
+    if (back ? !stack->canUndo() : !stack->canRedo()) return;
+    const QScopedValueRollback stepping(history_->stepping, true);
+    const bool checked = store != StoreId::Calendar;
+    const auto unknownBefore = checked ? unknownMembers(*store_) : std::set<std::string>{};
+    back ? stack->undo() : stack->redo();
+    if (!checked || std::ranges::includes(unknownBefore, unknownMembers(*store_))) return;
+    back ? stack->redo() : stack->undo();
+    boxes_->warning(back ? QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、元に戻せません。")
+                         : QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、やり直せません。"));
 }
 
 void Tmain::takeHistoryKeys(QWidget* box, bool storeText) { box->installEventFilter(new HistoryKeys(box, storeText)); }
@@ -194,6 +200,7 @@ void Tmain::recordIn(StoreId store, const std::function<void()>& action, int mer
         return;
     }
     const HistoryPlace before = historyPlace(store);
+    const bool markedBefore = changed(store);
     const StoreSnapshot snapshot(*store_, partOf(store));
     {
         const QScopedValueRollback inAction(h.recording, h.recording + 1);
@@ -202,7 +209,12 @@ void Tmain::recordIn(StoreId store, const std::function<void()>& action, int mer
     // A load failed inside the action: the window is closing on a partial table.
     if (LoadFailed) return;
     StoreChange change(snapshot, *store_);
-    if (change.empty()) return;
+    if (change.empty()) {
+        // A key that changed nothing (an arrow, the Ctrl of Ctrl+Z) is no change to save or
+        // undo: the marker stays as it was, in step with the history's buttons.
+        if (!markedBefore) setChanged(store, false);
+        return;
+    }
     const HistoryPlace after = historyPlace(store);
     h.of(store).stack->push(new StoreCommand(*store_, std::move(change), mergeKey, {before.a, before.b}, {after.a, after.b},
                                              [this, store](StoreCommand::Place p) { showHistoryStep(store, {p.first, p.second}); }));
