@@ -78,6 +78,15 @@ struct Tmain::StoreEntry {
     Step afterSave;    // after the file was written
     Step afterRevert;  // after the file was read again to drop the changes (guard and button)
     Step afterReload;  // the reload button's own step, after the revert
+    // Its undo history: the part of the store it keeps, its buttons, where the editor stands
+    // and how it shows a step; whether a step must leave no team or substitute naming a member
+    // who is not there (the member and group histories are apart).
+    StorePart part;
+    const char* undoButton;
+    const char* redoButton;
+    HistoryPlace (Tmain::*historyPlace)() const;
+    void (Tmain::*showStep)(HistoryPlace);
+    bool stepChecksMembers;
 
     QWidget* page = nullptr;
     QLabel* marker = nullptr;
@@ -98,7 +107,9 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .unsavedLine = QStringLiteral("カレンダーの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("カレンダーデータを保存しますか？"), .build = &Tmain::buildCalendarTab,
          .read = [](Store& s, const std::filesystem::path& d) { return CalLoad(s, d); }, .write = CalSaveConsented, .checkFirst = {}, .alsoWrites = {}, .writeBesidePartial = {},
-         .refill = {}, .afterSave = {}, .afterRevert = [](Tmain& w) { w.calendarReloaded(); }, .afterReload = {}},
+         .refill = {}, .afterSave = {}, .afterRevert = [](Tmain& w) { w.calendarReloaded(); }, .afterReload = {},
+         .part = StorePart::Calendar, .undoButton = "CalendarUndo", .redoButton = "CalendarRedo",
+         .historyPlace = &Tmain::calendarPlace, .showStep = &Tmain::showCalendarStep, .stepChecksMembers = false},
         {.id = StoreId::Members, .tab = "TabSheet5", .tabCaption = "メンバー設定", .saveButton = "Button13",
          .saveCaption = "メンバー保存", .reloadButton = "Button12", .reloadCaption = "メンバー再読込",
          .markerName = "Info4", .markerPlace = {352, 228, 173, 25},
@@ -109,7 +120,9 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          // The renumbered groups show their members by the new numbers.
          .afterSave = [](Tmain& w) { w.MemView(); w.refreshSubstituteList(); },
          // The guard's revert leaves no member selected, so nothing is moved by mistake.
-         .afterRevert = [](Tmain& w) { w.MemShow(-1); }, .afterReload = [](Tmain& w) { w.MemShow(0); }},
+         .afterRevert = [](Tmain& w) { w.MemShow(-1); }, .afterReload = [](Tmain& w) { w.MemShow(0); },
+         .part = StorePart::Members, .undoButton = "MembersUndo", .redoButton = "MembersRedo",
+         .historyPlace = &Tmain::membersPlace, .showStep = &Tmain::showMembersStep, .stepChecksMembers = true},
         {.id = StoreId::Groups, .tab = "TabSheet3", .tabCaption = "当番グループ設定", .saveButton = "Button4",
          .saveCaption = "当番グループ保存", .reloadButton = "Button3", .reloadCaption = "当番グループ再読込",
          .markerName = "Info3", .markerPlace = {440, 348, 177, 21},
@@ -120,7 +133,9 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .checkFirst = [](const Store& s) { return TobCheck(s); }, .alsoWrites = {}, .writeBesidePartial = {},
          .refill = [](Tmain& w) { w.TobView(); w.refreshSubstituteList(); },
          .afterSave = [](Tmain& w) { w.refreshSubstituteList(); },
-         .afterRevert = [](Tmain& w) { w.TobanListChange(); }, .afterReload = {}},
+         .afterRevert = [](Tmain& w) { w.TobanListChange(); }, .afterReload = {},
+         .part = StorePart::Groups, .undoButton = "GroupsUndo", .redoButton = "GroupsRedo",
+         .historyPlace = &Tmain::groupsPlace, .showStep = &Tmain::showGroupsStep, .stepChecksMembers = true},
     });
     buildWindow();
     FormCreate();
@@ -130,9 +145,20 @@ Tmain::~Tmain() {
     // The tabs' widgets go first, while the structs their signals reach are still there.
     delete PageControl1;
     PageControl1 = nullptr;
+    delete history_;
+    history_ = nullptr;
 }
 
 Tmain::StoreEntry& Tmain::entry(StoreId store) const { return stores_[static_cast<size_t>(store)]; }
+
+StorePart Tmain::partOf(StoreId store) const { return entry(store).part; }
+
+EditHistory::Editor Tmain::historyEditor(StoreId store) {
+    const StoreEntry& e = entry(store);
+    return {.place = [this, &e] { return (this->*e.historyPlace)(); },
+            .show = [this, &e](HistoryPlace p) { (this->*e.showStep)(p); },
+            .checksMembers = e.stepChecksMembers};
+}
 
 void Tmain::setChanged(StoreId store, bool changed) {
     StoreEntry& e = entry(store);
@@ -214,11 +240,9 @@ Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     QPushButton* reload = button(e.reloadButton, e.reloadCaption, 160);
     connect(save, &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
     connect(reload, &QPushButton::clicked, this, [this, store] { reloadButtonClick(store); });
-    static constexpr std::array<const char*, kStoreCount> kUndoNames{"CalendarUndo", "MembersUndo", "GroupsUndo"};
-    static constexpr std::array<const char*, kStoreCount> kRedoNames{"CalendarRedo", "MembersRedo", "GroupsRedo"};
-    QPushButton* undo = button(kUndoNames[static_cast<size_t>(store)], "元に戻す", 304);
-    QPushButton* redo = button(kRedoNames[static_cast<size_t>(store)], "やり直し", 448);
-    addHistoryControls(store, tab, undo, redo);
+    QPushButton* undo = button(e.undoButton, "元に戻す", 304);
+    QPushButton* redo = button(e.redoButton, "やり直し", 448);
+    addHistoryControls(store, undo, redo);
     e.marker = new QLabel(tab);
     e.marker->setObjectName(QLatin1String(e.markerName));
     e.marker->setGeometry(e.markerPlace);

@@ -10,8 +10,8 @@
 //   TobanCalendar.cpp  CalendarTab: the calendar editor
 //   TobanSubstitutes.cpp SubstituteRoom: the substitutes' menu on the view by duty, their
 //                      dialogs and list; every edit of them goes through changeSubstitutes
-//   TobanHistory.cpp   HistoryRoom: undo and redo, one history per store (the editors run each
-//                      user action through recordIn)
+//   TobanHistory.cpp   undo and redo: the window's side of its EditHistory (the editors run
+//                      each user action through recordIn, with the action's name)
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
 // Editors mark their store through markChanged(); they never touch a marker panel, which only
 // shows the store's state.
@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "calendar/Date.h"
+#include "EditHistory.h"
 #include "MessageBoxes.h"
 #include "files/Store.h"
 #include "files/StoreResult.h"
@@ -87,7 +88,6 @@ private:
     struct MembersTab;
     struct CalendarTab;
     struct SubstituteRoom;
-    struct HistoryRoom;
     // Each tab's file defines how its struct is destroyed, so this header needs no definition.
     struct TabDeleter {
         void operator()(DutyViewTab* t) const;
@@ -96,7 +96,6 @@ private:
         void operator()(MembersTab* t) const;
         void operator()(CalendarTab* t) const;
         void operator()(SubstituteRoom* t) const;
-        void operator()(HistoryRoom* t) const;
     };
     template <class T>
     using TabPtr = std::unique_ptr<T, TabDeleter>;
@@ -254,17 +253,16 @@ private:
     // ---- TobanHistory.cpp: undo and redo --------------------------------------------------
     // Where the editor of a store stood (the shown group and row, the selected member, the
     // shown month and day): an undo or redo shows the place of its step.
-    struct HistoryPlace {
-        int a = -1;
-        int b = -1;
-    };
+    using HistoryPlace = EditHistory::Place;
     void buildHistory();
-    // The two buttons in the save bar, the shortcuts on the page.
-    void addHistoryControls(StoreId store, QWidget* page, QPushButton* undo, QPushButton* redo);
-    // Runs a user action on the store and keeps what it changed as one step (none when nothing
-    // changed). Steps with the same mergeKey (>= 0) that follow each other become one: the keys
-    // typed into one box.
-    void recordIn(StoreId store, const std::function<void()>& action, int mergeKey = -1);
+    StorePart partOf(StoreId store) const;  // Toban.cpp, from the store table
+    EditHistory::Editor historyEditor(StoreId store);
+    // The two buttons in the save bar follow the store's history.
+    void addHistoryControls(StoreId store, QPushButton* undo, QPushButton* redo);
+    // Runs a user action on the store and keeps what it changed as one step named `name` (none
+    // when nothing changed). Steps with the same mergeKey (>= 0) that follow each other become
+    // one: the keys typed into one box.
+    void recordIn(StoreId store, const QString& name, const std::function<void()>& action, int mergeKey = -1);
     // After a load or a save: the history starts again from what the file holds.
     void clearHistory(StoreId store);
     // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in a text box mean the store's undo and redo. A box whose
@@ -273,8 +271,7 @@ private:
     // it has one.
     void takeHistoryKeys(QWidget* box, bool storeText);
     void historyStep(StoreId store, bool back);
-    HistoryPlace historyPlace(StoreId store) const;
-    void showHistoryStep(StoreId store, HistoryPlace place);
+    // Each editor's place and step, named in the store table.
     HistoryPlace groupsPlace() const;  // TobanGroups.cpp
     void showGroupsStep(HistoryPlace place);
     void keepKeyboardInRows(int row, const QString& box);  // the same box of the nearest row
@@ -283,7 +280,7 @@ private:
     HistoryPlace calendarPlace() const;  // TobanCalendar.cpp
     void showCalendarStep(HistoryPlace place);
     // TobanGroups.cpp: a group editor operation and its result, recorded as one step.
-    void groupEdit(const std::function<struct EditResult()>& op, int mergeKey = -1);
+    void groupEdit(const QString& name, const std::function<struct EditResult()>& op, int mergeKey = -1);
 
     std::unique_ptr<Store> store_;
     std::unique_ptr<ui::MessageBoxes> ownBoxes_;
@@ -310,7 +307,7 @@ private:
     TabPtr<MembersTab> members_;
     TabPtr<CalendarTab> calendar_;
     TabPtr<SubstituteRoom> subs_;
-    TabPtr<HistoryRoom> history_;
+    EditHistory* history_ = nullptr;
 };
 
 }  // namespace rotamint

@@ -476,11 +476,11 @@ void Tmain::TobTitleEdited() {
 }
 
 void Tmain::Button17Click() {
-    groupEdit([this] { return groups_->ed.addGroup(groups_->TobTitle->text().toStdString()); });
+    groupEdit(QStringLiteral("グループ追加"), [this] { return groups_->ed.addGroup(groups_->TobTitle->text().toStdString()); });
 }
 
 void Tmain::Button18Click() {
-    groupEdit([this] { return groups_->ed.renameGroup(groups_->TobTitle->text().toStdString()); });
+    groupEdit(QStringLiteral("グループ名変更"), [this] { return groups_->ed.renameGroup(groups_->TobTitle->text().toStdString()); });
 }
 
 // A whole group with all its rows goes: asked first, いいえ the default.
@@ -491,18 +491,18 @@ void Tmain::Button26Click() {
                                  .arg(ui::fromSj(t.ed.shownGroup()->Title),
                                       QString::fromStdString(substitutesGoingText(t.ed.shownGroupSubstitutes())));
     if (boxes_->show(ui::BoxKind::Warning, question, ui::BoxButtons::YesNoDefaultNo) != ui::BoxAnswer::Yes) return;
-    groupEdit([&t] { return t.ed.deleteGroup(); });
+    groupEdit(QStringLiteral("グループ削除"), [&t] { return t.ed.deleteGroup(); });
 }
 
 // ---- rows -------------------------------------------------------------------------------
 
-void Tmain::Button25Click() { groupEdit([this] { return groups_->ed.addRow(); }); }
+void Tmain::Button25Click() { groupEdit(QStringLiteral("班追加"), [this] { return groups_->ed.addRow(); }); }
 
-void Tmain::Button9Click() { groupEdit([this] { return groups_->ed.deleteRow(); }); }
+void Tmain::Button9Click() { groupEdit(QStringLiteral("班削除"), [this] { return groups_->ed.deleteRow(); }); }
 
-void Tmain::HanNextClick() { groupEdit([this] { return groups_->ed.rotateUp(); }); }
+void Tmain::HanNextClick() { groupEdit(QStringLiteral("班▲"), [this] { return groups_->ed.rotateUp(); }); }
 
-void Tmain::HanPrevClick() { groupEdit([this] { return groups_->ed.rotateDown(); }); }
+void Tmain::HanPrevClick() { groupEdit(QStringLiteral("班▼"), [this] { return groups_->ed.rotateDown(); }); }
 
 void Tmain::CtrlEnter(int r) { applyEdit(groups_->ed.enterRow(r)); }
 
@@ -512,7 +512,7 @@ void Tmain::TobanNameKeyUp(int r) {
     GroupsTab& t = *groups_;
     TFrame1* f = t.frame(r);
     if (f == nullptr) return;
-    recordIn(StoreId::Groups, [&] {
+    recordIn(StoreId::Groups, QStringLiteral("当番名の入力"), [&] {
         const EditResult res = t.ed.setDutyName(r, f->TobanName->text().toStdString());
         if (res.outcome == EditOutcome::Refused) t.frames->refill(r);
         applyEdit(res);
@@ -523,17 +523,17 @@ void Tmain::HanNameKeyUp(int r) {
     GroupsTab& t = *groups_;
     TFrame1* f = t.frame(r);
     if (f == nullptr) return;
-    recordIn(StoreId::Groups, [&] {
+    recordIn(StoreId::Groups, QStringLiteral("班名の入力"), [&] {
         const EditResult res = t.ed.setTeamName(r, f->HanName->text().toStdString());
         if (res.outcome == EditOutcome::Refused) t.frames->refill(r);
         applyEdit(res);
     }, typingKey(t.ed.shown(), TypedBox::Team, r));
 }
 
-void Tmain::TobanUpClick(int r) { groupEdit([this, r] { return groups_->ed.dutyUp(r); }); }
-void Tmain::TobanDownClick(int r) { groupEdit([this, r] { return groups_->ed.dutyDown(r); }); }
-void Tmain::HanUpClick(int r) { groupEdit([this, r] { return groups_->ed.teamUp(r); }); }
-void Tmain::HanDownClick(int r) { groupEdit([this, r] { return groups_->ed.teamDown(r); }); }
+void Tmain::TobanUpClick(int r) { groupEdit(QStringLiteral("当番名の入れ替え"), [this, r] { return groups_->ed.dutyUp(r); }); }
+void Tmain::TobanDownClick(int r) { groupEdit(QStringLiteral("当番名の入れ替え"), [this, r] { return groups_->ed.dutyDown(r); }); }
+void Tmain::HanUpClick(int r) { groupEdit(QStringLiteral("班の入れ替え"), [this, r] { return groups_->ed.teamUp(r); }); }
+void Tmain::HanDownClick(int r) { groupEdit(QStringLiteral("班の入れ替え"), [this, r] { return groups_->ed.teamDown(r); }); }
 
 // ---- members and cycle ------------------------------------------------------------------
 
@@ -541,7 +541,7 @@ void Tmain::MemAddClick(int r) {
     GroupsTab& t = *groups_;
     std::vector<int> lines;
     for (const QModelIndex& i : t.MemberList2->selectionModel()->selectedRows()) lines.push_back(i.row());
-    groupEdit([&] { return t.ed.addMembers(r, std::move(lines)); });
+    groupEdit(QStringLiteral("メンバー追加"), [&] { return t.ed.addMembers(r, std::move(lines)); });
 }
 
 void Tmain::MemDelClick(int r) {
@@ -550,30 +550,30 @@ void Tmain::MemDelClick(int r) {
     if (f == nullptr) return;
     const int s = f->selectedMember();
     if (s < 0) return;
-    groupEdit([&] { return t.ed.removeMember(r, s); });
+    groupEdit(QStringLiteral("メンバー除外"), [&] { return t.ed.removeMember(r, s); });
 }
 
 void Tmain::Cycle1KeyDown() {
-    groupEdit([this] { return groups_->ed.setInterval(groups_->Cycle1->value()); },
+    groupEdit(QStringLiteral("サイクル"), [this] { return groups_->ed.setInterval(groups_->Cycle1->value()); },
               typingKey(groups_->ed.shown(), TypedBox::Cycle, 0));
 }
 
 void Tmain::Cycle1KeyUp() { Cycle1KeyDown(); }
 
-void Tmain::RadioButtonClick() { groupEdit([this] { return groups_->ed.unitClicked(groups_->RadioButton1->isChecked()); }); }
+void Tmain::RadioButtonClick() { groupEdit(QStringLiteral("サイクルの単位"), [this] { return groups_->ed.unitClicked(groups_->RadioButton1->isChecked()); }); }
 
-void Tmain::CheckBox1Click() { groupEdit([this] { return groups_->ed.holidayClicked(groups_->CheckBox1->isChecked()); }); }
+void Tmain::CheckBox1Click() { groupEdit(QStringLiteral("休日判定"), [this] { return groups_->ed.holidayClicked(groups_->CheckBox1->isChecked()); }); }
 
 void Tmain::DateTimePicker4Change() {
     if (LoadFailed) return;
-    groupEdit([this] { return groups_->ed.setStartDate(groups_->DateTimePicker4->date()); },
+    groupEdit(QStringLiteral("開始日"), [this] { return groups_->ed.setStartDate(groups_->DateTimePicker4->date()); },
               typingKey(groups_->ed.shown(), TypedBox::StartDate, 0));
 }
 
 // ---- undo and redo ----------------------------------------------------------------------
 
-void Tmain::groupEdit(const std::function<EditResult()>& op, int mergeKey) {
-    recordIn(StoreId::Groups, [&] { applyEdit(op()); }, mergeKey);
+void Tmain::groupEdit(const QString& name, const std::function<EditResult()>& op, int mergeKey) {
+    recordIn(StoreId::Groups, name, [&] { applyEdit(op()); }, mergeKey);
 }
 
 Tmain::HistoryPlace Tmain::groupsPlace() const { return {groups_->ed.shown(), groups_->ed.curRow()}; }
