@@ -5,7 +5,7 @@
 // the three stores (marker, questions, load, save, revert). Each tab is a room of its own file,
 // which defines the tab's struct (its widgets and its state) and the tab's handlers:
 //   TobanViews.cpp     DutyViewTab, PersonViewTab: the views by duty and by person, the exports
-//   TobanGroups.cpp    GroupsTab: the group editor
+//   TobanGroups.cpp    GroupsTab: the group editor (its controls built by GroupsForm)
 //   TobanMembers.cpp   MembersTab: the member editor
 //   TobanCalendar.cpp  CalendarTab: the calendar editor
 //   TobanSubstitutes.cpp SubstituteRoom: the substitutes' menu on the view by duty, their
