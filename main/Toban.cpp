@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStringListModel>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -180,8 +179,8 @@ void Tmain::buildWindow() {
     resize(kDesignSize);
     setMinimumSize(kDesignSize);
 
-    memberNames_ = new QStringListModel(this);
-    groupTitles_ = new QStringListModel(this);
+    memberNames_ = new StoreListModel([this] { return memberNames(*store_); }, this);
+    groupTitles_ = new StoreListModel([this] { return groupTitles(*store_); }, this);
 
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -427,18 +426,13 @@ void Tmain::reloadButtonClick(StoreId store) {
 
 // ---- loads, saves and reverts -----------------------------------------------------------
 
-void Tmain::refillMemberNames() {
-    QStringList names;
-    names.reserve(store_->MemCount);
-    for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
-    memberNames_->setStringList(names);
-}
+void Tmain::refillMemberNames() { memberNames_->sync(); }
 
-void Tmain::refillGroupTitles() {
-    QStringList titles;
-    titles.reserve(store_->TobCount);
-    for (int g = 0; g < store_->TobCount; ++g) titles << ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title);
-    groupTitles_->setStringList(titles);
+void Tmain::refillGroupTitles() { groupTitles_->sync(); }
+
+void Tmain::syncLists() {
+    memberNames_->sync();
+    groupTitles_->sync();
 }
 
 void Tmain::showError(const std::string& cp932Text, const std::string& cp932Detail) {
@@ -520,6 +514,7 @@ bool Tmain::loadStore(StoreId store) {
         ui::WaitCursor wait;
         StoreResult loaded = e.read(*store_, DataFolder());
         if (e.refill) e.refill(*this);
+        syncLists();  // a load may carry the other table along (membersReloaded, groupsCarried)
         return loaded;
     }();
     // A reload the core refused changed nothing: the store keeps its changes and its history.

@@ -25,6 +25,7 @@
 
 #include "calendar/Date.h"
 #include "EditHistory.h"
+#include "StoreListModels.h"
 #include "MessageBoxes.h"
 #include "files/Store.h"
 #include "files/StoreResult.h"
@@ -33,7 +34,6 @@ class QLabel;
 class QPushButton;
 
 class QPlainTextEdit;
-class QStringListModel;
 
 namespace rotamint {
 
@@ -137,9 +137,11 @@ private:
     ui::BoxAnswer askSave(StoreId store, bool withCancel);
     void showError(const std::string& cp932Text, const std::string& cp932Detail = {});
     // The tables' names as the lists show them: one model each, shared by every list that shows
-    // them (members: MemberList, MemberList2, ComboBox2; groups: TobanList, TobanList2).
+    // them (members: MemberList, MemberList2, ComboBox2; groups: TobanList, TobanList2). Each
+    // announces only the rows that changed since it was last told.
     void refillMemberNames();
     void refillGroupTitles();
+    void syncLists();  // both, after anything that may have changed the store
     using Writer = std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)>;
     enum class WriteOutcome { Written, ReadAgain, NotWritten };
     WriteOutcome writeStore(StoreId store, const Writer& write);
@@ -298,8 +300,8 @@ private:
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QStringListModel* memberNames_ = nullptr;
-    QStringListModel* groupTitles_ = nullptr;
+    StoreListModel* memberNames_ = nullptr;
+    StoreListModel* groupTitles_ = nullptr;
 
     TabPtr<DutyViewTab> view1_;
     TabPtr<PersonViewTab> view2_;

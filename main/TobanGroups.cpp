@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QStringListModel>
 
 #include "DatePicker.h"
 #include "ElidedComboBox.h"

@@ -81,7 +81,9 @@ void Tmain::addHistoryControls(StoreId store, QPushButton* undo, QPushButton* re
 
 void Tmain::historyStep(StoreId store, bool back) {
     using Step = EditHistory::Step;
-    if (history_->step(partOf(store), back ? Step::Undo : Step::Redo) != EditHistory::Outcome::Refused) return;
+    const EditHistory::Outcome outcome = history_->step(partOf(store), back ? Step::Undo : Step::Redo);
+    syncLists();
+    if (outcome != EditHistory::Outcome::Refused) return;
     boxes_->warning(back ? QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、元に戻せません。")
                          : QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、やり直せません。"));
 }
@@ -90,7 +92,9 @@ void Tmain::takeHistoryKeys(QWidget* box, bool storeText) { box->installEventFil
 
 void Tmain::recordIn(StoreId store, const QString& name, const std::function<void()>& action, int mergeKey) {
     const bool markedBefore = changed(store);
-    if (history_->record(partOf(store), name, action, mergeKey) == EditHistory::Recorded::NothingChanged && !markedBefore) {
+    const EditHistory::Recorded recorded = history_->record(partOf(store), name, action, mergeKey);
+    syncLists();
+    if (recorded == EditHistory::Recorded::NothingChanged && !markedBefore) {
         // A key that changed nothing (an arrow, the Ctrl of Ctrl+Z) is no change to save or
         // undo: the marker stays as it was, in step with the history's buttons.
         setChanged(store, false);

@@ -6,7 +6,6 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QScopedValueRollback>
-#include <QStringListModel>
 #include <QPushButton>
 #include <array>
 
