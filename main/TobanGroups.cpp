@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -445,6 +446,8 @@ void Tmain::keepKeyboardInRows(int row, const QString& box) {
     QWidget* target = f != nullptr ? f->findChild<QWidget*>(box) : nullptr;
     if (target == nullptr || !target->isEnabled()) target = f != nullptr ? static_cast<QWidget*>(f->TobanName) : t.TobanList;
     target->setFocus(Qt::OtherFocusReason);
+    // A name box shows a long name from its beginning; typing on goes to its end.
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) edit->end(false);
 }
 
 void Tmain::DateTimePicker4KeyUp() { DateTimePicker4Change(); }

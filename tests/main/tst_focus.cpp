@@ -71,6 +71,8 @@ private slots:
         undoKey(*w);
         QCOMPARE(w->store().TobTable[0].RowCount, 3);
         QCOMPARE(QApplication::focusWidget(), rowFrame(*w, 2)->findChild<QWidget*>(box));
+        if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            QCOMPARE(edit->cursorPosition(), edit->text().size());  // typing goes on at its end
         redoKey(*w);
         QCOMPARE(w->store().TobTable[0].RowCount, 4);
         QVERIFY(QApplication::focusWidget() != nullptr);
