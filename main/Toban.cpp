@@ -212,8 +212,9 @@ void Tmain::buildWindow() {
 }
 
 std::optional<StoreId> Tmain::shownEditor() const {
+    const QWidget* shown = PageControl1->currentWidget();
     for (StoreId id : kTabOrder)
-        if (entry(id).page == PageControl1->currentWidget()) return id;
+        if (shown != nullptr && entry(id).page == shown) return id;
     return std::nullopt;
 }
 

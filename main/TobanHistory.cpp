@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "PageControl.h"
 #include "Toban.h"
 
 namespace rotamint {
@@ -71,6 +72,14 @@ void Tmain::buildHistory() {
     connect(redoKey, &QShortcut::activated, this, [this] {
         if (const auto id = shownEditor()) historyStep(*id, false);
     });
+    // Only while an editor is shown: the views keep Ctrl+Z for their own controls.
+    auto follow = [this, undoKey, redoKey] {
+        const bool editor = shownEditor().has_value();
+        undoKey->setEnabled(editor);
+        redoKey->setEnabled(editor);
+    };
+    connect(PageControl1, &QTabWidget::currentChanged, this, follow);
+    follow();
 }
 
 void Tmain::addHistoryControls(StoreId store, QPushButton* undo, QPushButton* redo) {
