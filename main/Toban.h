@@ -14,7 +14,10 @@
 //                      each user action through recordIn, with the action's name)
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
 // Editors mark their store through markChanged(); they never touch a marker panel, which only
-// shows the store's state.
+// shows the store's state. Beside the rooms, three pieces that know no tab: EditHistory (the
+// undo history, named steps), StoreListModel (the member names and group titles every list
+// shows, told after each edit, undo, redo and load) and the forms that build a tab's controls
+// (GroupsForm).
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
