@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -123,6 +124,24 @@ private slots:
         redoKey(*w);
         QCOMPARE(w->store().TobTable[0].RowCount, 4);
         QCOMPARE(marker(*w, "Info3")->text(), QStringLiteral("変更あり"));
+    }
+
+    // The same on the member editor's tab: its own history, from its tab.
+    void historyKeysReachTheMemberEditorFromItsTab() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        clickTab(*w, kMembersTab);
+        auto* list = child<QListView>(w.get(), "MemberList");
+        const QStringList names = lines(list);
+        clickLine(list, 0);
+        click(child<QPushButton>(w.get(), "MemButton8"));  // 末尾
+        QCOMPARE(lines(list).last(), names.first());
+        tabBarOf(*w)->setFocus(Qt::TabFocusReason);
+        undoKey(*w);
+        QCOMPARE(lines(list), names);
+        QCOMPARE(marker(*w, "Info4")->text(), QString());
+        redoKey(*w);
+        QCOMPARE(lines(list).last(), names.first());
     }
 
     // Tab goes from a row's duty name to its team name; the row's ▲▼ come after its names.
