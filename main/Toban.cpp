@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,7 +14,7 @@
 #include <vector>
 
 #include "AppSetup.h"
-#include "OnEvent.h"
+#include "EditorPageForm.h"
 #include "files/CalendarFile.h"
 #include "calendar/Clock.h"
 #include "files/GroupFile.h"
@@ -220,40 +219,20 @@ std::optional<StoreId> Tmain::shownEditor() const {
 
 // An editor tab's page: the save bar at its foot with the save, reload, undo and redo buttons,
 // and the store's change marker. The tab's file fills the rest.
+int Tmain::EditorPage::saveBarTop(int pageHeight) { return EditorPageForm::saveBarTop(pageHeight); }
+
 Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     StoreEntry& e = entry(store);
-    auto* tab = new QWidget;
-    tab->setObjectName(QLatin1String(e.tab));
-    e.page = tab;
-    auto* bar = new QFrame(tab);
-    bar->setObjectName(QStringLiteral("SaveBar"));
-    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bar->setGeometry(8, 369, 605, 33);  // a few pixels up: this tab bar is taller than the designed one
-    auto button = [bar](const char* objectName, const char* text, int left) {
-        auto* b = new QPushButton(text ? QString::fromUtf8(text) : QString(), bar);
-        if (objectName) b->setObjectName(QLatin1String(objectName));
-        b->setGeometry(left, 4, 141, 25);
-        b->setEnabled(text != nullptr);
-        return b;
-    };
-    QPushButton* save = button(e.saveButton, e.saveCaption, 16);
-    QPushButton* reload = button(e.reloadButton, e.reloadCaption, 160);
-    connect(save, &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
-    connect(reload, &QPushButton::clicked, this, [this, store] { reloadButtonClick(store); });
-    QPushButton* undo = button(e.undoButton, "元に戻す", 304);
-    QPushButton* redo = button(e.redoButton, "やり直し", 448);
-    addHistoryControls(store, undo, redo);
-    e.marker = new QLabel(tab);
-    e.marker->setObjectName(QLatin1String(e.markerName));
-    e.marker->setGeometry(e.markerPlace);
-    e.marker->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    e.marker->setAlignment(Qt::AlignCenter);
-    QPalette pal = e.marker->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    e.marker->setPalette(pal);
-    // The save bar keeps to the foot of the page, however tall the window is.
-    onResize(tab, [tab, bar] { bar->setGeometry(8, EditorPage::saveBarTop(tab->height()), tab->width() - 16, 33); });
-    return {tab, save, reload, undo, redo, e.marker};
+    EditorPageForm form;
+    form.setupUi({.page = e.tab, .save = e.saveButton, .saveCaption = e.saveCaption, .reload = e.reloadButton,
+                  .reloadCaption = e.reloadCaption, .undo = e.undoButton, .redo = e.redoButton, .marker = e.markerName,
+                  .markerPlace = e.markerPlace});
+    e.page = form.page;
+    e.marker = form.marker;
+    connect(form.save, &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
+    connect(form.reload, &QPushButton::clicked, this, [this, store] { reloadButtonClick(store); });
+    addHistoryControls(store, form.undo, form.redo);
+    return {form.page, form.save, form.reload, form.undo, form.redo, form.marker};
 }
 
 // The page control fills the window; each tab lays out its own page when the page resizes.

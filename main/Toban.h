@@ -17,7 +17,7 @@
 // shows the store's state. Beside the rooms, three pieces that know no tab: EditHistory (the
 // undo history, named steps), StoreListModel (the member names and group titles every list
 // shows, told after each edit, undo, redo and load) and the forms that build a tab's controls
-// (GroupsForm).
+// (EditorPageForm: an editor page's save bar and marker; GroupsForm).
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -111,8 +111,8 @@ private:
         QPushButton* undo;  // 元に戻す, やり直し: the last stops of the page's tab chain
         QPushButton* redo;
         QLabel* marker;
-        // Where the save bar stands on a page of that height: at its foot.
-        static int saveBarTop(int pageHeight) { return pageHeight - 38; }
+        // Where the save bar stands on a page of that height: at its foot (EditorPageForm).
+        static int saveBarTop(int pageHeight);
     };
 
     // ---- Toban.cpp: start-up, tabs, guard, the stores -----------------------------------
