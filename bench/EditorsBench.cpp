@@ -81,6 +81,34 @@ void BM_GroupsFirstShow(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupsFirstShow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The same for the member and the calendar editor: the tab clicked in a new window.
+void BM_EditorTabFirstShow(benchmark::State& state) {
+    const int tab = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto win = std::make_unique<FullWindow>(0);
+        state.ResumeTiming();
+        win->showTab(tab);
+        state.PauseTiming();
+        win.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorTabFirstShow)->Arg(kMembersTab)->Arg(kCalendarTab)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A later showing of the group editor: from the view by duty (rebuilt on its own show) and back.
+void BM_GroupsLaterShow(benchmark::State& state) {
+    FullWindow& win = groupsWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        win.showTab(0);
+        state.ResumeTiming();
+        win.showTab(kGroupsTab);
+    }
+}
+BENCHMARK(BM_GroupsLaterShow)->Unit(benchmark::kMillisecond);
+
 // Between two groups of 99 rows.
 void BM_GroupChoose(benchmark::State& state) {
     FullWindow& win = groupsWindow();
@@ -122,6 +150,34 @@ void BM_GroupRowAdd(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GroupRowAdd)->Unit(benchmark::kMillisecond);
+
+// Undo and redo of 班削除 on a group of 99 rows, the keyboard in a row (the frames are rebuilt
+// and the keyboard put back in the nearest row). The other one of the pair runs untimed.
+void rowDeleteStep(benchmark::State& state, bool timeUndo) {
+    FullWindow& win = groupsWindow();
+    click(win, "Button9");
+    settle();
+    auto* undo = win.find<QPushButton>("GroupsUndo");
+    auto* redo = win.find<QPushButton>("GroupsRedo");
+    for (auto _ : state) {
+        if (!timeUndo) state.PauseTiming();
+        rowFrame(win, 1)->TobanName->setFocus();
+        undo->click();
+        settle();
+        if (!timeUndo) state.ResumeTiming();
+        else state.PauseTiming();
+        rowFrame(win, 1)->TobanName->setFocus();
+        redo->click();
+        settle();
+        if (timeUndo) state.ResumeTiming();
+    }
+    undo->click();
+    settle();
+}
+void BM_GroupRowDeleteUndo(benchmark::State& state) { rowDeleteStep(state, true); }
+void BM_GroupRowDeleteRedo(benchmark::State& state) { rowDeleteStep(state, false); }
+BENCHMARK(BM_GroupRowDeleteUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupRowDeleteRedo)->Unit(benchmark::kMillisecond);
 
 void BM_GroupRotateTeams(benchmark::State& state) {
     FullWindow& win = groupsWindow();

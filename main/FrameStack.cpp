@@ -134,11 +134,16 @@ void FrameStack::place() {
 void FrameStack::orderTabChain() {
     std::vector<QWidget*> chain = tabBefore_;
     for (auto& [row, f] : built_) {
-        const std::vector<QWidget*> stops = tabStops(f);
+        const std::vector<QWidget*> stops = stops_ ? stops_(f) : tabStops(f);
         chain.insert(chain.end(), stops.begin(), stops.end());
     }
     chain.insert(chain.end(), tabAfter_.begin(), tabAfter_.end());
     setTabChain(chain);
+}
+
+void FrameStack::setFrameTabStops(Stops stops) {
+    stops_ = std::move(stops);
+    orderTabChain();
 }
 
 void FrameStack::setTabNeighbours(std::vector<QWidget*> before, std::vector<QWidget*> after) {

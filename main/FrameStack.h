@@ -37,6 +37,10 @@ public:
     // order. The whole chain is set again whenever frames are placed, as moving a frame's
     // controls in the chain moves the controls around them too.
     void setTabNeighbours(std::vector<QWidget*> before, std::vector<QWidget*> after);
+    // The controls of a frame that Tab stops at, in order; by default tabStops(), the order
+    // they were made in.
+    using Stops = std::function<std::vector<QWidget*>(const QWidget* frame)>;
+    void setFrameTabStops(Stops stops);
     using Make = std::function<QWidget*(QWidget* content)>;
     using Fill = std::function<void(QWidget* frame, int row)>;
 
@@ -87,6 +91,7 @@ private:
     Fill fill_;
     std::vector<QWidget*> tabBefore_;
     std::vector<QWidget*> tabAfter_;
+    Stops stops_;
     int count_ = 0;
     std::map<int, QWidget*> built_;  // row -> frame
     std::vector<QWidget*> spare_;     // frames without a row, hidden

@@ -2,13 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QStringListModel>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -16,7 +14,7 @@
 #include <vector>
 
 #include "AppSetup.h"
-#include "OnEvent.h"
+#include "EditorPageForm.h"
 #include "files/CalendarFile.h"
 #include "calendar/Clock.h"
 #include "files/GroupFile.h"
@@ -78,6 +76,15 @@ struct Tmain::StoreEntry {
     Step afterSave;    // after the file was written
     Step afterRevert;  // after the file was read again to drop the changes (guard and button)
     Step afterReload;  // the reload button's own step, after the revert
+    // Its undo history: the part of the store it keeps, its buttons, where the editor stands
+    // and how it shows a step; whether a step must leave no team or substitute naming a member
+    // who is not there (the member and group histories are apart).
+    StorePart part;
+    const char* undoButton;
+    const char* redoButton;
+    HistoryPlace (Tmain::*historyPlace)() const;
+    void (Tmain::*showStep)(HistoryPlace);
+    bool stepChecksMembers;
 
     QWidget* page = nullptr;
     QLabel* marker = nullptr;
@@ -98,7 +105,9 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .unsavedLine = QStringLiteral("カレンダーの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("カレンダーデータを保存しますか？"), .build = &Tmain::buildCalendarTab,
          .read = [](Store& s, const std::filesystem::path& d) { return CalLoad(s, d); }, .write = CalSaveConsented, .checkFirst = {}, .alsoWrites = {}, .writeBesidePartial = {},
-         .refill = {}, .afterSave = {}, .afterRevert = [](Tmain& w) { w.calendarReloaded(); }, .afterReload = {}},
+         .refill = {}, .afterSave = {}, .afterRevert = [](Tmain& w) { w.calendarReloaded(); }, .afterReload = {},
+         .part = StorePart::Calendar, .undoButton = "CalendarUndo", .redoButton = "CalendarRedo",
+         .historyPlace = &Tmain::calendarPlace, .showStep = &Tmain::showCalendarStep, .stepChecksMembers = false},
         {.id = StoreId::Members, .tab = "TabSheet5", .tabCaption = "メンバー設定", .saveButton = "Button13",
          .saveCaption = "メンバー保存", .reloadButton = "Button12", .reloadCaption = "メンバー再読込",
          .markerName = "Info4", .markerPlace = {352, 228, 173, 25},
@@ -109,7 +118,9 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          // The renumbered groups show their members by the new numbers.
          .afterSave = [](Tmain& w) { w.MemView(); w.refreshSubstituteList(); },
          // The guard's revert leaves no member selected, so nothing is moved by mistake.
-         .afterRevert = [](Tmain& w) { w.MemShow(-1); }, .afterReload = [](Tmain& w) { w.MemShow(0); }},
+         .afterRevert = [](Tmain& w) { w.MemShow(-1); }, .afterReload = [](Tmain& w) { w.MemShow(0); },
+         .part = StorePart::Members, .undoButton = "MembersUndo", .redoButton = "MembersRedo",
+         .historyPlace = &Tmain::membersPlace, .showStep = &Tmain::showMembersStep, .stepChecksMembers = true},
         {.id = StoreId::Groups, .tab = "TabSheet3", .tabCaption = "当番グループ設定", .saveButton = "Button4",
          .saveCaption = "当番グループ保存", .reloadButton = "Button3", .reloadCaption = "当番グループ再読込",
          .markerName = "Info3", .markerPlace = {440, 348, 177, 21},
@@ -120,7 +131,9 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .checkFirst = [](const Store& s) { return TobCheck(s); }, .alsoWrites = {}, .writeBesidePartial = {},
          .refill = [](Tmain& w) { w.TobView(); w.refreshSubstituteList(); },
          .afterSave = [](Tmain& w) { w.refreshSubstituteList(); },
-         .afterRevert = [](Tmain& w) { w.TobanListChange(); }, .afterReload = {}},
+         .afterRevert = [](Tmain& w) { w.TobanListChange(); }, .afterReload = {},
+         .part = StorePart::Groups, .undoButton = "GroupsUndo", .redoButton = "GroupsRedo",
+         .historyPlace = &Tmain::groupsPlace, .showStep = &Tmain::showGroupsStep, .stepChecksMembers = true},
     });
     buildWindow();
     FormCreate();
@@ -130,9 +143,20 @@ Tmain::~Tmain() {
     // The tabs' widgets go first, while the structs their signals reach are still there.
     delete PageControl1;
     PageControl1 = nullptr;
+    delete history_;
+    history_ = nullptr;
 }
 
 Tmain::StoreEntry& Tmain::entry(StoreId store) const { return stores_[static_cast<size_t>(store)]; }
+
+StorePart Tmain::partOf(StoreId store) const { return entry(store).part; }
+
+EditHistory::Editor Tmain::historyEditor(StoreId store) {
+    const StoreEntry& e = entry(store);
+    return {.place = [this, &e] { return (this->*e.historyPlace)(); },
+            .show = [this, &e](HistoryPlace p) { (this->*e.showStep)(p); },
+            .checksMembers = e.stepChecksMembers};
+}
 
 void Tmain::setChanged(StoreId store, bool changed) {
     StoreEntry& e = entry(store);
@@ -154,8 +178,8 @@ void Tmain::buildWindow() {
     resize(kDesignSize);
     setMinimumSize(kDesignSize);
 
-    memberNames_ = new QStringListModel(this);
-    groupTitles_ = new QStringListModel(this);
+    memberNames_ = new StoreListModel([this] { return memberNames(*store_); }, this);
+    groupTitles_ = new StoreListModel([this] { return groupTitles(*store_); }, this);
 
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -181,50 +205,34 @@ void Tmain::buildWindow() {
     auto* save = new QShortcut(QKeySequence::Save, this);
     save->setContext(Qt::WindowShortcut);
     connect(save, &QShortcut::activated, this, [this] {
-        for (StoreId id : kTabOrder)
-            if (entry(id).page == PageControl1->currentWidget()) saveButtonClick(id);
+        if (const auto id = shownEditor()) saveButtonClick(*id);
     });
     connect(PageControl1, &PageControl::changed, this, &Tmain::PageControl1Change);
 }
 
+std::optional<StoreId> Tmain::shownEditor() const {
+    const QWidget* shown = PageControl1->currentWidget();
+    for (StoreId id : kTabOrder)
+        if (shown != nullptr && entry(id).page == shown) return id;
+    return std::nullopt;
+}
+
 // An editor tab's page: the save bar at its foot with the save, reload, undo and redo buttons,
 // and the store's change marker. The tab's file fills the rest.
+int Tmain::EditorPage::saveBarTop(int pageHeight) { return EditorPageForm::saveBarTop(pageHeight); }
+
 Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     StoreEntry& e = entry(store);
-    auto* tab = new QWidget;
-    tab->setObjectName(QLatin1String(e.tab));
-    e.page = tab;
-    auto* bar = new QFrame(tab);
-    bar->setObjectName(QStringLiteral("SaveBar"));
-    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bar->setGeometry(8, 369, 605, 33);  // a few pixels up: this tab bar is taller than the designed one
-    auto button = [bar](const char* objectName, const char* text, int left) {
-        auto* b = new QPushButton(text ? QString::fromUtf8(text) : QString(), bar);
-        if (objectName) b->setObjectName(QLatin1String(objectName));
-        b->setGeometry(left, 4, 141, 25);
-        b->setEnabled(text != nullptr);
-        return b;
-    };
-    QPushButton* save = button(e.saveButton, e.saveCaption, 16);
-    QPushButton* reload = button(e.reloadButton, e.reloadCaption, 160);
-    connect(save, &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
-    connect(reload, &QPushButton::clicked, this, [this, store] { reloadButtonClick(store); });
-    static constexpr std::array<const char*, kStoreCount> kUndoNames{"CalendarUndo", "MembersUndo", "GroupsUndo"};
-    static constexpr std::array<const char*, kStoreCount> kRedoNames{"CalendarRedo", "MembersRedo", "GroupsRedo"};
-    QPushButton* undo = button(kUndoNames[static_cast<size_t>(store)], "元に戻す", 304);
-    QPushButton* redo = button(kRedoNames[static_cast<size_t>(store)], "やり直し", 448);
-    addHistoryControls(store, tab, undo, redo);
-    e.marker = new QLabel(tab);
-    e.marker->setObjectName(QLatin1String(e.markerName));
-    e.marker->setGeometry(e.markerPlace);
-    e.marker->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    e.marker->setAlignment(Qt::AlignCenter);
-    QPalette pal = e.marker->palette();
-    pal.setColor(QPalette::WindowText, Qt::red);
-    e.marker->setPalette(pal);
-    // The save bar keeps to the foot of the page, however tall the window is.
-    onResize(tab, [tab, bar] { bar->setGeometry(8, EditorPage::saveBarTop(tab->height()), tab->width() - 16, 33); });
-    return {tab, save, reload, undo, redo, e.marker};
+    EditorPageForm form;
+    form.setupUi({.page = e.tab, .save = e.saveButton, .saveCaption = e.saveCaption, .reload = e.reloadButton,
+                  .reloadCaption = e.reloadCaption, .undo = e.undoButton, .redo = e.redoButton, .marker = e.markerName,
+                  .markerPlace = e.markerPlace});
+    e.page = form.page;
+    e.marker = form.marker;
+    connect(form.save, &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
+    connect(form.reload, &QPushButton::clicked, this, [this, store] { reloadButtonClick(store); });
+    addHistoryControls(store, form.undo, form.redo);
+    return {form.page, form.save, form.reload, form.undo, form.redo, form.marker};
 }
 
 // The page control fills the window; each tab lays out its own page when the page resizes.
@@ -398,18 +406,13 @@ void Tmain::reloadButtonClick(StoreId store) {
 
 // ---- loads, saves and reverts -----------------------------------------------------------
 
-void Tmain::refillMemberNames() {
-    QStringList names;
-    names.reserve(store_->MemCount);
-    for (int i = 0; i < store_->MemCount; ++i) names << ui::fromSj(store_->MemTable[static_cast<size_t>(i)]);
-    memberNames_->setStringList(names);
-}
+void Tmain::refillMemberNames() { memberNames_->sync(); }
 
-void Tmain::refillGroupTitles() {
-    QStringList titles;
-    titles.reserve(store_->TobCount);
-    for (int g = 0; g < store_->TobCount; ++g) titles << ui::fromSj(store_->TobTable[static_cast<size_t>(g)].Title);
-    groupTitles_->setStringList(titles);
+void Tmain::refillGroupTitles() { groupTitles_->sync(); }
+
+void Tmain::syncLists() {
+    memberNames_->sync();
+    groupTitles_->sync();
 }
 
 void Tmain::showError(const std::string& cp932Text, const std::string& cp932Detail) {
@@ -486,6 +489,7 @@ bool Tmain::loadStore(StoreId store) {
         ui::WaitCursor wait;
         StoreResult loaded = e.read(*store_, DataFolder());
         if (e.refill) e.refill(*this);
+        syncLists();  // a load may carry the other table along (membersReloaded, groupsCarried)
         return loaded;
     }();
     // A reload the core refused changed nothing: the store keeps its changes and its history.

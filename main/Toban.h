@@ -5,16 +5,19 @@
 // the three stores (marker, questions, load, save, revert). Each tab is a room of its own file,
 // which defines the tab's struct (its widgets and its state) and the tab's handlers:
 //   TobanViews.cpp     DutyViewTab, PersonViewTab: the views by duty and by person, the exports
-//   TobanGroups.cpp    GroupsTab: the group editor
+//   TobanGroups.cpp    GroupsTab: the group editor (its controls built by GroupsForm)
 //   TobanMembers.cpp   MembersTab: the member editor
 //   TobanCalendar.cpp  CalendarTab: the calendar editor
 //   TobanSubstitutes.cpp SubstituteRoom: the substitutes' menu on the view by duty, their
 //                      dialogs and list; every edit of them goes through changeSubstitutes
-//   TobanHistory.cpp   HistoryRoom: undo and redo, one history per store (the editors run each
-//                      user action through recordIn)
+//   TobanHistory.cpp   undo and redo: the window's side of its EditHistory (the editors run
+//                      each user action through recordIn, with the action's name)
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
 // Editors mark their store through markChanged(); they never touch a marker panel, which only
-// shows the store's state.
+// shows the store's state. Beside the rooms, three pieces that know no tab: EditHistory (the
+// undo history, named steps), StoreListModel (the member names and group titles every list
+// shows, told after each edit, undo, redo and load) and the forms that build a tab's controls
+// (EditorPageForm: an editor page's save bar and marker; GroupsForm).
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -24,6 +27,8 @@
 #include <optional>
 
 #include "calendar/Date.h"
+#include "EditHistory.h"
+#include "StoreListModels.h"
 #include "MessageBoxes.h"
 #include "files/Store.h"
 #include "files/StoreResult.h"
@@ -32,7 +37,6 @@ class QLabel;
 class QPushButton;
 
 class QPlainTextEdit;
-class QStringListModel;
 
 namespace rotamint {
 
@@ -87,7 +91,6 @@ private:
     struct MembersTab;
     struct CalendarTab;
     struct SubstituteRoom;
-    struct HistoryRoom;
     // Each tab's file defines how its struct is destroyed, so this header needs no definition.
     struct TabDeleter {
         void operator()(DutyViewTab* t) const;
@@ -96,7 +99,6 @@ private:
         void operator()(MembersTab* t) const;
         void operator()(CalendarTab* t) const;
         void operator()(SubstituteRoom* t) const;
-        void operator()(HistoryRoom* t) const;
     };
     template <class T>
     using TabPtr = std::unique_ptr<T, TabDeleter>;
@@ -109,8 +111,8 @@ private:
         QPushButton* undo;  // 元に戻す, やり直し: the last stops of the page's tab chain
         QPushButton* redo;
         QLabel* marker;
-        // Where the save bar stands on a page of that height: at its foot.
-        static int saveBarTop(int pageHeight) { return pageHeight - 38; }
+        // Where the save bar stands on a page of that height: at its foot (EditorPageForm).
+        static int saveBarTop(int pageHeight);
     };
 
     // ---- Toban.cpp: start-up, tabs, guard, the stores -----------------------------------
@@ -124,6 +126,7 @@ private:
     bool FormClose();
     bool PageControl1Changing();
     void PageControl1Change(int index);
+    std::optional<StoreId> shownEditor() const;  // the store whose editor tab is shown
     void saveButtonClick(StoreId store);
     void reloadButtonClick(StoreId store);
 
@@ -137,9 +140,11 @@ private:
     ui::BoxAnswer askSave(StoreId store, bool withCancel);
     void showError(const std::string& cp932Text, const std::string& cp932Detail = {});
     // The tables' names as the lists show them: one model each, shared by every list that shows
-    // them (members: MemberList, MemberList2, ComboBox2; groups: TobanList, TobanList2).
+    // them (members: MemberList, MemberList2, ComboBox2; groups: TobanList, TobanList2). Each
+    // announces only the rows that changed since it was last told.
     void refillMemberNames();
     void refillGroupTitles();
+    void syncLists();  // both, after anything that may have changed the store
     using Writer = std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)>;
     enum class WriteOutcome { Written, ReadAgain, NotWritten };
     WriteOutcome writeStore(StoreId store, const Writer& write);
@@ -260,17 +265,16 @@ private:
     // ---- TobanHistory.cpp: undo and redo --------------------------------------------------
     // Where the editor of a store stood (the shown group and row, the selected member, the
     // shown month and day): an undo or redo shows the place of its step.
-    struct HistoryPlace {
-        int a = -1;
-        int b = -1;
-    };
+    using HistoryPlace = EditHistory::Place;
     void buildHistory();
-    // The two buttons in the save bar, the shortcuts on the page.
-    void addHistoryControls(StoreId store, QWidget* page, QPushButton* undo, QPushButton* redo);
-    // Runs a user action on the store and keeps what it changed as one step (none when nothing
-    // changed). Steps with the same mergeKey (>= 0) that follow each other become one: the keys
-    // typed into one box.
-    void recordIn(StoreId store, const std::function<void()>& action, int mergeKey = -1);
+    StorePart partOf(StoreId store) const;  // Toban.cpp, from the store table
+    EditHistory::Editor historyEditor(StoreId store);
+    // The two buttons in the save bar follow the store's history.
+    void addHistoryControls(StoreId store, QPushButton* undo, QPushButton* redo);
+    // Runs a user action on the store and keeps what it changed as one step named `name` (none
+    // when nothing changed). Steps with the same mergeKey (>= 0) that follow each other become
+    // one: the keys typed into one box.
+    void recordIn(StoreId store, const QString& name, const std::function<void()>& action, int mergeKey = -1);
     // After a load or a save: the history starts again from what the file holds.
     void clearHistory(StoreId store);
     // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z in a text box mean the store's undo and redo. A box whose
@@ -278,16 +282,17 @@ private:
     // history would part; a box for text not yet given to the store keeps its own undo while
     // it has one.
     void takeHistoryKeys(QWidget* box, bool storeText);
-    HistoryPlace historyPlace(StoreId store) const;
-    void showHistoryStep(StoreId store, HistoryPlace place);
+    void historyStep(StoreId store, bool back);
+    // Each editor's place and step, named in the store table.
     HistoryPlace groupsPlace() const;  // TobanGroups.cpp
     void showGroupsStep(HistoryPlace place);
+    void keepKeyboardInRows(int row, const QString& box);  // the same box of the nearest row
     HistoryPlace membersPlace() const;  // TobanMembers.cpp
     void showMembersStep(HistoryPlace place);
     HistoryPlace calendarPlace() const;  // TobanCalendar.cpp
     void showCalendarStep(HistoryPlace place);
     // TobanGroups.cpp: a group editor operation and its result, recorded as one step.
-    void groupEdit(const std::function<struct EditResult()>& op, int mergeKey = -1);
+    void groupEdit(const QString& name, const std::function<struct EditResult()>& op, int mergeKey = -1);
 
     std::unique_ptr<Store> store_;
     std::unique_ptr<ui::MessageBoxes> ownBoxes_;
@@ -305,8 +310,8 @@ private:
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QStringListModel* memberNames_ = nullptr;
-    QStringListModel* groupTitles_ = nullptr;
+    StoreListModel* memberNames_ = nullptr;
+    StoreListModel* groupTitles_ = nullptr;
 
     TabPtr<DutyViewTab> view1_;
     TabPtr<PersonViewTab> view2_;
@@ -314,7 +319,7 @@ private:
     TabPtr<MembersTab> members_;
     TabPtr<CalendarTab> calendar_;
     TabPtr<SubstituteRoom> subs_;
-    TabPtr<HistoryRoom> history_;
+    EditHistory* history_ = nullptr;
 };
 
 }  // namespace rotamint

@@ -262,7 +262,7 @@ void Tmain::calendarReloaded() {
 // Only a day of the loaded calendar turns; anything else would be a change that is never saved.
 void Tmain::PanelClick(int cell) {
     CalendarTab& t = *calendar_;
-    recordIn(StoreId::Calendar, [&] {
+    recordIn(StoreId::Calendar, QStringLiteral("休日の切り替え"), [&] {
         if (!t.month.toggle(cell)) return;
         markChanged(StoreId::Calendar);
         t.current = cell;

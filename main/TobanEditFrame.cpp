@@ -50,7 +50,6 @@ TFrame1::TFrame1(QWidget* parent) : QFrame(parent) {
     SetteiBase->setFrameStyle(QFrame::Panel | QFrame::Raised);
     SetteiBase->setAutoFillBackground(true);
 
-    // Created in the order Tab walks them: duty name, its ▲▼, team name, its ▲▼, the members.
     B1_ = new QFrame(SetteiBase);
     B1_->setObjectName(QStringLiteral("B1_"));
     B1_->setGeometry(2, 2, 150, 73);
@@ -173,6 +172,10 @@ QStringList TFrame1::memberLines() const {
     QStringList lines;
     for (int i = 0; i < HanMemList->count(); ++i) lines << HanMemList->item(i)->text();
     return lines;
+}
+
+std::vector<QWidget*> TFrame1::tabStops() const {
+    return {TobanName, HanName, TobanUp, TobanDown, HanUp, HanDown, MemAdd, MemDel, HanMemList};
 }
 
 int TFrame1::selectedMember() const {

@@ -5,6 +5,7 @@
 // scrolls, so the row, the texts and the accessible names are set by setRow() and fill calls.
 #include <QFrame>
 #include <QStringList>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,9 @@ public:
     QStringList memberLines() const;
     // The selected line of the member list, -1 for none.
     int selectedMember() const;
+    // Where Tab stops in the row: its two names first, as the eye reads the row, then the
+    // buttons that move them, then the members.
+    std::vector<QWidget*> tabStops() const;
 
     QFrame* SetteiBase;
     QFrame* B1_;

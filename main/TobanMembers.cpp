@@ -6,7 +6,6 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QScopedValueRollback>
-#include <QStringListModel>
 #include <QPushButton>
 #include <array>
 
@@ -68,6 +67,12 @@ const ButtonSpec kButtons[8] = {
     {"先頭", "先頭へ", "選択中のメンバーを先頭へ移します", {440, 190, 76, 28}},
     {"末尾", "末尾へ", "選択中のメンバーを末尾へ移します", {520, 190, 76, 28}},
 };
+
+// A step of the member history is named as the button that made it is read out.
+QString memberStepName(int button) {
+    const ButtonSpec& b = kButtons[button];
+    return QString::fromUtf8(b.spoken != nullptr ? b.spoken : b.text);
+}
 
 }  // namespace
 
@@ -228,21 +233,21 @@ QString Tmain::typedMember() const { return members_->MemEdit->text(); }
 
 // Each button is one step of the member history.
 void Tmain::MemButton1Click() {
-    recordIn(StoreId::Members, [this] { applyMemberChange(appendMember(*store_, typedMember().toStdString())); });
+    recordIn(StoreId::Members, memberStepName(0), [this] { applyMemberChange(appendMember(*store_, typedMember().toStdString())); });
 }
 
 void Tmain::MemButton2Click() {
-    recordIn(StoreId::Members,
+    recordIn(StoreId::Members, memberStepName(1),
              [this] { applyMemberChange(insertMember(*store_, selectedMember(), typedMember().toStdString())); });
 }
 
 void Tmain::MemButton3Click() {
-    recordIn(StoreId::Members,
+    recordIn(StoreId::Members, memberStepName(2),
              [this] { applyMemberChange(renameMember(*store_, selectedMember(), typedMember().toStdString())); });
 }
 
 void Tmain::MemButton4Click() {
-    recordIn(StoreId::Members, [this] { applyMemberChange(removeMember(*store_, selectedMember())); });
+    recordIn(StoreId::Members, memberStepName(3), [this] { applyMemberChange(removeMember(*store_, selectedMember())); });
 }
 
 void Tmain::MemButton5Click() { moveSelectedMember(MemberMove::Up); }
@@ -251,7 +256,7 @@ void Tmain::MemButton7Click() { moveSelectedMember(MemberMove::Top); }
 void Tmain::MemButton8Click() { moveSelectedMember(MemberMove::Bottom); }
 
 void Tmain::moveSelectedMember(MemberMove move) {
-    recordIn(StoreId::Members, [this, move] { applyMemberChange(moveMember(*store_, selectedMember(), move)); });
+    recordIn(StoreId::Members, memberStepName(4 + static_cast<int>(move)), [this, move] { applyMemberChange(moveMember(*store_, selectedMember(), move)); });
 }
 
 Tmain::HistoryPlace Tmain::membersPlace() const { return {selectedMember(), -1}; }

@@ -92,6 +92,39 @@ private slots:
         QVERIFY(child<QPushButton>(w.get(), "MembersRedo")->isEnabled());
     }
 
+    // Each step names itself in the buttons' tooltips: what an undo or a redo would take.
+    void stepsAreNamedInTheButtons() {
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        clickTab(*w, kGroupsTab);
+        auto* undo = child<QPushButton>(w.get(), "GroupsUndo");
+        auto* redo = child<QPushButton>(w.get(), "GroupsRedo");
+        const QString plainUndo = undo->toolTip();
+        const QString plainRedo = redo->toolTip();
+        click(rowFrame(*w, 1)->TobanName);
+        click(child<QPushButton>(w.get(), "Button9"));  // 班削除
+        QCOMPARE(undo->toolTip(), QStringLiteral("元に戻す: 班削除 (Ctrl+Z)"));
+        click(rowFrame(*w, 0)->HanName);
+        QTest::keyClicks(rowFrame(*w, 0)->HanName, QStringLiteral("xy"));
+        QCOMPARE(undo->toolTip(), QStringLiteral("元に戻す: 班名の入力 (Ctrl+Z)"));
+        undoKey(*w);
+        QCOMPARE(undo->toolTip(), QStringLiteral("元に戻す: 班削除 (Ctrl+Z)"));
+        QCOMPARE(redo->toolTip(), QStringLiteral("やり直し: 班名の入力 (Ctrl+Y)"));
+        undoKey(*w);
+        QCOMPARE(undo->toolTip(), plainUndo);
+        QCOMPARE(redo->toolTip(), QStringLiteral("やり直し: 班削除 (Ctrl+Y)"));
+        click(child<QPushButton>(w.get(), "Button25"));  // a new step: nothing left to redo
+        QCOMPARE(undo->toolTip(), QStringLiteral("元に戻す: 班追加 (Ctrl+Z)"));
+        QCOMPARE(redo->toolTip(), plainRedo);
+
+        boxes.answer(BoxAnswer::No);
+        clickTab(*w, kMembersTab);
+        auto* list = child<QListView>(w.get(), "MemberList");
+        clickLine(list, 0);
+        click(child<QPushButton>(w.get(), "MemButton8"));
+        QCOMPARE(child<QPushButton>(w.get(), "MembersUndo")->toolTip(), QStringLiteral("元に戻す: 末尾へ (Ctrl+Z)"));
+    }
+
     // Each key stores the name; the keys typed into one box are one step, and Ctrl+Z in that
     // very box is the store's undo (the box shows what the store holds).
     void keysTypedIntoOneBoxAreOneStep() {
