@@ -325,9 +325,16 @@ std::vector<std::pair<int, int>> overlappingSubstitutes(const Store& store) {
     const auto& e = store.Subs.entries;
     // By group key and member, then by first day: an entry overlaps the ones before it in its run
     // whose last day reaches its first.
-    std::vector<std::pair<std::string, int>> order;
+    // The key stands as a number of its own (the order of runs does not matter: the pairs are
+    // sorted at the end), each distinct title keyed once.
+    std::unordered_map<std::string, int> idOfKey, idOfTitle;
+    std::vector<std::pair<int, int>> order;
     order.reserve(e.size());
-    for (size_t i = 0; i < e.size(); ++i) order.emplace_back(groupTitleKey(e[i].group), static_cast<int>(i));
+    for (size_t i = 0; i < e.size(); ++i) {
+        auto [title, fresh] = idOfTitle.try_emplace(e[i].group, 0);
+        if (fresh) title->second = idOfKey.try_emplace(groupTitleKey(e[i].group), static_cast<int>(idOfKey.size())).first->second;
+        order.emplace_back(title->second, static_cast<int>(i));
+    }
     std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
         const Substitute &x = e[at(a.second)], &y = e[at(b.second)];
         if (a.first != b.first) return a.first < b.first;
@@ -393,14 +400,23 @@ int dropSubstituteGroup(SubTable& table, std::string_view title) {
 }
 
 std::string substituteLabel(const Store& store, int entry) {
+    static const std::string nth = sj("件目（"), until = sj("～"), arrow = sj("→"), close = sj("）");
     const Substitute& s = store.Subs.entries[at(entry)];
-    std::string out = std::to_string(entry + 1) + sj("件目（") + s.from.text('/');
-    if (s.to != s.from) out += sj("～") + s.to.text('/');
-    out += " " + s.group + " ";
+    std::string out = std::to_string(entry + 1);
+    out += nth;
+    out += s.from.text('/');
+    if (s.to != s.from) {
+        out += until;
+        out += s.to.text('/');
+    }
+    out += ' ';
+    out += s.group;
+    out += ' ';
     appendMemberName(out, store, s.absent);
-    out += sj("→");
+    out += arrow;
     appendMemberName(out, store, s.cover);
-    return out + sj("）");
+    out += close;
+    return out;
 }
 
 std::vector<std::string> substituteWarnings(const Store& store) {
@@ -424,16 +440,57 @@ void forEachSubstituteWarning(const Store& store, const std::function<void(std::
         }
         return false;
     };
+    // A group whose lists are all digits and commas cannot fail to be read, so whether a member
+    // holds a duty comes from the member's own teams (read once per group) instead of reading
+    // every team of every day; a group with any other list keeps the walk above, which fails
+    // where the views would.
+    TeamsByMember teamsOf(store);
+    std::vector<signed char> plainGroup(at(store.TobCount), -1);
+    auto allPlain = [&](int gi) {
+        signed char& known = plainGroup[at(gi)];
+        if (known < 0) {
+            const TobData& g = store.TobTable[at(gi)];
+            known = 1;
+            for (int t = 0; t < g.RowCount; ++t)
+                if (!isPlainCommaList(g.HanMembers[at(t)])) known = 0;
+        }
+        return known == 1;
+    };
+    std::vector<int> absentTeams, coverTeams;
+    // Team t holds a duty on a day of offset `offset` when the row it stands in that day is named
+    // (HanIndex is a rotation of the rows, as the offset lies within -RowCount..RowCount).
+    auto teamsOnDuty = [](const TobData& g, const std::vector<int>& teams, int offset) {
+        for (const int t : teams) {
+            int r = t - offset;
+            if (r < 0) r += g.RowCount;
+            if (r >= g.RowCount) r -= g.RowCount;
+            if (!g.TobanNames[at(r)].empty()) return true;
+        }
+        return false;
+    };
     GroupTitleLookup groupOf(store);
+    std::string label;
+    size_t labelOf = std::numeric_limits<size_t>::max();
+    // Made only for an entry with a finding: most entries have none.
+    auto labelFor = [&](size_t i) -> const std::string& {
+        if (labelOf != i) {
+            label = "daiko.txt: " + substituteLabel(store, static_cast<int>(i)) + ": ";
+            labelOf = i;
+        }
+        return label;
+    };
+    static const std::string noGroup = sj("そのタイトルの当番グループがありません"), memberWord = sj("メンバー "),
+                             notInTable = sj(" はメンバー表にいません"), outsideCalendar = sj("カレンダーの範囲外の日があります"),
+                             notOnDuty = sj("本人はこの期間、このグループの当番ではありません"),
+                             coverOnDuty = sj(" は代理の人もこのグループの当番です");
     for (size_t i = 0; i < entries.size(); ++i) {
         const Substitute& e = entries[i];
-        const std::string label = "daiko.txt: " + substituteLabel(store, static_cast<int>(i)) + ": ";
         const int gi = groupOf(e.group);
-        if (gi < 0) warn(label + sj("そのタイトルの当番グループがありません"));
+        if (gi < 0) warn(labelFor(i) + noGroup);
         for (const int32_t n : {e.absent, e.cover})
-            if (n > store.MemCount) warn(label + sj("メンバー ") + std::to_string(n) + sj(" はメンバー表にいません"));
+            if (n > store.MemCount) warn(labelFor(i) + memberWord + std::to_string(n) + notInTable);
         if (!calFirst || e.from < *calFirst || *calLast < e.to) {
-            warn(label + sj("カレンダーの範囲外の日があります"));
+            warn(labelFor(i) + outsideCalendar);
             continue;
         }
         if (gi < 0) continue;
@@ -441,21 +498,32 @@ void forEachSubstituteWarning(const Store& store, const std::function<void(std::
         try {
             bool absentOnDuty = false;
             std::optional<Date> coverAlready;
-            for (Date d = e.from; d <= e.to; d = d.addDays(1)) {
-                if (!onDuty(g, d, e.absent)) continue;
-                absentOnDuty = true;
-                if (!coverAlready && onDuty(g, d, e.cover)) coverAlready = d;
+            if (allPlain(gi)) {
+                absentTeams = teamsOf.of(gi, e.absent);
+                coverTeams = teamsOf.of(gi, e.cover);
+                for (Date d = e.from; d <= e.to && !(absentOnDuty && coverAlready); d = d.addDays(1)) {
+                    if (d < g.StartDate || !cal.isLoaded(d)) continue;
+                    const int offset = RotationAt(g, cal, d).offset;
+                    if (!teamsOnDuty(g, absentTeams, offset)) continue;
+                    absentOnDuty = true;
+                    if (!coverAlready && teamsOnDuty(g, coverTeams, offset)) coverAlready = d;
+                }
+            } else {
+                for (Date d = e.from; d <= e.to; d = d.addDays(1)) {
+                    if (!onDuty(g, d, e.absent)) continue;
+                    absentOnDuty = true;
+                    if (!coverAlready && onDuty(g, d, e.cover)) coverAlready = d;
+                }
             }
-            if (!absentOnDuty) warn(label + sj("本人はこの期間、このグループの当番ではありません"));
-            if (coverAlready)
-                warn(label + coverAlready->text('/') + sj(" は代理の人もこのグループの当番です"));
+            if (!absentOnDuty) warn(labelFor(i) + notOnDuty);
+            if (coverAlready) warn(labelFor(i) + coverAlready->text('/') + coverOnDuty);
         } catch (const UserError&) {
             // A group the views refuse (a cycle of 0, a list that is not numbers): its own warning says so.
         }
     }
+    static const std::string colon = sj(": "), overlapping = sj("件目と同じ本人・グループ・日が重なっています（後の行が優先されます）");
     for (const auto& [earlier, later] : overlappingSubstitutes(store))
-        warn("daiko.txt: " + substituteLabel(store, later) + sj(": ") + std::to_string(earlier + 1) +
-             sj("件目と同じ本人・グループ・日が重なっています（後の行が優先されます）"));
+        warn("daiko.txt: " + substituteLabel(store, later) + colon + std::to_string(earlier + 1) + overlapping);
 }
 
 int substituteUsageCount(const SubTable& table, int64_t member) {

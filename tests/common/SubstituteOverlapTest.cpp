@@ -44,3 +44,68 @@ TEST(SubstituteOverlaps, TheSweepFindsThePairsOfTheDefinition) {
         ASSERT_EQ(overlappingSubstitutes(*s), overlapsByDefinition(*s)) << "seed " << seed;
     }
 }
+
+TEST(SubstituteWarnings, TheMembersTeamsGiveWhatTheWalkOfEveryTeamGives) {
+    // `check` reads whether A (and B) hold a duty from each member's teams when every list of
+    // the group is digits and commas; the same lists written with "+" before each number take
+    // the walk through every team of every day. Both must give the same findings: rows without
+    // a duty, members in several teams or twice in one, numbers outside the table, empty items,
+    // days before the start, both units, and entries that run past the calendar.
+    size_t notOnDuty = 0, coverOnDuty = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        auto plain = newStore();
+        weekendCalendar(*plain, ymd(2026, 4, 1), 120);
+        const int members = 3 + static_cast<int>(rng() % 8);
+        for (int m = 0; m < members; ++m) plain->MemTable[static_cast<size_t>(plain->MemCount++)] = "m" + std::to_string(m);
+        const int groups = 1 + static_cast<int>(rng() % 4);
+        for (int gi = 0; gi < groups; ++gi) {
+            TobData& g = plain->TobTable[static_cast<size_t>(plain->TobCount++)];
+            g.Title = "G" + std::to_string(gi);
+            g.StartDate = ymd(2026, 4, 1).addDays(static_cast<int32_t>(rng() % 40));
+            g.Interval = 1 + static_cast<int>(rng() % 3);
+            g.CycleUnit = rng() % 4 == 0 ? kUnitMonths : kUnitDays;
+            g.HolidayRule = static_cast<int>(rng() % 2);
+            g.RowCount = 1 + static_cast<int>(rng() % 6);
+            for (int r = 0; r < g.RowCount; ++r) {
+                const auto i = static_cast<size_t>(r);
+                g.TobanNames[i] = rng() % 3 == 0 ? "" : "D" + std::to_string(r);
+                g.HanNames[i] = "H" + std::to_string(r);
+                std::string list;
+                for (int k = static_cast<int>(rng() % 4); k > 0; --k) {
+                    list += std::to_string(1 + rng() % static_cast<uint32_t>(members + 2));
+                    list += rng() % 5 == 0 ? ",," : ",";
+                }
+                g.HanMembers[i] = list;
+            }
+        }
+        for (int i = static_cast<int>(rng() % 60); i > 0; --i) {
+            const Date from = ymd(2026, 3, 25).addDays(static_cast<int32_t>(rng() % 130));
+            plain->Subs.entries.push_back({"G" + std::to_string(rng() % static_cast<uint32_t>(groups + 1)), from,
+                                           from.addDays(static_cast<int32_t>(rng() % 5)),
+                                           static_cast<int32_t>(1 + rng() % static_cast<uint32_t>(members + 1)),
+                                           static_cast<int32_t>(1 + rng() % static_cast<uint32_t>(members + 1)), {}});
+        }
+        auto signed_ = std::make_unique<Store>(*plain);
+        for (int gi = 0; gi < signed_->TobCount; ++gi) {
+            TobData& g = signed_->TobTable[static_cast<size_t>(gi)];
+            for (int r = 0; r < g.RowCount; ++r) {
+                std::string& list = g.HanMembers[static_cast<size_t>(r)];
+                std::string out;
+                for (size_t c = 0; c < list.size(); ++c) {
+                    if (list[c] != ',' && (c == 0 || list[c - 1] == ',')) out += '+';
+                    out += list[c];
+                }
+                list = out;
+            }
+        }
+        const auto found = substituteWarnings(*plain);
+        ASSERT_EQ(found, substituteWarnings(*signed_)) << "seed " << seed;
+        for (const std::string& w : found) {
+            notOnDuty += w.find(S("本人はこの期間")) != std::string::npos;
+            coverOnDuty += w.find(S("代理の人も")) != std::string::npos;
+        }
+    }
+    EXPECT_GT(notOnDuty, 20u);
+    EXPECT_GT(coverOnDuty, 20u);
+}
