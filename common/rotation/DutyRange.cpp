@@ -504,13 +504,19 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
-    // The members of one team-day, distinct: a team lists few, so a look back along the list
-    // is enough. Kept across team-days, so that nothing is allocated per team-day.
-    std::vector<int64_t> listed, serving, covering, away;
-    auto addDistinctTo = [](std::vector<int64_t>& v, int64_t m) {
-        if (std::find(v.begin(), v.end(), m) == v.end()) v.push_back(m);
+    // Each member counts once per team-day as listed, as serving, as covering and as away,
+    // however many places they stand in: a stamp per member and role says whether this team-day
+    // has counted them yet (only members of the table are counted at all).
+    struct Seen {
+        int64_t listed = -1, serving = -1, covering = -1, away = -1;
     };
-    int64_t lastGroupDay = -1;
+    std::vector<Seen> seen(at(s.MemCount));
+    auto first = [](int64_t& stamp, int64_t teamDay) {
+        if (stamp == teamDay) return false;
+        stamp = teamDay;
+        return true;
+    };
+    int64_t lastGroupDay = -1, teamDay = -1;
     int offset = 0;
     for (const int64_t key : touched) {
         const int64_t groupDay = key >> 7;
@@ -522,26 +528,23 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
             lastGroupDay = groupDay;
         }
         if (g.TobanNames[at(rowHeldBy(g, t, offset))].empty()) continue;
-        listed.clear(), serving.clear(), covering.clear(), away.clear();
-        // Every team here lists someone away: the places are looked up without asking first.
-        forEachServedPlace(s, subs, gi, t, d, PlaceLookup::Always, [&](int, const ServedPlace& p) {
-            addDistinctTo(listed, p.listed);
-            addDistinctTo(serving, p.serving);
-            if (p.serving != p.listed) addDistinctTo(covering, p.serving), addDistinctTo(away, p.listed);
-        });
+        ++teamDay;
         const bool holiday = isHoliday(s, cal, d);
         const auto k = at(column[at(gi)]);
         auto add = [&](int64_t m, int step) {
-            if (!known(m)) return;
             DutyCount& c = tally.counts[at(static_cast<int>(m - 1))][k];
             (holiday ? c.holiday : c.working) += step;
         };
-        for (const int64_t m : listed) add(m, -1);
-        for (const int64_t m : serving) add(m, +1);
-        for (const int64_t m : away)
-            if (known(m)) ++tally.coveredByOthers[at(static_cast<int>(m - 1))];
-        for (const int64_t m : covering)
-            if (known(m)) ++tally.coveredForOthers[at(static_cast<int>(m - 1))];
+        // Every team here lists someone away: the places are looked up without asking first.
+        forEachServedPlace(s, subs, gi, t, d, PlaceLookup::Always, [&](int, const ServedPlace& p) {
+            if (known(p.listed) && first(seen[at(static_cast<int>(p.listed - 1))].listed, teamDay)) add(p.listed, -1);
+            if (known(p.serving) && first(seen[at(static_cast<int>(p.serving - 1))].serving, teamDay)) add(p.serving, +1);
+            if (p.serving == p.listed) return;
+            if (known(p.serving) && first(seen[at(static_cast<int>(p.serving - 1))].covering, teamDay))
+                ++tally.coveredForOthers[at(static_cast<int>(p.serving - 1))];
+            if (known(p.listed) && first(seen[at(static_cast<int>(p.listed - 1))].away, teamDay))
+                ++tally.coveredByOthers[at(static_cast<int>(p.listed - 1))];
+        });
     }
 }
 

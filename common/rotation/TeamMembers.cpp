@@ -48,20 +48,19 @@ const std::vector<int>& TeamsByMember::of(int g, int64_t member) {
     }
     Group& group = byGroup_[static_cast<size_t>(g)];
     if (group.start.empty()) {
-        // Counted, then placed: no sort.
-        auto known = [&](int64_t m) { return m >= 1 && m <= store_.MemCount; };
-        std::vector<uint32_t> start(static_cast<size_t>(store_.MemCount) + 2, 0);
+        // The lists read once into (member, team) pairs, then placed by member after a count:
+        // no sort, and each list's text read only once.
+        pairs_.clear();
         for (int t = 0; t < tob.RowCount; ++t)
             forEachMemberNumber(tob, t, [&](int64_t m) {
-                if (known(m)) ++start[static_cast<size_t>(m) + 1];
+                if (m >= 1 && m <= store_.MemCount) pairs_.emplace_back(static_cast<uint32_t>(m), t);
             });
+        std::vector<uint32_t> start(static_cast<size_t>(store_.MemCount) + 2, 0);
+        for (const auto& [m, t] : pairs_) ++start[m + 1];
         for (size_t m = 1; m < start.size(); ++m) start[m] += start[m - 1];
         std::vector<int> teams(start.back());
         std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        for (int t = 0; t < tob.RowCount; ++t)
-            forEachMemberNumber(tob, t, [&](int64_t m) {
-                if (known(m)) teams[next[static_cast<size_t>(m)]++] = t;
-            });
+        for (const auto& [m, t] : pairs_) teams[next[m]++] = t;
         group = {std::move(start), std::move(teams)};
     }
     const auto m = static_cast<size_t>(member);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/SjisText.h"
@@ -63,6 +64,7 @@ private:
     const Store& store_;
     std::vector<Group> byGroup_;
     std::vector<int> teams_;
+    std::vector<std::pair<uint32_t, int>> pairs_;  // reused while a group is read
 };
 
 // The error text for such an item (Shift_JIS).

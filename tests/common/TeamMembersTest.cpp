@@ -1,6 +1,8 @@
 // Member lists read as numbers, and the comma text they are split by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "text/SjisText.h"
 #include "rotation/TeamMembers.h"
 #include "TestSupport.h"
@@ -94,6 +96,29 @@ TEST(TeamMembers, NamesInsideTheTableOnly) {
     EXPECT_EQ(memberNameText(*s, 1), test::S("佐藤"));
     for (const int64_t n : std::initializer_list<int64_t>{0, 2, 1001, -1, int64_t{1} << 40})
         EXPECT_EQ(toUtf8(memberNameText(*s, n)), "（番号" + std::to_string(n) + "：未登録）");
+}
+
+TEST(TeamMembers, TheTeamsOfEachMemberAreTheListsThatNameThem) {
+    // Each group's lists are read once for all members: for every member, inside the table and
+    // outside it, the teams in row order, once each, as reading every list gives them.
+    auto s = test::newStore();
+    for (int m = 0; m < 7; ++m) s->MemTable[static_cast<size_t>(s->MemCount++)] = "m";
+    const char* lists[][5] = {{"1,2,3", "3,3,4", "", "7,1,,0", "9,2"}, {"5", "-1,5,6", "2,2", "12", "+3,4"}};
+    for (const auto& rows : lists) {
+        TobData& g = s->TobTable[static_cast<size_t>(s->TobCount++)];
+        g.RowCount = 5;
+        for (int r = 0; r < 5; ++r) g.HanMembers[static_cast<size_t>(r)] = rows[r];
+    }
+    TeamsByMember teams(*s);
+    for (int g = 0; g < 2; ++g)
+        for (int64_t m = -1; m <= 12; ++m) {
+            std::vector<int> expected;
+            for (int t = 0; t < 5; ++t) {
+                const auto n = teamMemberNumbers(s->TobTable[static_cast<size_t>(g)], t);
+                if (std::find(n.begin(), n.end(), m) != n.end()) expected.push_back(t);
+            }
+            EXPECT_EQ(teams.of(g, m), expected) << "group " << g << ", member " << m;
+        }
 }
 
 }  // namespace
