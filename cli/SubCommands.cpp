@@ -1,5 +1,6 @@
 // sub list, add, swap and remove: the substitutes (daiko.txt) from a terminal.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <ostream>
 
@@ -57,16 +58,37 @@ int runList(Context& ctx, const SubArgs& a) {
     if (!ctx.loadAll()) return kFailure;
     const Store& s = *ctx.store;
     std::string text;
+    text.reserve(s.Subs.entries.size() * 96);
     SubstituteDuties duties(s);
+    // Each field is appended where it goes (as field() gives it: a tab would start a column), not
+    // built as a string of its own and joined.
+    const Date first = from.value_or(Date(std::numeric_limits<int32_t>::min())),
+               last = to.value_or(Date(std::numeric_limits<int32_t>::max()));
     for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
         const Substitute& e = s.Subs.entries[i];
-        if ((from && e.to < *from) || (to && *to < e.from)) continue;
-        text += std::to_string(i + 1) + '\t' + e.from.text('-') + '\t' + e.to.text('-') + '\t' + field(e.group) + '\t' +
-                field(duties.text(e)) + '\t' + field(memberNameText(s, e.absent)) + '\t' +
-                field(memberNameText(s, e.cover)) + '\t' + e.note;
+        if (e.to < first || last < e.from) continue;
+        text += std::to_string(i + 1);
+        text += '\t';
+        text += e.from.text('-');
+        text += '\t';
+        text += e.to.text('-');
+        auto appendField = [&](auto&& append) {
+            text += '\t';
+            const size_t start = text.size();
+            append();
+            std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '\t', ' ');
+        };
+        appendField([&] { text += e.group; });
+        appendField([&] { text += duties.text(e); });
+        appendField([&] { appendMemberName(text, s, e.absent); });
+        appendField([&] { appendMemberName(text, s, e.cover); });
+        text += '\t';
+        text += e.note;
         // A swap's line names the entry of its other day.
-        if (const int partner = swapPartner(s.Subs, static_cast<int>(i)); partner >= 0)
-            text += '\t' + std::to_string(partner + 1);
+        if (const int partner = swapPartner(s.Subs, static_cast<int>(i)); partner >= 0) {
+            text += '\t';
+            text += std::to_string(partner + 1);
+        }
         text += '\n';
     }
     ctx.printText(*ctx.out, text);

@@ -205,7 +205,7 @@ std::string SubstituteDuties::text(const Substitute& e) {
     const RotationIndex& cal = lookups_->cal;
     try {
         // A's teams, read once per group; on a day team t holds the row HanIndex(t, -offset).
-        const std::vector<int> teams = lookups_->teamsOf.of(gi, e.absent);
+        const std::vector<int>& teams = lookups_->teamsOf.of(gi, e.absent);  // held until the next of()
         if (teams.empty()) return {};
         const Date last = std::min(e.to, e.from.addDays(366));
         std::vector<int> rows;
