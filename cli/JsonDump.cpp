@@ -38,7 +38,15 @@ public:
     }
     void utf8Text(std::string_view utf8) {
         out_ += '"';
-        for (const char c : utf8) {
+        // Runs of bytes that need no escape (nearly all of every text) are appended whole.
+        size_t i = 0;
+        while (i < utf8.size()) {
+            size_t j = i;
+            while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x20 && utf8[j] != '"' && utf8[j] != '\\') ++j;
+            out_.append(utf8.data() + i, j - i);
+            if (j == utf8.size()) break;
+            i = j + 1;
+            const char c = utf8[j];
             switch (c) {
                 case '"': out_ += "\\\""; break;
                 case '\\': out_ += "\\\\"; break;
@@ -47,15 +55,12 @@ public:
                 case '\n': out_ += "\\n"; break;
                 case '\r': out_ += "\\r"; break;
                 case '\t': out_ += "\\t"; break;
-                default:
-                    if (static_cast<unsigned char>(c) < 0x20) {
-                        static constexpr char kHex[] = "0123456789abcdef";
-                        out_ += "\\u00";
-                        out_ += kHex[(c >> 4) & 0xF];
-                        out_ += kHex[c & 0xF];
-                    } else {
-                        out_ += c;
-                    }
+                default: {
+                    static constexpr char kHex[] = "0123456789abcdef";
+                    out_ += "\\u00";
+                    out_ += kHex[(c >> 4) & 0xF];
+                    out_ += kHex[c & 0xF];
+                }
             }
         }
         out_ += '"';
