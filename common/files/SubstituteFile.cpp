@@ -36,9 +36,13 @@ int digitsValue(std::string_view digits) {
 
 std::optional<Date> readDate(std::string_view text) {
     if (text.size() != kDateBytes) return std::nullopt;
-    for (const size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-        if (!isDigit(text[i])) return std::nullopt;
-    return Date::fromCivilChecked(digitsValue(text.substr(0, 4)), digitsValue(text.substr(5, 2)), digitsValue(text.substr(8, 2)));
+    auto digit = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i])) - unsigned{'0'}; };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6), d0 = digit(8),
+                   d1 = digit(9);
+    // A byte below '0' wraps to a large value, so one comparison per digit refuses it too.
+    if (y0 > 9 || y1 > 9 || y2 > 9 || y3 > 9 || m0 > 9 || m1 > 9 || d0 > 9 || d1 > 9) return std::nullopt;
+    return Date::fromCivilChecked(static_cast<int>(((y0 * 10 + y1) * 10 + y2) * 10 + y3), static_cast<int>(m0 * 10 + m1),
+                                  static_cast<int>(d0 * 10 + d1));
 }
 
 // A member number: 1 to 6 digits, not 0.
@@ -64,39 +68,45 @@ size_t keyAfterDigits(std::string_view line, const std::string& key, size_t from
     return sjFind(line, key, from);
 }
 
+// The keys, looked up once per file rather than at each use.
+struct Keys {
+    const std::string &from = keyFrom(), &to = keyTo(), &absent = keyAbsent(), &cover = keyCover(), &swap = keySwap(),
+                      &note = keyNote(), &group = keyGroup();
+};
+
 // The entry of one line, or the reason it cannot be read (Shift_JIS).
-std::optional<Substitute> readLine(std::string_view line, std::string& why) {
+std::optional<Substitute> readLine(std::string_view line, std::string& why, const Keys& k) {
     auto fail = [&](const char* reason) {
         why = sj(reason);
         return std::nullopt;
     };
-    if (line.substr(0, keyFrom().size()) != keyFrom()) return fail("[日付]: で始まっていません");
-    size_t p = keyFrom().size();
+    if (line.substr(0, k.from.size()) != k.from) return fail("[日付]: で始まっていません");
+    size_t p = k.from.size();
     const auto from = readDate(line.substr(p, kDateBytes));
     if (!from) return fail("日付が YYYY/MM/DD の形の実在する日付ではありません");
     p += kDateBytes;
-    if (line.substr(p, keyTo().size()) != keyTo()) return fail("日付の後に [まで]: がありません");
-    p += keyTo().size();
+    if (line.substr(p, k.to.size()) != k.to) return fail("日付の後に [まで]: がありません");
+    p += k.to.size();
     const auto to = readDate(line.substr(p, kDateBytes));
     if (!to) return fail("[まで]: が YYYY/MM/DD の形の実在する日付ではありません");
     if (*to < *from) return fail("[まで]: の日付が [日付]: より前です");
     p += kDateBytes;
-    if (line.substr(p, keyAbsent().size()) != keyAbsent()) return fail("[本人]: がありません");
-    p += keyAbsent().size();
-    const size_t pc = keyAfterDigits(line, keyCover(), p);
+    if (line.substr(p, k.absent.size()) != k.absent) return fail("[本人]: がありません");
+    p += k.absent.size();
+    const size_t pc = keyAfterDigits(line, k.cover, p);
     if (pc == std::string_view::npos) return fail("[代理]: がありません");
     const auto absent = readMember(line.substr(p, pc - p));
     if (!absent) return fail("[本人]: がメンバー番号ではありません");
-    p = pc + keyCover().size();
+    p = pc + k.cover.size();
     // A swap's number follows the cover's digits at once; it is looked for nowhere else, so a
     // title holding the key stays a title.
     std::optional<int32_t> swap;
     std::optional<int32_t> cover;
     const size_t coverDigitsEnd = digitsEnd(line, p);
-    if (line.substr(coverDigitsEnd, keySwap().size()) == keySwap()) {
+    if (line.substr(coverDigitsEnd, k.swap.size()) == k.swap) {
         cover = readMember(line.substr(p, coverDigitsEnd - p));
         if (!cover) return fail("[代理]: がメンバー番号ではありません");
-        const size_t s0 = coverDigitsEnd + keySwap().size(), s1 = digitsEnd(line, s0);
+        const size_t s0 = coverDigitsEnd + k.swap.size(), s1 = digitsEnd(line, s0);
         swap = readMember(line.substr(s0, s1 - s0));
         if (!swap) return fail("[交代]: が番号ではありません");
         p = s1;
@@ -104,9 +114,9 @@ std::optional<Substitute> readLine(std::string_view line, std::string& why) {
     // Without a note the group follows the number at once, and any note key after it is part of
     // the title.
     size_t pn = std::string_view::npos, pg = digitsEnd(line, p);
-    if (line.substr(pg, keyGroup().size()) != keyGroup()) {
-        pn = sjFind(line, keyNote(), p);
-        pg = sjFind(line, keyGroup(), p);
+    if (line.substr(pg, k.group.size()) != k.group) {
+        pn = sjFind(line, k.note, p);
+        pg = sjFind(line, k.group, p);
     }
     if (pg == std::string_view::npos) return fail("[グループ]: がありません");
     if (!cover) {
@@ -124,13 +134,13 @@ std::optional<Substitute> readLine(std::string_view line, std::string& why) {
     s.cover = *cover;
     s.swap = swap.value_or(0);
     if (pn != std::string_view::npos && pn < pg) {
-        s.note = std::string(line.substr(pn + keyNote().size(), pg - pn - keyNote().size()));
+        s.note = std::string(line.substr(pn + k.note.size(), pg - pn - k.note.size()));
         if (auto refusal = noteRefusal(s.note)) {
             why = *refusal;
             return std::nullopt;
         }
     }
-    s.group = std::string(line.substr(pg + keyGroup().size()));
+    s.group = std::string(line.substr(pg + k.group.size()));
     return s;
 }
 
@@ -151,6 +161,7 @@ void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& sta
     size_t l = 0;
     bool full = false;
     table.entries.reserve(std::min(bytes.size() / 64, kMaxSubstitutes));  // a line as written is 60 bytes and more
+    const Keys keys;
     forEachLine(bytes, [&](std::string_view line) {
         ++l;
         if (full || isBlank(line)) return;
@@ -160,7 +171,7 @@ void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& sta
             return;
         }
         std::string why;
-        if (auto s = readLine(line, why)) table.entries.push_back(std::move(*s));
+        if (auto s = readLine(line, why, keys)) table.entries.push_back(std::move(*s));
         else noteNotKept(state, lineDetail(l, line) + sj(" は読み取れない行です（") + why + sj("。保存すると失われます）"));
     });
 }
