@@ -1,5 +1,7 @@
 #include "rotation/TeamMembers.h"
 
+#include <span>
+
 #include "text/Codec.h"
 
 namespace rotamint {
@@ -50,17 +52,23 @@ const std::vector<int>& TeamsByMember::of(int g, int64_t member) {
     if (group.start.empty()) {
         // The lists read once into (member, team) pairs, then placed by member after a count:
         // no sort, and each list's text read only once.
-        pairs_.clear();
+        // k numbers take at least 2k - 1 bytes, so a list names at most size / 2 + 1: the pairs
+        // are written into place without a check of their own.
+        size_t bound = 0;
+        for (int t = 0; t < tob.RowCount; ++t) bound += tob.HanMembers[static_cast<size_t>(t)].size() / 2 + 1;
+        if (pairs_.size() < bound) pairs_.resize(bound);
+        size_t count = 0;
         for (int t = 0; t < tob.RowCount; ++t)
             forEachMemberNumber(tob, t, [&](int64_t m) {
-                if (m >= 1 && m <= store_.MemCount) pairs_.emplace_back(static_cast<uint32_t>(m), t);
+                if (m >= 1 && m <= store_.MemCount) pairs_[count++] = {static_cast<uint32_t>(m), t};
             });
+        const auto pairs = std::span(pairs_).first(count);
         std::vector<uint32_t> start(static_cast<size_t>(store_.MemCount) + 2, 0);
-        for (const auto& [m, t] : pairs_) ++start[m + 1];
+        for (const auto& [m, t] : pairs) ++start[m + 1];
         for (size_t m = 1; m < start.size(); ++m) start[m] += start[m - 1];
         std::vector<int> teams(start.back());
         std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        for (const auto& [m, t] : pairs_) teams[next[m]++] = t;
+        for (const auto& [m, t] : pairs) teams[next[m]++] = t;
         group = {std::move(start), std::move(teams)};
     }
     const auto m = static_cast<size_t>(member);

@@ -402,7 +402,9 @@ int dropSubstituteGroup(SubTable& table, std::string_view title) {
 std::string substituteLabel(const Store& store, int entry) {
     static const std::string nth = sj("件目（"), until = sj("～"), arrow = sj("→"), close = sj("）");
     const Substitute& s = store.Subs.entries[at(entry)];
-    std::string out = std::to_string(entry + 1);
+    std::string out;
+    out.reserve(96);
+    out += std::to_string(entry + 1);
     out += nth;
     out += s.from.text('/');
     if (s.to != s.from) {
