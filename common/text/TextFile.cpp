@@ -88,12 +88,31 @@ bool validUtf8WithMultibyte(std::string_view s) {
     return multibyte;
 }
 
+// The CRs of the text, eight bytes at a step (std::count goes a byte at a time here): after xor
+// with CR a byte is 0 exactly where a CR stood, and a byte's high bit of ((x & 7F) + 7F) | x is
+// clear exactly where the byte is 0, with no carry into the next byte.
+size_t countCarriageReturns(std::string_view text) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull, kCr = 0x0D0D0D0D0D0D0D0Dull;
+    size_t n = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        const uint64_t x = w ^ kCr;
+        // One bit per byte that is not a CR, summed by a multiply into the top byte (a call to
+        // popcount costs more without the machine's instruction).
+        n += 8 - static_cast<size_t>((((((x & kLow7) + kLow7) | x) & kHigh) >> 7) * 0x0101010101010101ull >> 56);
+    }
+    for (; i < text.size(); ++i) n += text[i] == '\r';
+    return n;
+}
+
 }  // namespace
 
 std::vector<std::string_view> splitLines(std::string_view bytes) {
     const size_t eof = std::min(bytes.find('\x1A'), bytes.size());
     std::vector<std::string_view> lines;
-    lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(eof), '\r')) + 1);
+    // The exact number of lines, so that the vector is never moved as it fills.
+    lines.reserve(countCarriageReturns(bytes.substr(0, eof)) + 1);
     forEachLine(bytes, [&](std::string_view line) { lines.push_back(line); });
     return lines;
 }

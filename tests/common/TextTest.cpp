@@ -1,6 +1,8 @@
 // Byte-level text rules shared by the three data files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "text/Codec.h"
 #include "text/SjisText.h"
 #include "text/TextFile.h"
@@ -27,6 +29,24 @@ TEST(Lines, SplitByTheFileRules) {
         const auto got = splitLines(c.bytes);
         EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << c.bytes;
     }
+}
+
+TEST(Lines, TheReservationCountsEveryCarriageReturn) {
+    // The line vector is reserved for one line per CR (counted eight bytes at a time) and one
+    // more, so it is never moved as it fills: bytes that differ from CR in one bit each (0x8D
+    // only in the high bit), runs of CRs across the eight-byte steps, and every length to 40.
+    const char alphabet[] = {'\r', '\n', 'a', '\x8D', '\x0C', '\x0F', '\x2D', '\x00'};
+    uint32_t state = 26;
+    for (size_t length = 0; length <= 40; ++length)
+        for (int round = 0; round < 20; ++round) {
+            std::string bytes;
+            for (size_t i = 0; i < length; ++i) {
+                state = state * 1103515245u + 12345u;
+                bytes += alphabet[(state >> 16) % (round < 5 ? 2 : sizeof alphabet)];
+            }
+            const auto lines = splitLines(bytes);
+            EXPECT_EQ(lines.capacity(), static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1) << length;
+        }
 }
 
 TEST(Sjis, FindRespectsCharacterBoundaries) {
