@@ -195,14 +195,27 @@ StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
 std::string substituteBytes(const SubTable& table) {
     std::string out;
     out.reserve(table.entries.size() * 96);
+    const Keys k;
+    // Appended piece by piece: no text of its own per field.
     for (const Substitute& s : table.entries) {
-        out += keyFrom() + s.from.text('/');
-        out += keyTo() + s.to.text('/');
-        out += keyAbsent() + std::to_string(s.absent);
-        out += keyCover() + std::to_string(s.cover);
-        if (s.swap > 0) out += keySwap() + std::to_string(s.swap);
-        if (!s.note.empty()) out += keyNote() + s.note;
-        out += keyGroup() + s.group;
+        out += k.from;
+        out += s.from.text('/');
+        out += k.to;
+        out += s.to.text('/');
+        out += k.absent;
+        out += std::to_string(s.absent);
+        out += k.cover;
+        out += std::to_string(s.cover);
+        if (s.swap > 0) {
+            out += k.swap;
+            out += std::to_string(s.swap);
+        }
+        if (!s.note.empty()) {
+            out += k.note;
+            out += s.note;
+        }
+        out += k.group;
+        out += s.group;
         out += "\r\n";
     }
     return out;
