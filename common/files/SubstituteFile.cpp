@@ -74,11 +74,12 @@ struct Keys {
                       &note = keyNote(), &group = keyGroup();
 };
 
-// The entry of one line, or the reason it cannot be read (Shift_JIS).
-std::optional<Substitute> readLine(std::string_view line, std::string& why, const Keys& k) {
+// The entry of one line into s, or false and the reason it cannot be read (Shift_JIS). The
+// entry is read in place (10 000 lines: no entry moved twice).
+bool readLine(std::string_view line, std::string& why, const Keys& k, Substitute& s) {
     auto fail = [&](const char* reason) {
         why = sj(reason);
-        return std::nullopt;
+        return false;
     };
     if (line.substr(0, k.from.size()) != k.from) return fail("[日付]: で始まっていません");
     size_t p = k.from.size();
@@ -127,7 +128,6 @@ std::optional<Substitute> readLine(std::string_view line, std::string& why, cons
         return fail("[交代]: の後に [メモ]: か [グループ]: がありません");
     }
     if (*cover == *absent) return fail("[本人]: と [代理]: が同じメンバーです");
-    Substitute s;
     s.from = *from;
     s.to = *to;
     s.absent = *absent;
@@ -137,11 +137,11 @@ std::optional<Substitute> readLine(std::string_view line, std::string& why, cons
         s.note = std::string(line.substr(pn + k.note.size(), pg - pn - k.note.size()));
         if (auto refusal = noteRefusal(s.note)) {
             why = *refusal;
-            return std::nullopt;
+            return false;
         }
     }
-    s.group = std::string(line.substr(pg + k.group.size()));
-    return s;
+    s.group = line.substr(pg + k.group.size());
+    return true;
 }
 
 }  // namespace
@@ -171,8 +171,9 @@ void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& sta
             return;
         }
         std::string why;
-        if (auto s = readLine(line, why, keys)) table.entries.push_back(std::move(*s));
-        else noteNotKept(state, lineDetail(l, line) + sj(" は読み取れない行です（") + why + sj("。保存すると失われます）"));
+        if (readLine(line, why, keys, table.entries.emplace_back())) return;
+        table.entries.pop_back();
+        noteNotKept(state, lineDetail(l, line) + sj(" は読み取れない行です（") + why + sj("。保存すると失われます）"));
     });
 }
 
