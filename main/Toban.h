@@ -259,7 +259,7 @@ private:
     // the group that day, asked where the cover holds a duty of another group then.
     bool coverFits(const Substitute& e, int ignoreEntry);
     void substitutesChanged();     // the views and the list show the store's substitutes again
-    void refreshSubstituteList();  // the list alone (after a load or a save)
+    void refreshSubstituteList();  // its model, while the list is shown (syncLists runs it)
     void substituteListChanged(bool changed);  // the groups' marker, shown in the open list too
 
     // ---- TobanHistory.cpp: undo and redo --------------------------------------------------

@@ -24,6 +24,7 @@ struct Tmain::SubstituteRoom {
     QPushButton* listButton = nullptr;
     QPointer<QMenu> menu;
     QPointer<SubstituteListDialog> list;
+    SubstituteTableModel* lines = nullptr;  // made with the list, synced while it is shown
 };
 
 void Tmain::TabDeleter::operator()(SubstituteRoom* t) const { delete t; }
@@ -57,7 +58,6 @@ bool Tmain::changeSubstitutes(const std::function<SubEdit(Store&)>& edit) {
 void Tmain::substitutesChanged() {
     TobanView1();
     TobanView2();
-    refreshSubstituteList();
 }
 
 void Tmain::showMemberMenu(int group, int team, Date day, int position, QPoint globalPos) {
@@ -205,7 +205,8 @@ void Tmain::openAbsenceDialog(int64_t member, Date day) {
 void Tmain::openSubstituteList() {
     if (LoadFailed) return;
     if (!subs_->list) {
-        auto* list = new SubstituteListDialog(this);
+        if (!subs_->lines) subs_->lines = new SubstituteTableModel([this] { return substituteRows(*store_); }, this);
+        auto* list = new SubstituteListDialog(this, subs_->lines);
         list->onAdd = [this] {
             openSubstituteDialog(static_cast<int>(Mode::Add), store_->TobCount > 0 ? 0 : -1, 0, Clock::today());
         };
@@ -216,7 +217,8 @@ void Tmain::openSubstituteList() {
         subs_->list = list;
         list->showChanged(changed(StoreId::Groups));
     }
-    refreshSubstituteList();
+    subs_->lines->sync();
+    subs_->list->fitColumns();
     subs_->list->show();
     subs_->list->raise();
     subs_->list->activateWindow();
@@ -250,27 +252,9 @@ void Tmain::removeSubstituteAsked(int entry) {
     changeSubstitutes([entry](Store& s) { return removeSwap(s, entry); });
 }
 
+// A hidden list's model waits: the next opening syncs it.
 void Tmain::refreshSubstituteList() {
-    if (!subs_ || !subs_->list) return;
-    std::vector<QStringList> lines;
-    std::vector<std::pair<int, int>> entries;
-    const std::vector<SubListRow> rows = substituteListRows(store_->Subs);
-    lines.reserve(rows.size());
-    entries.reserve(rows.size());
-    SubstituteDuties duties(*store_);
-    const auto& all = store_->Subs.entries;
-    for (const SubListRow& row : rows) {
-        const Substitute& e = all[static_cast<size_t>(row.entry)];
-        // A swap is one line with both of its days: A away on the first, B on the second.
-        QString days = ui::fromSj(substituteDaysText(e));
-        if (row.partner >= 0)
-            days += QStringLiteral("・") + ui::fromSj(substituteDaysText(all[static_cast<size_t>(row.partner)])) +
-                    QStringLiteral("（交代）");
-        lines.push_back({days, ui::fromSj(e.group), ui::fromSj(duties.text(e)), ui::fromSj(memberNameText(*store_, e.absent)),
-                         ui::fromSj(memberNameText(*store_, e.cover)), ui::fromSj(e.note)});
-        entries.emplace_back(row.entry, row.partner);
-    }
-    subs_->list->fill(lines, entries);
+    if (subs_ && subs_->list && subs_->list->isVisible()) subs_->lines->sync();
 }
 
 void Tmain::substituteListChanged(bool changed) {
