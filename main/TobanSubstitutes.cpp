@@ -205,7 +205,7 @@ void Tmain::openAbsenceDialog(int64_t member, Date day) {
 void Tmain::openSubstituteList() {
     if (LoadFailed) return;
     if (!subs_->list) {
-        if (!subs_->lines) subs_->lines = new SubstituteTableModel([this] { return substituteRows(*store_); }, this);
+        if (!subs_->lines) subs_->lines = new SubstituteTableModel(*store_, this);
         auto* list = new SubstituteListDialog(this, subs_->lines);
         list->onAdd = [this] {
             openSubstituteDialog(static_cast<int>(Mode::Add), store_->TobCount > 0 ? 0 : -1, 0, Clock::today());

@@ -52,7 +52,7 @@ private:
 
 // The lines of the substitute list as a model freshly made on the store shows them.
 QStringList expectedLines(const Store& store) {
-    SubstituteTableModel fresh([&] { return substituteRows(store); });
+    SubstituteTableModel fresh(store);
     fresh.sync();
     Mirror m(fresh);
     return m.rows();
@@ -98,7 +98,7 @@ private slots:
             auto store = std::make_unique<Store>(*loaded);
             StoreListModel members([&] { return memberNames(*store); });
             StoreListModel groups([&] { return groupTitles(*store); });
-            SubstituteTableModel subs([&] { return substituteRows(*store); });
+            SubstituteTableModel subs(*store);
             members.sync();
             groups.sync();
             subs.sync();
@@ -175,7 +175,7 @@ private slots:
             const Date d = Date::fromCivil(2005, 4, 1 + i);
             store->Subs.entries.push_back({store->TobTable[0].Title, d, d, 1, 2, sj("用事")});
         }
-        SubstituteTableModel subs([&] { return substituteRows(*store); });
+        SubstituteTableModel subs(*store);
         subs.sync();
         QCOMPARE(subs.rowCount(), 8);
         QSignalSpy removed(&subs, &QAbstractItemModel::rowsRemoved);
