@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -333,12 +334,12 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent, SubstituteTableModel
         if (onChange && selectedEntry() >= 0) onChange(selectedEntry());
     });
     connect(remove_, &QPushButton::clicked, this, [this] {
-        if (onRemove && selectedEntry() >= 0) onRemove(selectedEntry());
+        if (onRemove && selectedEntry() >= 0) keepKeys([this] { onRemove(selectedEntry()); });
     });
     connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (onChange && model_->entryAt(i.row()) >= 0) onChange(model_->entryAt(i.row()));
     });
-    connect(save, &QPushButton::clicked, this, [this] { if (onSave) onSave(); });
+    connect(save, &QPushButton::clicked, this, [this] { if (onSave) keepKeys(onSave); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SubstituteListDialog::updateButtons);
     // Something is selected whenever there are entries, so 変更 and 削除 work from the keyboard:
@@ -353,6 +354,19 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent, SubstituteTableModel
     connect(model_, &QAbstractItemModel::dataChanged, this, &SubstituteListDialog::updateButtons);
     if (model_->rowCount() > 0) table_->selectRow(0);
     updateButtons();
+}
+
+// The window's message boxes (a question, an error) belong to the main window, which gets the
+// activation back when one closes: the list takes it again, with the keyboard where it was, so
+// that Esc and Tab still reach it.
+void SubstituteListDialog::keepKeys(const std::function<void()>& run) {
+    const QPointer<QWidget> had = focusWidget();
+    run();
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    QWidget* to = had && had->isEnabled() && had->window() == this ? static_cast<QWidget*>(had) : table_;
+    to->setFocus(Qt::OtherFocusReason);
 }
 
 void SubstituteListDialog::fitColumns() {

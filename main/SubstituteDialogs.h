@@ -122,6 +122,7 @@ public:
 
 private:
     void updateButtons();
+    void keepKeys(const std::function<void()>& run);
 
     SubstituteTableModel* model_;
     QTableView* table_;
