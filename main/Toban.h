@@ -259,6 +259,11 @@ private:
     // the group that day, asked where the cover holds a duty of another group then.
     bool coverFits(const Substitute& e, int ignoreEntry);
     void substitutesChanged();     // the views and the list show the store's substitutes again
+    // The name of a substitute change in the groups' history; the view by duty's Ctrl+Z and
+    // 元に戻す take back such a step and no other.
+    static inline const QString kSubstituteStep = QStringLiteral("代理・交代");
+    bool substituteChangeToUndo() const;
+    void undoSubstituteChange();
     void refreshSubstituteList();  // its model, while the list is shown (syncLists runs it)
     void substituteListChanged(bool changed);  // the groups' marker, shown in the open list too
 

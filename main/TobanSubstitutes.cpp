@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringListModel>
 #include <memory>
 
@@ -39,6 +40,23 @@ void Tmain::buildSubstitutes(QWidget* dutyTab) {
     b->setGeometry(126, 4, 82, 23);
     connect(b, &QPushButton::clicked, this, &Tmain::openSubstituteList);
     subs_->listButton = b;
+    // The view by duty has no history buttons: Ctrl+Z there takes back the last substitute
+    // change, which is a step of the duty groups' history (their editor's tab may be out of reach
+    // while they are unsaved). The date box keeps Ctrl+Z for its text while it has some to undo.
+    auto* undoKey = new QShortcut(QKeySequence::Undo, dutyTab);
+    undoKey->setObjectName(QStringLiteral("SubUndoKey"));
+    undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undoKey, &QShortcut::activated, this, &Tmain::undoSubstituteChange);
+}
+
+bool Tmain::substituteChangeToUndo() const {
+    return !LoadFailed && history_ != nullptr && history_->undoName(partOf(StoreId::Groups)) == kSubstituteStep;
+}
+
+void Tmain::undoSubstituteChange() {
+    // Only a step of the substitutes: a change of the groups' editor is taken back where it shows.
+    if (!substituteChangeToUndo()) return;
+    historyStep(StoreId::Groups, true);
 }
 
 bool Tmain::changeSubstitutes(const std::function<SubEdit(Store&)>& edit) {
@@ -84,6 +102,7 @@ void Tmain::showMemberMenu(int group, int team, Date day, int position, QPoint g
     action("SubCancelAction", QStringLiteral("取り消す(&U)"), entry >= 0, [this, entry] { cancelSubstituteAsked(entry); });
     action("SubAwayAction", QStringLiteral("不在を登録…(&F)"), known,
            [this, listed, day] { openAbsenceDialog(listed, day); });
+    action("SubUndoAction", QStringLiteral("元に戻す(&Z)"), substituteChangeToUndo(), [this] { undoSubstituteChange(); });
     menu->addSeparator();
     action("SubListAction", QStringLiteral("代理一覧…(&L)"), true, [this] { openSubstituteList(); });
     subs_->menu = menu;

@@ -217,6 +217,42 @@ private slots:
         QCOMPARE(dir.readFile("daiko.txt"), sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除　当番\r\n"));
     }
 
+    // The view by duty takes back its last substitute change with 元に戻す or Ctrl+Z.
+    void theViewByDutyTakesBackItsLastSubstituteChange() {
+        DataDir dir;
+        writeData(dir);
+        dir.writeFile("daiko.txt", sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除当番\r\n"));
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        TFrame2* toilet = dutyFrame(*w, 1);
+        const QStringList covered{"田中（佐藤 の代理）", "鈴木"}, plain{"佐藤", "鈴木"};
+        auto cancelFromMenu = [&] {
+            rightClickLine(toilet->TV1List, 0);
+            QMenu* menu = openMenu();
+            QVERIFY(menu != nullptr);
+            QVERIFY(!menuAction(menu, "SubUndoAction")->isEnabled());
+            clickAction(menu, menuAction(menu, "SubCancelAction"));
+            QTRY_COMPARE(lines(toilet->TV1List), plain);
+        };
+        cancelFromMenu();
+        rightClickLine(toilet->TV1List, 0);
+        QMenu* menu = openMenu();
+        QVERIFY(menu != nullptr);
+        QAction* undo = menuAction(menu, "SubUndoAction");
+        QVERIFY(undo->isEnabled());
+        clickAction(menu, undo);
+        QTRY_COMPARE(lines(toilet->TV1List), covered);
+        QCOMPARE(w->store().Subs.entries.size(), size_t{1});
+        QCOMPARE(marker(*w, "Info3")->text(), QString());  // back where it was read
+
+        cancelFromMenu();
+        toilet->TV1List->setFocus();
+        QTest::keyClick(toilet->TV1List, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(lines(toilet->TV1List), covered);
+        QTest::keyClick(toilet->TV1List, Qt::Key_Z, Qt::ControlModifier);  // nothing left: nothing
+        QCOMPARE(lines(toilet->TV1List), covered);
+    }
+
     void aSwapIsCancelledWholeUnlessOneDayIsChosen() {
         // 取り消す on either day of a swap asks; はい (the default) takes both days, いいえ this one.
         const std::string swap = sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[交代]:1[グループ]:掃除当番\r\n"
