@@ -118,7 +118,7 @@ public:
     std::function<void()> onAdd, onAway, onSave;
     std::function<void(int entry)> onChange, onRemove;
 
-    static constexpr int kFitLines = 200;
+    static constexpr int kFitLines = 60;
 
 private:
     void updateButtons();
