@@ -42,7 +42,7 @@ void Tmain::buildSubstitutes(QWidget* dutyTab) {
     subs_->listButton = b;
     // The view by duty has no history buttons: Ctrl+Z there takes back the last substitute
     // change, which is a step of the duty groups' history (their editor's tab may be out of reach
-    // while they are unsaved). The date box keeps Ctrl+Z for its text while it has some to undo.
+    // while they are unsaved). The date box keeps Ctrl+Z for its own text.
     auto* undoKey = new QShortcut(QKeySequence::Undo, dutyTab);
     undoKey->setObjectName(QStringLiteral("SubUndoKey"));
     undoKey->setContext(Qt::WidgetWithChildrenShortcut);
