@@ -11,15 +11,15 @@
 namespace rotamint {
 
 FrameStack::FrameStack(QScrollArea* box, Layout layout, Make make, Fill fill)
-    : QObject(box), box_(box), content_(box->widget()), layout_(std::move(layout)), make_(std::move(make)),
-      fill_(std::move(fill)) {
+    : QObject(box), box_(box), viewport_(box->viewport()), content_(box->widget()), layout_(std::move(layout)),
+      make_(std::move(make)), fill_(std::move(fill)) {
     connect(box_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
-    box_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     resizeContent();
 }
 
 bool FrameStack::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == box_->viewport() && event->type() == QEvent::Resize) {
+    if (watched == viewport_ && event->type() == QEvent::Resize) {
         resizeContent();
         if (layout_.fillWidth) {
             for (auto& [row, f] : built_) f->resize(frameWidth(), f->height());

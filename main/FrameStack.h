@@ -85,6 +85,8 @@ private:
     void orderTabChain();
 
     QScrollArea* box_;
+    // Kept apart: the viewport's last events come while the box is already being destroyed.
+    QWidget* viewport_;
     QWidget* content_;
     Layout layout_;
     Make make_;

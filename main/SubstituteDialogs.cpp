@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +30,9 @@ QComboBox* listCombo(QWidget* parent, const char* name, const QString& accessibl
     c->setCurrentIndex(index);
     c->setPlaceholderText(QStringLiteral("（選んでください）"));
     c->setMinimumWidth(220);
+    // Sized by a number of characters, not by measuring every name of the list (a thousand).
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(12);
     return c;
 }
 
@@ -272,21 +277,25 @@ void AbsenceDialog::accept() {
 
 // ---- the list ------------------------------------------------------------------------------
 
-SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
+SubstituteListDialog::SubstituteListDialog(QWidget* parent, SubstituteTableModel* model) : QDialog(parent), model_(model) {
     setObjectName(QStringLiteral("SubstituteList"));
     setWindowTitle(QStringLiteral("代理・交代の一覧"));
     setFont(ui::japaneseFont(15));
     resize(720, 380);
-    table_ = new QTableWidget(0, 6, this);
+    table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("SubTable"));
     table_->setAccessibleName(QStringLiteral("代理・交代の一覧"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("日付"), QStringLiteral("グループ"), QStringLiteral("当番"),
-                                       QStringLiteral("本人"), QStringLiteral("代理"), QStringLiteral("メモ")});
+    table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setTabKeyNavigation(false);  // Tab goes on to the buttons
     table_->verticalHeader()->hide();
+    // Every line has the font's height: the view need not ask ten thousand lines for theirs.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+    // The columns are fitted to the first lines, not to every line of a long list.
+    table_->horizontalHeader()->setResizeContentsPrecision(kFitLines);
     table_->horizontalHeader()->setStretchLastSection(true);
     auto* add = button(this, "SubListAdd", QStringLiteral("追加…(&A)"));
     auto* away = button(this, "SubListAway", QStringLiteral("不在を登録…(&F)"));
@@ -325,55 +334,62 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent) : QDialog(parent) {
         if (onChange && selectedEntry() >= 0) onChange(selectedEntry());
     });
     connect(remove_, &QPushButton::clicked, this, [this] {
-        if (onRemove && selectedEntry() >= 0) onRemove(selectedEntry());
+        if (onRemove && selectedEntry() >= 0) keepKeys([this] { onRemove(selectedEntry()); });
     });
-    connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int r) {
-        if (onChange && r >= 0 && static_cast<size_t>(r) < entries_.size()) onChange(entries_[static_cast<size_t>(r)].first);
+    connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (onChange && model_->entryAt(i.row()) >= 0) onChange(model_->entryAt(i.row()));
     });
-    connect(save, &QPushButton::clicked, this, [this] { if (onSave) onSave(); });
+    connect(save, &QPushButton::clicked, this, [this] { if (onSave) keepKeys(onSave); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    connect(table_, &QTableWidget::itemSelectionChanged, this, &SubstituteListDialog::updateButtons);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SubstituteListDialog::updateButtons);
+    // Something is selected whenever there are entries, so 変更 and 削除 work from the keyboard:
+    // after the selected line went, the line now in its place.
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int removed) {
+        if (table_->selectionModel()->hasSelection() || model_->rowCount() == 0) return;
+        table_->selectRow(std::min(removed, model_->rowCount() - 1));
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!table_->selectionModel()->hasSelection()) table_->selectRow(0);
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this, &SubstituteListDialog::updateButtons);
+    if (model_->rowCount() > 0) table_->selectRow(0);
     updateButtons();
 }
 
-void SubstituteListDialog::fill(const std::vector<QStringList>& lines, const std::vector<std::pair<int, int>>& entries) {
-    const int keepRow = table_->selectionModel()->selectedRows().isEmpty() ? -1 : table_->selectionModel()->selectedRows().front().row();
-    entries_ = entries;
-    entries_.resize(lines.size(), {-1, -1});
-    table_->setRowCount(static_cast<int>(lines.size()));
-    for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
-        const QStringList& cells = lines[static_cast<size_t>(r)];
-        for (int c = 0; c < 6; ++c) {
-            auto* item = new QTableWidgetItem(c < cells.size() ? cells[c] : QString());
-            table_->setItem(r, c, item);
-        }
-    }
+// The window's message boxes (a question, an error) belong to the main window, which gets the
+// activation back when one closes: the list takes it again, with the keyboard where it was, so
+// that Esc and Tab still reach it.
+void SubstituteListDialog::keepKeys(const std::function<void()>& run) {
+    const QPointer<QWidget> had = focusWidget();
+    run();
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    QWidget* to = had && had->isEnabled() && had->window() == this ? static_cast<QWidget*>(had) : table_;
+    to->setFocus(Qt::OtherFocusReason);
+}
+
+void SubstituteListDialog::fitColumns() {
     table_->resizeColumnsToContents();
     // The note takes the room left, also after the columns were fitted to their texts.
-    table_->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
-    // Something is selected whenever there are entries, so 変更 and 削除 work from the keyboard.
-    const int row = std::min(std::max(keepRow, 0), table_->rowCount() - 1);
-    if (row >= 0) table_->selectRow(row);
-    else table_->clearSelection();
-    updateButtons();
+    table_->horizontalHeader()->setSectionResizeMode(SubstituteTableModel::Note, QHeaderView::Stretch);
 }
 
 void SubstituteListDialog::showChanged(bool changed) { marker_->setText(changed ? QStringLiteral("変更あり") : QString()); }
 
 int SubstituteListDialog::selectedEntry() const {
     const auto rows = table_->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return -1;
-    const auto row = static_cast<size_t>(rows.front().row());
-    return row < entries_.size() ? entries_[row].first : -1;
+    return rows.isEmpty() ? -1 : model_->entryAt(rows.front().row());
 }
 
 void SubstituteListDialog::selectEntry(int entry) {
-    for (size_t r = 0; entry >= 0 && r < entries_.size(); ++r)
-        if (entries_[r].first == entry || entries_[r].second == entry) {
-            table_->selectRow(static_cast<int>(r));
-            return;
-        }
-    table_->clearSelection();
+    const int row = model_->rowOf(entry);
+    if (row < 0) {
+        table_->clearSelection();
+        return;
+    }
+    table_->selectRow(row);
+    table_->scrollTo(model_->index(row, 0));
 }
 
 void SubstituteListDialog::updateButtons() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "SubstituteTableModel.h"
 #include "calendar/Date.h"
 
 class QAbstractItemModel;
@@ -16,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace rotamint {
@@ -100,14 +102,14 @@ private:
 };
 
 // The list of all substitutes: one line an entry (days, group, duty, A, B, note), with add,
-// change, remove and the group save.
+// change, remove and the group save. A view of the window's model of them, which follows every
+// change of the store by itself.
 class SubstituteListDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SubstituteListDialog(QWidget* parent);
-    // One line per entry, in file order: the six column texts, and the entries of each line (a
-    // swap's line holds both of its days: first, partner; else partner -1).
-    void fill(const std::vector<QStringList>& lines, const std::vector<std::pair<int, int>>& entries);
+    SubstituteListDialog(QWidget* parent, SubstituteTableModel* model);
+    // The columns fitted to the first lines' texts (each opening).
+    void fitColumns();
     // The duty groups' marker (the entries are saved with them), as the window sets it.
     void showChanged(bool changed);
     int selectedEntry() const;  // the first entry of the selected line; -1 for none
@@ -116,11 +118,14 @@ public:
     std::function<void()> onAdd, onAway, onSave;
     std::function<void(int entry)> onChange, onRemove;
 
+    static constexpr int kFitLines = 60;
+
 private:
     void updateButtons();
+    void keepKeys(const std::function<void()>& run);
 
-    QTableWidget* table_;
-    std::vector<std::pair<int, int>> entries_;  // by line
+    SubstituteTableModel* model_;
+    QTableView* table_;
     QLabel* marker_;
     QPushButton* change_;
     QPushButton* remove_;

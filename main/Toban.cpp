@@ -116,7 +116,7 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .read = MemReload, .write = MemSaveConsented, .checkFirst = {}, .alsoWrites = {StoreId::Groups},
          .writeBesidePartial = MemSaveBesidePartialGroupsConsented, .refill = [](Tmain& w) { w.MemView(); },
          // The renumbered groups show their members by the new numbers.
-         .afterSave = [](Tmain& w) { w.MemView(); w.refreshSubstituteList(); },
+         .afterSave = [](Tmain& w) { w.MemView(); },
          // The guard's revert leaves no member selected, so nothing is moved by mistake.
          .afterRevert = [](Tmain& w) { w.MemShow(-1); }, .afterReload = [](Tmain& w) { w.MemShow(0); },
          .part = StorePart::Members, .undoButton = "MembersUndo", .redoButton = "MembersRedo",
@@ -129,8 +129,7 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          // With the substitutes (daiko.txt), which name groups by title: read and written together.
          .read = GroupStoreReload, .write = GroupStoreSaveConsented,
          .checkFirst = [](const Store& s) { return TobCheck(s); }, .alsoWrites = {}, .writeBesidePartial = {},
-         .refill = [](Tmain& w) { w.TobView(); w.refreshSubstituteList(); },
-         .afterSave = [](Tmain& w) { w.refreshSubstituteList(); },
+         .refill = [](Tmain& w) { w.TobView(); }, .afterSave = {},
          .afterRevert = [](Tmain& w) { w.TobanListChange(); }, .afterReload = {},
          .part = StorePart::Groups, .undoButton = "GroupsUndo", .redoButton = "GroupsRedo",
          .historyPlace = &Tmain::groupsPlace, .showStep = &Tmain::showGroupsStep, .stepChecksMembers = true},
@@ -413,6 +412,7 @@ void Tmain::refillGroupTitles() { groupTitles_->sync(); }
 void Tmain::syncLists() {
     memberNames_->sync();
     groupTitles_->sync();
+    refreshSubstituteList();
 }
 
 void Tmain::showError(const std::string& cp932Text, const std::string& cp932Detail) {
@@ -468,7 +468,7 @@ void Tmain::membersTakenFromFile() {
     clearHistory(StoreId::Members);
     setChanged(StoreId::Members, false);
     MemView();
-    refreshSubstituteList();
+    syncLists();
 }
 
 // The box comes first and the window closes after it: a close while the box is still open would
@@ -503,7 +503,6 @@ bool Tmain::loadStore(StoreId store) {
         // The teams name the same people by the numbers of the list read.
         clearHistory(StoreId::Groups);
         groupEditorMembersChanged();
-        refreshSubstituteList();
     }
     if (!r.ok()) {
         loadFailedIn(store, r);
@@ -533,6 +532,7 @@ bool Tmain::saveStore(StoreId store) {
         clearHistory(other);
         setChanged(other, false);
     }
+    syncLists();  // the member save renumbered the teams and the substitutes
     if (e.afterSave) e.afterSave(*this);
     return true;
 }

@@ -6,18 +6,20 @@
 // which defines the tab's struct (its widgets and its state) and the tab's handlers:
 //   TobanViews.cpp     DutyViewTab, PersonViewTab: the views by duty and by person, the exports
 //   TobanGroups.cpp    GroupsTab: the group editor (its controls built by GroupsForm)
-//   TobanMembers.cpp   MembersTab: the member editor
-//   TobanCalendar.cpp  CalendarTab: the calendar editor
-//   TobanSubstitutes.cpp SubstituteRoom: the substitutes' menu on the view by duty, their
-//                      dialogs and list; every edit of them goes through changeSubstitutes
+//   TobanMembers.cpp   MembersTab: the member editor (its controls built by MembersForm)
+//   TobanCalendar.cpp  CalendarTab: the calendar editor (its controls built by CalendarForm)
+//   TobanSubstitutes.cpp SubstituteRoom: the substitutes' menu on the view by duty (with the
+//                      undo of the last substitute change), their dialogs and list (a view of
+//                      SubstituteTableModel); every edit of them goes through changeSubstitutes
 //   TobanHistory.cpp   undo and redo: the window's side of its EditHistory (the editors run
 //                      each user action through recordIn, with the action's name)
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
 // Editors mark their store through markChanged(); they never touch a marker panel, which only
 // shows the store's state. Beside the rooms, three pieces that know no tab: EditHistory (the
-// undo history, named steps), StoreListModel (the member names and group titles every list
-// shows, told after each edit, undo, redo and load) and the forms that build a tab's controls
-// (EditorPageForm: an editor page's save bar and marker; GroupsForm).
+// undo history, named steps), the models (StoreListModel: the member names and group titles
+// every list shows; SubstituteTableModel: the list of substitutes), synced by syncLists after
+// each edit, undo, redo, load and save, and the forms that build a tab's controls
+// (EditorPageForm: an editor page's save bar and marker; GroupsForm, MembersForm, CalendarForm).
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -259,7 +261,12 @@ private:
     // the group that day, asked where the cover holds a duty of another group then.
     bool coverFits(const Substitute& e, int ignoreEntry);
     void substitutesChanged();     // the views and the list show the store's substitutes again
-    void refreshSubstituteList();  // the list alone (after a load or a save)
+    // The name of a substitute change in the groups' history; the view by duty's Ctrl+Z and
+    // 元に戻す take back such a step and no other.
+    static inline const QString kSubstituteStep = QStringLiteral("代理・交代");
+    bool substituteChangeToUndo() const;
+    void undoSubstituteChange();
+    void refreshSubstituteList();  // its model, while the list is shown (syncLists runs it)
     void substituteListChanged(bool changed);  // the groups' marker, shown in the open list too
 
     // ---- TobanHistory.cpp: undo and redo --------------------------------------------------

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "AppSetup.h"
+#include "CalendarForm.h"
 #include "calendar/CalendarMonth.h"
 #include "calendar/Clock.h"
 #include "DatePicker.h"
@@ -22,7 +23,8 @@
 
 namespace rotamint {
 
-struct Tmain::CalendarTab {
+// The form's controls, and the tab's own state.
+struct Tmain::CalendarTab : CalendarForm {
     explicit CalendarTab(Store& store) : month(store) {}
 
     CalendarMonth month;
@@ -31,58 +33,11 @@ struct Tmain::CalendarTab {
     bool indexBuilt = false;
     // The cell that takes the keyboard: a Tab into the grid lands on it, arrows move it.
     int current = -1;
-
-    QPushButton* NenMae = nullptr;
-    QPushButton* TukiMae = nullptr;
-    QLabel* title1 = nullptr;
-    QPushButton* TukiTugi = nullptr;
-    QPushButton* NenTugi = nullptr;
-    std::array<DayCell*, kMonthCells> Cal{};  // Cal1 .. Cal42
-    QGroupBox* counts = nullptr;
-    std::array<QLabel*, 6> CalD{};  // CalD1 .. CalD6
-    ui::DatePicker* DateTimePicker3 = nullptr;
 };
 
 void Tmain::TabDeleter::operator()(CalendarTab* t) const { delete t; }
 
 namespace {
-
-constexpr int kLeft = 16, kPitchX = 44, kPitchY = 32, kCellW = 43, kCellH = 31;
-constexpr int kHeaderTop = 48, kGridTop = 80;
-
-const char* const kWeekdays[7] = {"日", "月", "火", "水", "木", "金", "土"};
-
-// The captions of the six counts as they are shown, and as a screen reader names them (the last
-// two repeat the year captions under the chosen date, so their spoken names say so).
-struct CountRow {
-    const char* shown;
-    const char* spoken;
-};
-const CountRow kCounts[6] = {
-    {"月間休日", "月間休日"},
-    {"月間稼働日", "月間稼働日"},
-    {"年間休日", "年間休日"},
-    {"年間稼働日", "年間稼働日"},
-    {"年間休日", "指定日から1年間の休日"},
-    {"年間稼働日", "指定日から1年間の稼働日"},
-};
-
-QPushButton* stepButton(QWidget* page, const char* name, const char* text, const char* spoken, int left) {
-    auto* b = new QPushButton(QString::fromUtf8(text), page);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(left, 20, 45, 25);
-    b->setAccessibleName(QString::fromUtf8(spoken));
-    b->setToolTip(QString::fromUtf8(spoken));
-    return b;
-}
-
-QLabel* countCaption(QWidget* box, const char* text, QRect place) {
-    auto* l = new QLabel(QString::fromUtf8(text), box);
-    l->setGeometry(place);
-    l->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
 
 // The keys that move between the days; nullopt for any other.
 std::optional<CellKey> cellKey(int key) {
@@ -104,29 +59,10 @@ void Tmain::buildCalendarTab(const EditorPage& editorPage) {
     calendar_.reset(new CalendarTab(*store_));
     CalendarTab& t = *calendar_;
 
-    t.NenMae = stepButton(page, "NenMae", "＜年", "前の年", 16);
-    t.TukiMae = stepButton(page, "TukiMae", "＜月", "前の月", 62);
-    t.title1 = bevelPanel(page, "title1", {109, 20, 121, 25}, 19, titleBarBackground(), titleBarText());
-    t.TukiTugi = stepButton(page, "TukiTugi", "月＞", "次の月", 232);
-    t.NenTugi = stepButton(page, "NenTugi", "年＞", "次の年", 278);
+    t.setupUi(page);
 
-    for (int c = 0; c < 7; ++c) {
-        auto* h = new QLabel(QString::fromUtf8(kWeekdays[c]), page);
-        h->setObjectName(QStringLiteral("Week%1").arg(c + 1));
-        h->setGeometry(kLeft + kPitchX * c, kHeaderTop, kCellW, kCellH);
-        h->setAlignment(Qt::AlignCenter);
-        h->setFont(ui::japaneseFont(21, true));
-        if (c == 0) {
-            QPalette pal = h->palette();
-            pal.setColor(QPalette::WindowText, Qt::red);
-            h->setPalette(pal);
-        }
-    }
     for (int i = 0; i < kMonthCells; ++i) {
-        auto* cell = new DayCell(page);
-        cell->setObjectName(QStringLiteral("Cal%1").arg(i + 1));
-        cell->setGeometry(kLeft + kPitchX * (i % 7), kGridTop + kPitchY * (i / 7), kCellW, kCellH);
-        t.Cal[static_cast<size_t>(i)] = cell;
+        DayCell* cell = t.Cal[static_cast<size_t>(i)];
         connect(cell, &QAbstractButton::clicked, this, [this, i] { PanelClick(i); });
         cell->onDoubleClick = [this, i] { PanelDblClick(i); };
         cell->onFocus = [this, i] {
@@ -149,38 +85,9 @@ void Tmain::buildCalendarTab(const EditorPage& editorPage) {
         };
     }
 
-    t.counts = new QGroupBox(QStringLiteral("日数集計"), page);
-    t.counts->setObjectName(QStringLiteral("GroupBox1"));
-    t.counts->setGeometry(336, 20, 265, 281);
-    QWidget* box = t.counts;
-    auto valuePanel = [box](int n, QRect place) {
-        QLabel* v = bevelPanel(box, "", place, 19, Qt::white, Qt::black);
-        v->setObjectName(QStringLiteral("CalD%1").arg(n));
-        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        v->setIndent(8);
-        v->setFocusPolicy(Qt::NoFocus);
-        return v;
-    };
-    const int rowTop[6] = {28, 62, 96, 130, 204, 238};
-    for (int n = 0; n < 6; ++n) {
-        const int left = n < 4 ? 12 : 28;  // the last two belong to the chosen date
-        countCaption(box, kCounts[n].shown, {left, rowTop[n], 140 - (left - 12), 28});
-        t.CalD[static_cast<size_t>(n)] = valuePanel(n + 1, {160, rowTop[n], 93, 28});
-    }
-    // The chosen date needs the room of a whole date: its caption gives way.
-    auto* chosenCaption = countCaption(box, "指定日からの日数", {12, 170, 122, 28});
-    chosenCaption->setFont(ui::japaneseFont(14));
-    t.DateTimePicker3 = new ui::DatePicker(box);
-    t.DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
-    t.DateTimePicker3->setGeometry(138, 170, 115, 28);
-    t.DateTimePicker3->setAccessibleName(QStringLiteral("指定日（1年間の日数を数える最初の日）"));
-    t.DateTimePicker3->setDate(Clock::today());
-    chosenCaption->setBuddy(t.DateTimePicker3);
-
     // Tab order: the steps, the grid (its one current cell), the chosen date, the save bar.
-    std::vector<QWidget*> order{t.NenMae, t.TukiMae, t.TukiTugi, t.NenTugi};
-    order.insert(order.end(), t.Cal.begin(), t.Cal.end());
-    order.insert(order.end(), {t.DateTimePicker3, editorPage.save, editorPage.reload, editorPage.undo, editorPage.redo});
+    std::vector<QWidget*> order = t.tabStops();
+    order.insert(order.end(), {editorPage.save, editorPage.reload, editorPage.undo, editorPage.redo});
     keepTabOrder(page, order);
 
     connect(t.NenMae, &QPushButton::clicked, this, &Tmain::NenMaeClick);
@@ -224,7 +131,7 @@ void Tmain::CalRead() {
     for (int n = 0; n < 4; ++n) {
         QLabel* v = t.CalD[static_cast<size_t>(n)];
         v->setText(QString::fromStdString(countText(values[n])));
-        v->setAccessibleName(QStringLiteral("%1 %2日").arg(QString::fromUtf8(kCounts[n].spoken)).arg(values[n]));
+        v->setAccessibleName(QStringLiteral("%1 %2日").arg(CalendarForm::spokenCount(n)).arg(values[n]));
     }
     SiteiNen();
 }
@@ -236,7 +143,7 @@ void Tmain::SiteiNen() {
     for (int n = 0; n < 2; ++n) {
         QLabel* v = t.CalD[static_cast<size_t>(n + 4)];
         v->setText(QString::fromStdString(countText(values[n])));
-        v->setAccessibleName(QStringLiteral("%1 %2日").arg(QString::fromUtf8(kCounts[n + 4].spoken)).arg(values[n]));
+        v->setAccessibleName(QStringLiteral("%1 %2日").arg(CalendarForm::spokenCount(n + 4)).arg(values[n]));
     }
 }
 

@@ -267,10 +267,7 @@ void Tmain::applyEdit(const EditResult& r) {
             default: boxes_->warning(text); break;
         }
     }
-    if (r.refillLists) {
-        refillGroupLists();
-        refreshSubstituteList();  // a renamed or deleted group took its substitutes along
-    }
+    if (r.refillLists) refillGroupLists();
     if (r.rowAppended) {
         const int n = t.ed.shownGroup()->RowCount;
         t.Hansu->setText(QString::number(n));

@@ -111,7 +111,7 @@ void Tmain::recordIn(StoreId store, const QString& name, const std::function<voi
 }
 
 void Tmain::recordGroupChange(const std::function<void()>& edit) {
-    recordIn(StoreId::Groups, QStringLiteral("代理・交代"), edit);
+    recordIn(StoreId::Groups, kSubstituteStep, edit);
 }
 
 void Tmain::clearHistory(StoreId store) { history_->clear(partOf(store)); }

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "FramePanels.h"
+#include "MembersForm.h"
 #include "OnEvent.h"
 #include "editing/MemberEditing.h"
 #include "TabOrder.h"
@@ -18,132 +19,30 @@
 
 namespace rotamint {
 
-struct Tmain::MembersTab {
+// The form's controls, and the tab's own state.
+struct Tmain::MembersTab : MembersForm {
     // While the program moves the list's selection, the list's signals are not a user's click.
     bool moving = false;
-    QLabel* Panel19 = nullptr;
-    QListView* MemberList = nullptr;
-    QLabel* MemGyoCaption = nullptr;
-    QLabel* MemGyo = nullptr;
-    QLabel* MemEditCaption = nullptr;
-    QLineEdit* MemEdit = nullptr;
-    std::array<QPushButton*, 8> MemButton{};  // MemButton1 .. MemButton8
-    QLabel* Panel87 = nullptr;
 };
 
 void Tmain::TabDeleter::operator()(MembersTab* t) const { delete t; }
-
-namespace {
-
-QLabel* caption(QWidget* page, const char* name, const char* text, QRect place) {
-    auto* l = new QLabel(QString::fromUtf8(text), page);
-    if (name) l->setObjectName(QLatin1String(name));
-    l->setGeometry(place);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
-}
-
-struct ButtonSpec {
-    const char* text;
-    const char* spoken;  // what a screen reader says, where the caption is a symbol
-    const char* tip;
-    QRect place;
-};
-
-// The position panel and what a screen reader says for it, always the same number.
-void showPosition(QLabel* panel, const QString& text) {
-    panel->setText(text);
-    panel->setAccessibleName(text.isEmpty() ? QStringLiteral("位置") : QStringLiteral("位置 %1").arg(text));
-}
-
-const ButtonSpec kButtons[8] = {
-    {"末尾に追加", nullptr, "入力した名前をリストの最後に追加します", {276, 92, 156, 28}},
-    {"この位置に挿入", nullptr, "入力した名前を選択中のメンバーの位置に挿入します（未選択なら最後に追加）",
-     {440, 92, 156, 28}},
-    {"名前変更", nullptr, "選択中のメンバーの名前を入力した名前に変えます", {276, 126, 156, 28}},
-    {"除外", nullptr, "選択中のメンバーをリストから除きます", {440, 126, 156, 28}},
-    {"▲", "一つ上へ", "選択中のメンバーを一つ上へ移します", {276, 190, 76, 28}},
-    {"▼", "一つ下へ", "選択中のメンバーを一つ下へ移します", {356, 190, 76, 28}},
-    {"先頭", "先頭へ", "選択中のメンバーを先頭へ移します", {440, 190, 76, 28}},
-    {"末尾", "末尾へ", "選択中のメンバーを末尾へ移します", {520, 190, 76, 28}},
-};
-
-// A step of the member history is named as the button that made it is read out.
-QString memberStepName(int button) {
-    const ButtonSpec& b = kButtons[button];
-    return QString::fromUtf8(b.spoken != nullptr ? b.spoken : b.text);
-}
-
-}  // namespace
 
 void Tmain::buildMembersTab(const EditorPage& editorPage) {
     QWidget* page = editorPage.page;
     members_.reset(new MembersTab);
     MembersTab& t = *members_;
 
-    t.Panel19 = caption(page, "Panel19", "メンバー", {16, 8, 240, 21});
-    t.MemberList = new QListView(page);
-    t.MemberList->setObjectName(QStringLiteral("MemberList"));
-    t.MemberList->setModel(memberNames_);
-    t.MemberList->setUniformItemSizes(true);
-    t.MemberList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t.MemberList->setGeometry(16, 32, 244, 330);
-    t.MemberList->setSelectionMode(QAbstractItemView::SingleSelection);
-    t.MemberList->setAccessibleName(QStringLiteral("メンバー"));
-    t.Panel19->setBuddy(t.MemberList);
+    t.setupUi(page, memberNames_);
 
-    t.MemGyoCaption = caption(page, nullptr, "位置", {276, 8, 60, 21});
-    t.MemGyo = new QLabel(page);
-    t.MemGyo->setObjectName(QStringLiteral("MemGyo"));
-    t.MemGyo->setGeometry(276, 32, 60, 25);
-    t.MemGyo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    t.MemGyo->setAlignment(Qt::AlignCenter);
-    showPosition(t.MemGyo, QString());
-
-    t.MemEditCaption = caption(page, nullptr, "名前(&A)", {344, 8, 252, 21});
-    t.MemEdit = new QLineEdit(page);
-    t.MemEdit->setObjectName(QStringLiteral("MemEdit"));
-    t.MemEdit->setGeometry(344, 32, 252, 25);
-    t.MemEdit->setAccessibleName(QStringLiteral("名前"));
-    t.MemEditCaption->setBuddy(t.MemEdit);
-
-    t.Panel87 = caption(page, "Panel87", "表示順番", {276, 166, 240, 21});
-    for (int i = 0; i < 8; ++i) {
-        const ButtonSpec& b = kButtons[i];
-        auto* button = new QPushButton(QString::fromUtf8(b.text), page);
-        button->setObjectName(QStringLiteral("MemButton%1").arg(i + 1));
-        button->setGeometry(b.place);
-        button->setToolTip(QString::fromUtf8(b.tip));
-        if (b.spoken) button->setAccessibleName(QString::fromUtf8(b.spoken));
-        t.MemButton[static_cast<size_t>(i)] = button;
-    }
-
-    // Tab order: the list, the name, the buttons as they stand, then the save bar.
-    std::vector<QWidget*> order{t.MemberList, t.MemEdit};
-    order.insert(order.end(), t.MemButton.begin(), t.MemButton.end());
+    // Tab order: the form's, then the save bar.
+    std::vector<QWidget*> order = t.tabStops();
     order.insert(order.end(), {editorPage.save, editorPage.reload, editorPage.undo, editorPage.redo});
     keepTabOrder(page, order);
     // The typed name goes to the store only through the buttons: it keeps its own undo.
     takeHistoryKeys(t.MemEdit, false);
 
-    // The list takes what the window gives beyond the designed size, the name box the width;
-    // the buttons keep to the right of the list.
     onResize(page, [this, page, marker = editorPage.marker] {
-        MembersTab& mt = *members_;
-        const int dx = std::max(0, page->width() - 621) / 2;
-        mt.MemberList->resize(244 + dx, EditorPage::saveBarTop(page->height()) - 32 - 7);
-        mt.Panel19->resize(mt.MemberList->width() - 4, mt.Panel19->height());
-        const int left = mt.MemberList->geometry().right() + 16;
-        mt.MemGyoCaption->move(left, 8);
-        mt.MemGyo->move(left, 32);
-        mt.MemEditCaption->move(left + 68, 8);
-        mt.MemEdit->setGeometry(left + 68, 32, page->width() - 25 - left - 68, 25);
-        for (int i = 0; i < 8; ++i) {
-            const QRect designed = kButtons[i].place;
-            mt.MemButton[static_cast<size_t>(i)]->move(designed.x() - 276 + left, designed.y());
-        }
-        mt.Panel87->move(left, 166);
-        marker->move(left + 76, marker->y());
+        members_->layOut(page->width(), EditorPage::saveBarTop(page->height()), marker);
     });
 
     // A click, and a move of the selection with the keys, show the member in the fields.
@@ -189,14 +88,14 @@ void Tmain::MemShow(int index) {
     const QScopedValueRollback quiet(t.moving, true);
     const int count = memberNames_->rowCount();
     if (count == 0) {
-        showPosition(t.MemGyo, QString());
+        t.showPosition(QString());
         t.MemEdit->clear();
         return;
     }
     if (index >= count) return;
     if (index < 0) {
         selection->clear();
-        showPosition(t.MemGyo, QStringLiteral("0"));
+        t.showPosition(QStringLiteral("0"));
         t.MemEdit->clear();
         return;
     }
@@ -205,7 +104,7 @@ void Tmain::MemShow(int index) {
     // Scrolling lays out every line of the list first; a hidden list (at start-up) scrolls when
     // it is next changed in view.
     if (t.MemberList->isVisible()) t.MemberList->scrollTo(line);
-    showPosition(t.MemGyo, QString::number(index + 1));
+    t.showPosition(QString::number(index + 1));
     t.MemEdit->setText(line.data().toString());
 }
 
@@ -233,21 +132,21 @@ QString Tmain::typedMember() const { return members_->MemEdit->text(); }
 
 // Each button is one step of the member history.
 void Tmain::MemButton1Click() {
-    recordIn(StoreId::Members, memberStepName(0), [this] { applyMemberChange(appendMember(*store_, typedMember().toStdString())); });
+    recordIn(StoreId::Members, MembersForm::stepName(0), [this] { applyMemberChange(appendMember(*store_, typedMember().toStdString())); });
 }
 
 void Tmain::MemButton2Click() {
-    recordIn(StoreId::Members, memberStepName(1),
+    recordIn(StoreId::Members, MembersForm::stepName(1),
              [this] { applyMemberChange(insertMember(*store_, selectedMember(), typedMember().toStdString())); });
 }
 
 void Tmain::MemButton3Click() {
-    recordIn(StoreId::Members, memberStepName(2),
+    recordIn(StoreId::Members, MembersForm::stepName(2),
              [this] { applyMemberChange(renameMember(*store_, selectedMember(), typedMember().toStdString())); });
 }
 
 void Tmain::MemButton4Click() {
-    recordIn(StoreId::Members, memberStepName(3), [this] { applyMemberChange(removeMember(*store_, selectedMember())); });
+    recordIn(StoreId::Members, MembersForm::stepName(3), [this] { applyMemberChange(removeMember(*store_, selectedMember())); });
 }
 
 void Tmain::MemButton5Click() { moveSelectedMember(MemberMove::Up); }
@@ -256,7 +155,7 @@ void Tmain::MemButton7Click() { moveSelectedMember(MemberMove::Top); }
 void Tmain::MemButton8Click() { moveSelectedMember(MemberMove::Bottom); }
 
 void Tmain::moveSelectedMember(MemberMove move) {
-    recordIn(StoreId::Members, memberStepName(4 + static_cast<int>(move)), [this, move] { applyMemberChange(moveMember(*store_, selectedMember(), move)); });
+    recordIn(StoreId::Members, MembersForm::stepName(4 + static_cast<int>(move)), [this, move] { applyMemberChange(moveMember(*store_, selectedMember(), move)); });
 }
 
 Tmain::HistoryPlace Tmain::membersPlace() const { return {selectedMember(), -1}; }

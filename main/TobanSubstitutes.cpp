@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringListModel>
 #include <memory>
 
@@ -24,6 +25,7 @@ struct Tmain::SubstituteRoom {
     QPushButton* listButton = nullptr;
     QPointer<QMenu> menu;
     QPointer<SubstituteListDialog> list;
+    SubstituteTableModel* lines = nullptr;  // made with the list, synced while it is shown
 };
 
 void Tmain::TabDeleter::operator()(SubstituteRoom* t) const { delete t; }
@@ -38,6 +40,23 @@ void Tmain::buildSubstitutes(QWidget* dutyTab) {
     b->setGeometry(126, 4, 82, 23);
     connect(b, &QPushButton::clicked, this, &Tmain::openSubstituteList);
     subs_->listButton = b;
+    // The view by duty has no history buttons: Ctrl+Z there takes back the last substitute
+    // change, which is a step of the duty groups' history (their editor's tab may be out of reach
+    // while they are unsaved). The date box keeps Ctrl+Z for its own text.
+    auto* undoKey = new QShortcut(QKeySequence::Undo, dutyTab);
+    undoKey->setObjectName(QStringLiteral("SubUndoKey"));
+    undoKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(undoKey, &QShortcut::activated, this, &Tmain::undoSubstituteChange);
+}
+
+bool Tmain::substituteChangeToUndo() const {
+    return !LoadFailed && history_ != nullptr && history_->undoName(partOf(StoreId::Groups)) == kSubstituteStep;
+}
+
+void Tmain::undoSubstituteChange() {
+    // Only a step of the substitutes: a change of the groups' editor is taken back where it shows.
+    if (!substituteChangeToUndo()) return;
+    historyStep(StoreId::Groups, true);
 }
 
 bool Tmain::changeSubstitutes(const std::function<SubEdit(Store&)>& edit) {
@@ -57,7 +76,6 @@ bool Tmain::changeSubstitutes(const std::function<SubEdit(Store&)>& edit) {
 void Tmain::substitutesChanged() {
     TobanView1();
     TobanView2();
-    refreshSubstituteList();
 }
 
 void Tmain::showMemberMenu(int group, int team, Date day, int position, QPoint globalPos) {
@@ -84,6 +102,7 @@ void Tmain::showMemberMenu(int group, int team, Date day, int position, QPoint g
     action("SubCancelAction", QStringLiteral("取り消す(&U)"), entry >= 0, [this, entry] { cancelSubstituteAsked(entry); });
     action("SubAwayAction", QStringLiteral("不在を登録…(&F)"), known,
            [this, listed, day] { openAbsenceDialog(listed, day); });
+    action("SubUndoAction", QStringLiteral("元に戻す(&Z)"), substituteChangeToUndo(), [this] { undoSubstituteChange(); });
     menu->addSeparator();
     action("SubListAction", QStringLiteral("代理一覧…(&L)"), true, [this] { openSubstituteList(); });
     subs_->menu = menu;
@@ -205,7 +224,8 @@ void Tmain::openAbsenceDialog(int64_t member, Date day) {
 void Tmain::openSubstituteList() {
     if (LoadFailed) return;
     if (!subs_->list) {
-        auto* list = new SubstituteListDialog(this);
+        if (!subs_->lines) subs_->lines = new SubstituteTableModel(*store_, this);
+        auto* list = new SubstituteListDialog(this, subs_->lines);
         list->onAdd = [this] {
             openSubstituteDialog(static_cast<int>(Mode::Add), store_->TobCount > 0 ? 0 : -1, 0, Clock::today());
         };
@@ -216,7 +236,8 @@ void Tmain::openSubstituteList() {
         subs_->list = list;
         list->showChanged(changed(StoreId::Groups));
     }
-    refreshSubstituteList();
+    subs_->lines->sync();
+    subs_->list->fitColumns();
     subs_->list->show();
     subs_->list->raise();
     subs_->list->activateWindow();
@@ -250,27 +271,9 @@ void Tmain::removeSubstituteAsked(int entry) {
     changeSubstitutes([entry](Store& s) { return removeSwap(s, entry); });
 }
 
+// A hidden list's model waits: the next opening syncs it.
 void Tmain::refreshSubstituteList() {
-    if (!subs_ || !subs_->list) return;
-    std::vector<QStringList> lines;
-    std::vector<std::pair<int, int>> entries;
-    const std::vector<SubListRow> rows = substituteListRows(store_->Subs);
-    lines.reserve(rows.size());
-    entries.reserve(rows.size());
-    SubstituteDuties duties(*store_);
-    const auto& all = store_->Subs.entries;
-    for (const SubListRow& row : rows) {
-        const Substitute& e = all[static_cast<size_t>(row.entry)];
-        // A swap is one line with both of its days: A away on the first, B on the second.
-        QString days = ui::fromSj(substituteDaysText(e));
-        if (row.partner >= 0)
-            days += QStringLiteral("・") + ui::fromSj(substituteDaysText(all[static_cast<size_t>(row.partner)])) +
-                    QStringLiteral("（交代）");
-        lines.push_back({days, ui::fromSj(e.group), ui::fromSj(duties.text(e)), ui::fromSj(memberNameText(*store_, e.absent)),
-                         ui::fromSj(memberNameText(*store_, e.cover)), ui::fromSj(e.note)});
-        entries.emplace_back(row.entry, row.partner);
-    }
-    subs_->list->fill(lines, entries);
+    if (subs_ && subs_->list && subs_->list->isVisible()) subs_->lines->sync();
 }
 
 void Tmain::substituteListChanged(bool changed) {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "MainTestSupport.h"
+#include "SubstituteDialogs.h"
 #include "Toban.h"
 #include "TobanEditFrame.h"
 #include "text/Codec.h"
@@ -35,6 +36,18 @@ void openGroups(Tmain& w) {
     clickTab(w, kGroupsTab);
     QCOMPARE(tabBarOf(w)->currentIndex(), kGroupsTab);
 }
+
+// Boxes that answer as scripted and, as a real box of the window does when it closes, give the
+// activation back to the main window.
+class BoxesOfTheWindow : public ui::ScriptedMessageBoxes {
+public:
+    QWidget* window = nullptr;
+    ui::BoxAnswer show(ui::BoxKind kind, const QString& text, ui::BoxButtons buttons) override {
+        const ui::BoxAnswer a = ScriptedMessageBoxes::show(kind, text, buttons);
+        if (window != nullptr) window->activateWindow();
+        return a;
+    }
+};
 
 }  // namespace
 
@@ -188,6 +201,30 @@ private slots:
     }
 
     // A screen reader after 班追加: every row on screen is there with its names, none hidden.
+    // 保存 in 代理一覧 asks the window's question; after はい the list still takes the keys.
+    void theSubstituteListKeepsTheKeysAfterItsSave() {
+        BoxesOfTheWindow boxes;
+        auto w = openWindow(boxes);
+        boxes.window = w.get();
+        w->markChanged(StoreId::Groups);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("SubListButton")), Qt::LeftButton);
+        auto* list = w->findChild<SubstituteListDialog*>(QStringLiteral("SubstituteList"));
+        QVERIFY(list != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        auto* save = list->findChild<QPushButton*>(QStringLiteral("SubListSave"));
+        save->setFocus(Qt::TabFocusReason);
+        boxes.answer(ui::BoxAnswer::Yes);
+        QTest::keyClick(save, Qt::Key_Space);
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QVERIFY(!w->changed(StoreId::Groups));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(list));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(save));
+        press(*w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("SubListClose"));
+        press(*w, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
+    }
+
     void rowsAreReadAfterAddingARow() {
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);

@@ -5,10 +5,12 @@
 // every view sees.
 #include <QSignalSpy>
 #include <QTest>
+#include <random>
 
 #include "MainTestSupport.h"
 #include "RandomEditor.h"
 #include "StoreListModels.h"
+#include "SubstituteTableModel.h"
 #include "UiText.h"
 
 using namespace rotamint;
@@ -27,6 +29,7 @@ public:
         QObject::connect(&m, &QAbstractItemModel::rowsRemoved,
                          [this](const QModelIndex&, int first, int last) { rows_.remove(first, last - first + 1); });
         QObject::connect(&m, &QAbstractItemModel::dataChanged, [this](const QModelIndex& tl, const QModelIndex& br) {
+            QCOMPARE_LE(tl.column(), br.column());
             for (int i = tl.row(); i <= br.row(); ++i) rows_[i] = text(i);
         });
         QObject::connect(&m, &QAbstractItemModel::modelReset, [this] { ++resets_; });
@@ -35,11 +38,47 @@ public:
     int resets() const { return resets_; }
 
 private:
-    QString text(int i) const { return m_.index(i, 0).data().toString(); }
+    // A line's every column, and the entry behind it.
+    QString text(int i) const {
+        QStringList cells;
+        for (int c = 0; c < m_.columnCount(); ++c) cells << m_.index(i, c).data().toString();
+        if (m_.columnCount() > 1) cells << m_.index(i, 0).data(SubstituteTableModel::EntryRole).toString();
+        return cells.join(QLatin1Char('|'));
+    }
     QAbstractItemModel& m_;
     QStringList rows_;
     int resets_ = 0;
 };
+
+// The lines of the substitute list as a model freshly made on the store shows them.
+QStringList expectedLines(const Store& store) {
+    SubstituteTableModel fresh(store);
+    fresh.sync();
+    Mirror m(fresh);
+    return m.rows();
+}
+
+// An insert, a delete or a change of one entry at a random place, or a swap's pair appended.
+StorePart editSubstitutesRaw(Store& store, unsigned seed, std::string& what) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto& all = store.Subs.entries;
+    const Date d = Date::fromCivil(2005, 4, 1 + pick(28));
+    const std::string title = store.TobCount > 0 ? store.TobTable[static_cast<size_t>(pick(store.TobCount))].Title : "x";
+    const Substitute e{title, d, d.addDays(pick(3)), 1 + pick(store.MemCount), 1 + pick(store.MemCount), sj(pick(2) ? "用事" : "")};
+    switch (all.empty() ? 0 : pick(4)) {
+        case 0: what = "rawInsert"; all.insert(all.begin() + pick(static_cast<int>(all.size()) + 1), e); break;
+        case 1: what = "rawErase"; all.erase(all.begin() + pick(static_cast<int>(all.size()))); break;
+        case 2: what = "rawChange"; all[static_cast<size_t>(pick(static_cast<int>(all.size())))] = e; break;
+        default:
+            what = "rawSwap";
+            const int32_t pair = 1000 + pick(1000);
+            all.push_back({e.group, d, d, e.absent, e.cover, e.note, pair});
+            all.push_back({e.group, d.addDays(2), d.addDays(2), e.cover, e.absent, e.note, pair});
+            break;
+    }
+    return StorePart::Groups;
+}
 
 QStringList expected(const std::vector<std::string>& bytes) {
     QStringList out;
@@ -59,9 +98,11 @@ private slots:
             auto store = std::make_unique<Store>(*loaded);
             StoreListModel members([&] { return memberNames(*store); });
             StoreListModel groups([&] { return groupTitles(*store); });
+            SubstituteTableModel subs(*store);
             members.sync();
             groups.sync();
-            Mirror seenMembers(members), seenGroups(groups);
+            subs.sync();
+            Mirror seenMembers(members), seenGroups(groups), seenSubs(subs);
             RandomEditor ed(*store, seed);
             ed.groups.reset();
             std::vector<StoreChange> history;
@@ -69,17 +110,22 @@ private slots:
             auto check = [&](const char* when) {
                 members.sync();
                 groups.sync();
+                subs.sync();
                 const QString where = QStringLiteral("seed %1 %2 after %3").arg(seed).arg(QLatin1String(when), trail);
                 QVERIFY2(members.texts() == expected(memberNames(*store)), qPrintable(where));
                 QVERIFY2(groups.texts() == expected(groupTitles(*store)), qPrintable(where));
                 QVERIFY2(seenMembers.rows() == members.texts(), qPrintable(where));
                 QVERIFY2(seenGroups.rows() == groups.texts(), qPrintable(where));
+                QVERIFY2(seenSubs.rows() == expectedLines(*store), qPrintable(where));
             };
             const int steps = 5 + static_cast<int>(seed % 40);
             for (int i = 0; i < steps; ++i) {
                 const StoreSnapshot mem(*store, StorePart::Members), grp(*store, StorePart::Groups);
                 std::string what;
-                const StorePart part = ed.act(what);
+                // Every few steps the entries straight: anywhere in the list, swaps' lines
+                // included, which the editors' operations reach only through their checks.
+                const StorePart part = i % 3 == 2 ? editSubstitutesRaw(*store, seed * 97u + static_cast<unsigned>(i), what)
+                                                  : ed.act(what);
                 trail += QString::fromStdString(what) + QLatin1Char(' ');
                 if (part != StorePart::Calendar) {
                     StoreChange c(part == StorePart::Members ? mem : grp, *store);
@@ -97,6 +143,7 @@ private slots:
             }
             QCOMPARE(seenMembers.resets(), 0);
             QCOMPARE(seenGroups.resets(), 0);
+            QCOMPARE(seenSubs.resets(), 0);
         }
     }
 
@@ -118,6 +165,35 @@ private slots:
         members.sync();  // nothing changed: nothing said
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(changed.size(), 0);
+    }
+
+    // A delete in a long list of substitutes is one removed line: the lines after it keep their
+    // place in the views (their entry numbers follow, their texts are not announced again).
+    void aDeletedSubstituteIsOneRemovedLine() {
+        auto store = sampleStore();
+        for (int i = 0; i < 8; ++i) {
+            const Date d = Date::fromCivil(2005, 4, 1 + i);
+            store->Subs.entries.push_back({store->TobTable[0].Title, d, d, 1, 2, sj("用事")});
+        }
+        SubstituteTableModel subs(*store);
+        subs.sync();
+        QCOMPARE(subs.rowCount(), 8);
+        QSignalSpy removed(&subs, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&subs, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&subs, &QAbstractItemModel::dataChanged);
+        const QPersistentModelIndex sixth = subs.index(5, 0);
+        store->Subs.entries.erase(store->Subs.entries.begin() + 2);
+        subs.sync();
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed[0][1].toInt(), 2);
+        QCOMPARE(removed[0][2].toInt(), 2);
+        QCOMPARE(inserted.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][2].value<QList<int>>(), (QList<int>{SubstituteTableModel::EntryRole, SubstituteTableModel::PartnerRole}));
+        QCOMPARE(sixth.row(), 4);
+        QCOMPARE(sixth.data().toString(), QStringLiteral("2005/04/06"));
+        QCOMPARE(subs.entryAt(4), 4);
+        QCOMPARE(subs.rowOf(4), 4);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,13 +129,13 @@ private slots:
         click(child<QPushButton>(w.get(), "SubListButton"));
         auto* list = child<SubstituteListDialog>(w.get(), "SubstituteList");
         QTRY_VERIFY(list->isVisible());
-        auto* table = child<QTableWidget>(list, "SubTable");
-        QCOMPARE(table->rowCount(), 1);
-        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/04/15・2026/04/17（交代）"));
-        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("トイレ"));
-        QCOMPARE(table->item(0, 3)->text(), QStringLiteral("佐藤"));
-        QCOMPARE(table->item(0, 4)->text(), QStringLiteral("田中"));
-        QCOMPARE(table->item(0, 5)->text(), QStringLiteral("出張"));
+        auto* table = child<QTableView>(list, "SubTable");
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("2026/04/15・2026/04/17（交代）"));
+        QCOMPARE(table->model()->index(0, 2).data().toString(), QStringLiteral("トイレ"));
+        QCOMPARE(table->model()->index(0, 3).data().toString(), QStringLiteral("佐藤"));
+        QCOMPARE(table->model()->index(0, 4).data().toString(), QStringLiteral("田中"));
+        QCOMPARE(table->model()->index(0, 5).data().toString(), QStringLiteral("出張"));
         QCOMPARE(child<QLabel>(list, "SubListMarker")->text(), QStringLiteral("変更あり"));
         boxes.clear();
         click(child<QPushButton>(list, "SubListSave"));
@@ -214,6 +215,42 @@ private slots:
         QVERIFY(w->HozonCheck());
         QCOMPARE(w->store().Subs.entries.size(), size_t{1});
         QCOMPARE(dir.readFile("daiko.txt"), sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除　当番\r\n"));
+    }
+
+    // The view by duty takes back its last substitute change with 元に戻す or Ctrl+Z.
+    void theViewByDutyTakesBackItsLastSubstituteChange() {
+        DataDir dir;
+        writeData(dir);
+        dir.writeFile("daiko.txt", sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除当番\r\n"));
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        TFrame2* toilet = dutyFrame(*w, 1);
+        const QStringList covered{"田中（佐藤 の代理）", "鈴木"}, plain{"佐藤", "鈴木"};
+        auto cancelFromMenu = [&] {
+            rightClickLine(toilet->TV1List, 0);
+            QMenu* menu = openMenu();
+            QVERIFY(menu != nullptr);
+            QVERIFY(!menuAction(menu, "SubUndoAction")->isEnabled());
+            clickAction(menu, menuAction(menu, "SubCancelAction"));
+            QTRY_COMPARE(lines(toilet->TV1List), plain);
+        };
+        cancelFromMenu();
+        rightClickLine(toilet->TV1List, 0);
+        QMenu* menu = openMenu();
+        QVERIFY(menu != nullptr);
+        QAction* undo = menuAction(menu, "SubUndoAction");
+        QVERIFY(undo->isEnabled());
+        clickAction(menu, undo);
+        QTRY_COMPARE(lines(toilet->TV1List), covered);
+        QCOMPARE(w->store().Subs.entries.size(), size_t{1});
+        QCOMPARE(marker(*w, "Info3")->text(), QString());  // back where it was read
+
+        cancelFromMenu();
+        toilet->TV1List->setFocus();
+        QTest::keyClick(toilet->TV1List, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(lines(toilet->TV1List), covered);
+        QTest::keyClick(toilet->TV1List, Qt::Key_Z, Qt::ControlModifier);  // nothing left: nothing
+        QCOMPARE(lines(toilet->TV1List), covered);
     }
 
     void aSwapIsCancelledWholeUnlessOneDayIsChosen() {
@@ -305,14 +342,14 @@ private slots:
         QTRY_VERIFY(dialog != nullptr && dialog->isVisible());
         QCOMPARE(child<QComboBox>(dialog, "AbsMember")->currentText(), QStringLiteral("佐藤"));
         auto* table = child<QTableWidget>(dialog, "AbsTable");
-        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->model()->rowCount(), 1);
         auto* to = child<ui::DatePicker>(dialog, "AbsTo");
         to->setDate(Date::fromCivil(2026, 4, 16));
         emit to->dateEdited(Date::fromCivil(2026, 4, 16));  // as a key or the calendar changes it
-        QCOMPARE(table->rowCount(), 2);
-        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026/04/15"));
-        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("掃除当番 トイレ"));
-        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("掃除当番 廊下"));
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("2026/04/15"));
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("掃除当番 トイレ"));
+        QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("掃除当番 廊下"));
         auto* first = qobject_cast<QComboBox*>(table->cellWidget(0, 2));
         auto* second = qobject_cast<QComboBox*>(table->cellWidget(1, 2));
         QVERIFY(first != nullptr && second != nullptr);
@@ -416,8 +453,8 @@ private slots:
         ui::ScriptedMessageBoxes boxes;
         auto w = openWindow(boxes);
         click(child<QPushButton>(w.get(), "SubListButton"));
-        auto* table = child<QTableWidget>(w.get(), "SubTable");
-        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("掃除当番"));
+        auto* table = child<QTableView>(w.get(), "SubTable");
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("掃除当番"));
 
         clickTab(*w, 2);
         auto* title = child<QLineEdit>(w.get(), "TobTitle");
@@ -425,8 +462,8 @@ private slots:
         title->selectAll();
         typeText(title, QStringLiteral("清掃"));
         click(child<QPushButton>(w.get(), "Button18"));
-        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("清掃"));
-        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("清掃"));
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("清掃"));
+        QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("清掃"));
         clickTab(*w, 0);  // the guard asks about the groups: いいえ would revert, so save
         QCOMPARE(lines(dutyFrame(*w, 1)->TV1List), (QStringList{"田中（佐藤 の代理）", "鈴木"}));
         QCOMPARE(dutyFrame(*w, 1)->TV1P1->text(), QStringLiteral("清掃"));
@@ -438,7 +475,7 @@ private slots:
         click(child<QPushButton>(w.get(), "Button26"));
         QCOMPARE(boxes.shown().size(), size_t{1});
         QVERIFY2(boxes.shown()[0].text.contains(QStringLiteral("代理・交代 2 件も削除されます")), qPrintable(boxes.shown()[0].text));
-        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(table->model()->rowCount(), 0);
         QVERIFY(w->store().Subs.entries.empty());
     }
 
