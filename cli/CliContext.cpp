@@ -1,6 +1,5 @@
 #include "CliContext.h"
 
-#include <algorithm>
 #include <ostream>
 
 #include "files/CalendarFile.h"
@@ -40,12 +39,17 @@ std::vector<std::string> Context::notKeptWarnings() const {
     const std::pair<const StoreFile*, const char*> files[] = {
         {&store->CalFile, "calender.txt"}, {&store->MemFile, "member.txt"}, {&store->TobFile, "toban.txt"},
         {&store->SubFile, "daiko.txt"}};
+    bool recordSaid = false;
     for (const auto& [file, name] : files)
-        for (const auto& note : file->notKept) {
-            // A finding of the folder (a broken commit record) is noted with every file it blocks.
-            std::string line = sj("警告: ") + name + ": " + note;
-            if (note.find("save.commit") != std::string::npos) line = sj("警告: ") + note;
-            if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
+        for (size_t k = 0; k < file->notKept.size(); ++k) {
+            // A broken commit record is the folder's finding, noted first with every file it
+            // blocks: said once, without a file's name.
+            if (k == 0 && file->recordBroken) {
+                if (!recordSaid) lines.push_back(sj("警告: ") + file->notKept[0]);
+                recordSaid = true;
+                continue;
+            }
+            lines.push_back(sj("警告: ") + name + ": " + file->notKept[k]);
         }
     return lines;
 }
