@@ -1,6 +1,8 @@
 #pragma once
 // The line discipline shared by the three data files, and whole-file reads and atomic writes.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +18,22 @@
 
 namespace rotamint {
 
+// The position of the first CR at or after p (npos when there is none). The data files' lines are
+// 10 to 80 bytes; the short ones (calendar days, member names) cost less looked at eight bytes at a
+// time in line than by a call to find, which takes over past the first 16.
+inline size_t nextCarriageReturn(std::string_view bytes, size_t p) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const size_t stop = std::min(bytes.size(), p + 16);
+    for (; p + 8 <= stop; p += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes.data() + p, 8);
+        const uint64_t x = w ^ (kOnes * '\r');
+        // The lowest byte marked is the first CR (marks above it may be false).
+        if (const uint64_t m = (x - kOnes) & ~x & kHigh) return p + static_cast<size_t>(std::countr_zero(m) >> 3);
+    }
+    return bytes.find('\r', p);
+}
+
 // Splits file bytes into lines: a line ends at CR, and one LF right after the CR is skipped; a
 // lone LF stays inside the line; a byte 0x1A ends the file; the last line needs no line end.
 //   splitLines("a\r\nb\nc\rd") == {"a", "b\nc", "d"}
@@ -26,8 +44,7 @@ void forEachLine(std::string_view bytes, F&& f) {
     const size_t eof = std::min(bytes.find('\x1A'), bytes.size());
     size_t p = 0;
     while (p < eof) {
-        const size_t cr = bytes.find('\r', p);
-        const size_t end = std::min(cr, eof);
+        const size_t end = std::min(nextCarriageReturn(bytes, p), eof);
         f(bytes.substr(p, end - p));
         p = end;
         if (p < eof && bytes[p] == '\r') {

@@ -224,8 +224,98 @@ const std::string& personMarkText(const PersonViewRow& row) {
     return none;
 }
 
-std::optional<std::string> writeOnDutyText(const Store& store, Date date,
-                                           const std::function<void(std::string_view)>& sink) {
+namespace {
+
+// The on-duty lines as stored: every field appended as it is.
+struct StoredOnDutyText {
+    const Store& store;
+    void field(std::string& out, std::string_view sj) const { out += sj; }
+    void title(std::string& out, int, const TobData& g) const { out += g.Title; }
+    void member(std::string& out, int64_t n) const { appendMemberName(out, store, n); }
+    void lineEnd(std::string& out) const { out += '\n'; }
+};
+
+// The on-duty lines in UTF-8, as toUtf8Stream(stored text, crToLf) gives them. The text is made of
+// few distinct pieces (a thousand names, a title per group) repeated a hundred thousand times, so
+// each is converted once and copied after. Converting field by field gives the same bytes as
+// converting the line: every field is followed by a tab or an LF, which no Shift_JIS pair takes
+// as its second byte (a lead byte at a field's end is U+FFFD either way), and the one place where
+// fields meet inside a character's reading, a CR ending the line's last field before its LF, is
+// kept apart (CR LF is one LF). The table's own check: ViewRows.OnDutyUtf8EqualsTheConvertedText.
+class Utf8OnDutyText {
+public:
+    explicit Utf8OnDutyText(const Store& store)
+        : store_(store), names_(static_cast<size_t>(std::max(store.MemCount, 0))), titles_(static_cast<size_t>(store.TobCount)) {}
+
+    void field(std::string& out, std::string_view sj) {
+        if (sj.empty()) return;
+        convert(out, sj);
+        endsInCr_ = sj.back() == '\r';
+    }
+    void title(std::string& out, int gi, const TobData& g) { cached(out, titles_[at(gi)], [&](std::string& t) { t = g.Title; }); }
+    void member(std::string& out, int64_t n) {
+        if (n < 1 || n > store_.MemCount) {
+            std::string sjName;
+            appendMemberName(sjName, store_, n);
+            field(out, sjName);
+            return;
+        }
+        cached(out, names_[static_cast<size_t>(n - 1)], [&](std::string& t) { appendMemberName(t, store_, n); });
+    }
+    void separator(std::string& out, char c) {
+        out += c;
+        endsInCr_ = false;
+    }
+    void lineEnd(std::string& out) {
+        // The LF of a stored CR LF is the CR's own: it was converted to one already.
+        if (!endsInCr_) out += '\n';
+        endsInCr_ = false;
+    }
+
+private:
+    struct Piece {
+        bool made = false;
+        bool endsInCr = false;
+        std::string utf8;
+    };
+    template <class Stored>
+    void cached(std::string& out, Piece& p, Stored stored) {
+        if (!p.made) {
+            std::string sj;
+            stored(sj);
+            if (!sj.empty()) {
+                convert(p.utf8, sj);
+                p.endsInCr = sj.back() == '\r';
+            }
+            p.made = true;
+        }
+        if (p.utf8.empty()) return;
+        out += p.utf8;
+        endsInCr_ = p.endsInCr;
+    }
+    static void convert(std::string& out, std::string_view sj) {
+        const size_t start = out.size();
+        out.resize(start + detail::utf8Room(sj.size()));
+        size_t written = 0;
+        // The whole field at once: utf8Into reads its last byte alone when it ends the text.
+        detail::utf8Into(sj, sj.size(), out.data() + start, true, written);
+        out.resize(start + written);
+    }
+
+    const Store& store_;
+    std::vector<Piece> names_, titles_;
+    bool endsInCr_ = false;
+};
+
+template <class Text>
+void appendSeparator(Text& text, std::string& out, char c) {
+    if constexpr (requires { text.separator(out, c); }) text.separator(out, c);
+    else out += c;
+}
+
+template <class Text>
+std::optional<std::string> writeOnDutyLines(const Store& store, Date date, Text& text,
+                                            const std::function<void(std::string_view)>& sink) {
     // The lines go out in pieces of whole lines, so the text never exists whole: at full
     // capacity it is over a megabyte, and a buffer that size costs more in fresh pages than the
     // walk itself.
@@ -236,24 +326,24 @@ std::optional<std::string> writeOnDutyText(const Store& store, Date date,
         // The row's line is appended whole or not at all, as a row is filled or not.
         const size_t lineStart = out.size();
         try {
-            out += g.Title;
-            out += '\t';
-            out += g.TobanNames[at(r)];
-            out += '\t';
+            text.title(out, gi, g);
+            appendSeparator(text, out, '\t');
+            text.field(out, g.TobanNames[at(r)]);
+            appendSeparator(text, out, '\t');
             if (rot.beforeStart) {
-                out += text::beforeStartTeam();
+                text.field(out, text::beforeStartTeam());
             } else if (rot.outsideCalendar) {
-                out += text::outsideCalendarTeam();
+                text.field(out, text::outsideCalendarTeam());
             } else {
                 const int t = HanIndex(g, r, rot.offset);
-                out += g.HanNames[at(t)];
+                text.field(out, g.HanNames[at(t)]);
                 forEachServedPlace(store, subs, gi, t, date, [&](int, const ServedPlace& p) {
-                    out += '\t';
-                    if (p.entry < 0) appendMemberName(out, store, p.listed);
-                    else out += coverNameText(store, p.serving, p.listed);
+                    appendSeparator(text, out, '\t');
+                    if (p.entry < 0) text.member(out, p.listed);
+                    else text.field(out, coverNameText(store, p.serving, p.listed));
                 });
             }
-            out += '\n';
+            text.lineEnd(out);
         } catch (const UserError&) {
             out.resize(lineStart);
             throw;
@@ -265,6 +355,20 @@ std::optional<std::string> writeOnDutyText(const Store& store, Date date,
     });
     if (!out.empty()) sink(out);
     return error;
+}
+
+}  // namespace
+
+std::optional<std::string> writeOnDutyText(const Store& store, Date date,
+                                           const std::function<void(std::string_view)>& sink) {
+    StoredOnDutyText text{store};
+    return writeOnDutyLines(store, date, text, sink);
+}
+
+std::optional<std::string> writeOnDutyUtf8(const Store& store, Date date,
+                                           const std::function<void(std::string_view)>& sink) {
+    Utf8OnDutyText text(store);
+    return writeOnDutyLines(store, date, text, sink);
 }
 
 std::optional<std::string> onDutyTextError(const Store& store, Date date) {
