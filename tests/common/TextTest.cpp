@@ -49,6 +49,21 @@ TEST(Lines, TheReservationCountsEveryCarriageReturn) {
         }
 }
 
+TEST(Lines, TheCarriageReturnSearchFindsTheFirstAtEveryDistance) {
+    // Looked at eight bytes at a time up to 16, then by find: a CR at every distance from the
+    // start, with bytes one bit away from CR (and CRs themselves) before it.
+    for (size_t from = 0; from < 9; ++from)
+        for (size_t at = from; at < 90; ++at)
+            for (const char filler : {'a', '\x8D', '\x0C', '\x0F', '\x1D'}) {
+                std::string bytes(100, filler);
+                bytes[at] = '\r';
+                if (at + 3 < bytes.size()) bytes[at + 3] = '\r';
+                if (from > 0) bytes[from - 1] = '\r';  // before the start: not seen
+                EXPECT_EQ(nextCarriageReturn(bytes, from), at) << from << " " << at;
+                EXPECT_EQ(nextCarriageReturn(bytes.substr(0, at), from), std::string_view::npos) << from << " " << at;
+            }
+}
+
 TEST(Sjis, FindRespectsCharacterBoundaries) {
     const std::string longVowel = sj("ー");  // 81 5B: its second byte is "["
     ASSERT_EQ(longVowel, "\x81\x5B");
