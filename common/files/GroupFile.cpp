@@ -159,15 +159,18 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     StoreResult failure;
     const auto bytes = readStoreFile(file, store.TobFile, msg::groupLoad(), failure, mode);
     if (!bytes) return blankRest(failure);
-    const auto lines = splitLines(*bytes);
-    auto lineFailure = [&](size_t l, const char* why) {
-        StoreResult r = malformedLine(msg::groupLoad(), file, l + 1, lines[l]);
+    // Read as they come, without a list of the lines (counting them for it cost as much as
+    // reading them).
+    LineReader lines(*bytes);
+    // l: the 0-based number of the line.
+    auto lineFailure = [&](size_t l, std::string_view text, const char* why) {
+        StoreResult r = malformedLine(msg::groupLoad(), file, l + 1, text);
         r.detail += "\r" + sj(why);
         return blankRest(r);
     };
-    size_t i = 0;
-    while (i < lines.size()) {
-        if (store.TobCount == kMaxGroups) return lineFailure(i, "当番グループが100を超えています");
+    std::string_view line;
+    while (lines.more()) {
+        if (store.TobCount == kMaxGroups) return lineFailure(lines.count(), lines.peek(), "当番グループが100を超えています");
         // Read in its slot: the rows are written over, the rest is made blank.
         TobData& g = store.TobTable[static_cast<size_t>(store.TobCount)];
         resetToBlank(g, store.TobBlank(), kRowSlots);
@@ -175,8 +178,9 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
         int rows = 0;
         bool hasStart = false;
         const char* failed = nullptr;
-        while (i < lines.size() && !failed) {
-            const std::string_view line = lines[i++];
+        while (lines.more() && !failed) {
+            line = lines.next();
+            const size_t i = lines.count();  // the line's 1-based number
             // Row lines come first: they are nearly all of a file (no key is the start of another).
             if (startsWith(line, key::duty())) {
                 if (rows == kRowSlots) failed = "一つのグループの行が101を超えています";
@@ -212,7 +216,7 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
                 noteNotKept(store.TobFile, lineDetail(i, line) + sj(" は読み取れない行です（保存すると失われます）"));
             }
         }
-        if (failed) return lineFailure(i - 1, failed);
+        if (failed) return lineFailure(lines.count() - 1, line, failed);
         if (!hasStart)
             noteNotKept(store.TobFile, sj("「") + std::string(sjHead(g.Title, 60)) + sj("」に開始日の行がありません（保存すると開始日が ") +
                                            g.StartDate.text('/') + sj(" になります）"));

@@ -34,6 +34,37 @@ inline size_t nextCarriageReturn(std::string_view bytes, size_t p) {
     return bytes.find('\r', p);
 }
 
+// The lines of splitLines read one at a time, for a reader that wants neither the list nor a
+// callback (the group file, whose groups span lines):
+//   LineReader lines(bytes);
+//   while (lines.more()) use(lines.next());
+class LineReader {
+public:
+    explicit LineReader(std::string_view bytes) : bytes_(bytes), eof_(std::min(bytes.find('\x1A'), bytes.size())) {}
+    bool more() const { return p_ < eof_; }
+    // The lines read so far.
+    size_t count() const { return count_; }
+    std::string_view next() {
+        const size_t end = std::min(nextCarriageReturn(bytes_, p_), eof_);
+        const std::string_view line = bytes_.substr(p_, end - p_);
+        p_ = end;
+        if (p_ < eof_ && bytes_[p_] == '\r') {
+            ++p_;
+            if (p_ < eof_ && bytes_[p_] == '\n') ++p_;
+        }
+        ++count_;
+        return line;
+    }
+    // The line next() would give, without reading it.
+    std::string_view peek() const { return LineReader(*this).next(); }
+
+private:
+    std::string_view bytes_;
+    size_t eof_;
+    size_t p_ = 0;
+    size_t count_ = 0;
+};
+
 // Splits file bytes into lines: a line ends at CR, and one LF right after the CR is skipped; a
 // lone LF stays inside the line; a byte 0x1A ends the file; the last line needs no line end.
 //   splitLines("a\r\nb\nc\rd") == {"a", "b\nc", "d"}

@@ -374,7 +374,10 @@ std::optional<std::string> writeOnDutyUtf8(const Store& store, Date date,
 std::optional<std::string> onDutyTextError(const Store& store, Date date) {
     return walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
         if (rot.beforeStart || rot.outsideCalendar) return;
-        forEachMemberNumber(g, HanIndex(g, r, rot.offset), [](int64_t) {});
+        // Only a list with something besides digits and commas can fail to read (a plain one is
+        // read by a way with no failure at all, see forEachMemberNumber).
+        const int t = HanIndex(g, r, rot.offset);
+        if (!isPlainCommaList(g.HanMembers[at(t)])) forEachMemberNumber(g, t, [](int64_t) {});
     });
 }
 
