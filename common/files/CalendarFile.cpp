@@ -49,31 +49,34 @@ StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     StoreResult failure;
     const auto bytes = readStoreFile(file, store.CalFile, msg::calendarLoad(), failure, mode);
     if (!bytes) return failure;
-    // Line by line without a list of them: the days go straight into the table.
+    // Line by line without a list of them: the days go straight into the table, and a line of
+    // the usual "YYYYMMDD,H" CR LF is told without a search for its end.
     int count = 0;
-    size_t i = 0, lineCount = 0, firstLeft = 0;
+    size_t lineCount = 0, firstLeft = 0;
     std::optional<StoreResult> malformed;
-    forEachLine(*bytes, [&](std::string_view line) {
-        const size_t n = i++;
-        if (malformed) return;
+    LineReader lines(*bytes);
+    while (lines.more()) {
+        const size_t n = lines.count();
+        std::string_view line;
+        if (!lines.nextOfLength(10, line)) line = lines.next();
         if (count == kCalendarSize) {
             if (lineCount++ == 0) firstLeft = n;
-            return;
+            continue;
         }
         if (line.size() < 10) {
             malformed = malformedLine(msg::calendarLoad(), file, n + 1, line);
-            return;
+            break;
         }
         const auto ymd = readYmd(line.substr(0, 8));
         const char mark = line[9];  // one digit
         if (!ymd || mark < '0' || mark > '9') {
             malformed = malformedLine(msg::calendarLoad(), file, n + 1, line);
-            return;
+            break;
         }
         if (line.size() > 10) noteNotKept(store.CalFile, std::to_string(n + 1) + sj("行目: 11バイト目以降は保持されません"));
         store.CalTable[static_cast<size_t>(count)] = CalDay{*ymd, mark - '0'};
         store.CalMax = count++;
-    });
+    }
     if (malformed) return *malformed;
     if (lineCount)
         noteNotKept(store.CalFile, sj("15000日を超える ") + std::to_string(lineCount) + sj(" 行（") +

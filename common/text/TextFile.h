@@ -55,6 +55,17 @@ public:
         ++count_;
         return line;
     }
+    // next() for a line of exactly n bytes ended by CR LF, the usual shape of a calendar's lines,
+    // told without a search; false (nothing read) for any other line.
+    bool nextOfLength(size_t n, std::string_view& line) {
+        if (p_ + n + 2 > eof_ || bytes_[p_ + n] != '\r' || bytes_[p_ + n + 1] != '\n') return false;
+        for (size_t k = 0; k < n; ++k)
+            if (bytes_[p_ + k] == '\r') return false;
+        line = bytes_.substr(p_, n);
+        p_ += n + 2;
+        ++count_;
+        return true;
+    }
     // The line next() would give, without reading it.
     std::string_view peek() const { return LineReader(*this).next(); }
 

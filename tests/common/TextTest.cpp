@@ -24,10 +24,25 @@ TEST(Lines, SplitByTheFileRules) {
         {"a\r\n\nb", {"a", "\nb"}},          // only one LF is skipped
         {"a\r\nb\x1A" "c\r\n", {"a", "b"}},  // 0x1A ends the file
         {"\x1A" "abc", {}},
+        {"ab\r\n\rc\r\n", {"ab", "", "c"}},
+        {"a\rb\r\nab\r\x1A\n", {"a", "b", "ab"}},
+        {"a\nb\r\n", {"a\nb"}},
     };
     for (const auto& c : cases) {
         const auto got = splitLines(c.bytes);
         EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << c.bytes;
+        // Read one at a time, trying first a line of each length (the calendar's short way).
+        for (size_t n = 0; n < 4; ++n) {
+            LineReader reader(c.bytes);
+            std::vector<std::string> read;
+            while (reader.more()) {
+                std::string_view line;
+                if (!reader.nextOfLength(n, line)) line = reader.next();
+                read.emplace_back(line);
+                EXPECT_EQ(reader.count(), read.size());
+            }
+            EXPECT_EQ(read, c.lines) << c.bytes << " " << n;
+        }
     }
 }
 
