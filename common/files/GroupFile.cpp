@@ -96,13 +96,18 @@ bool dropBrokenTail(std::string& field) {
     return true;
 }
 
-RowCuts readRow(std::string_view line, TobData& g, int r) {
-    const size_t body = key::duty().size();
-    size_t p1 = sjFind(line, key::team(), body);
+// The row keys, fetched once per load rather than once per row.
+struct RowKeys {
+    std::string_view duty = key::duty(), team = key::team(), members = key::members();
+};
+
+RowCuts readRow(std::string_view line, TobData& g, int r, const RowKeys& keys) {
+    const size_t body = keys.duty.size();
+    size_t p1 = sjFind(line, keys.team, body);
     // The member key is looked for after the team key, so that neither part can swallow the
     // other; a line without a key keeps the rest of the line in the part before it.
-    const size_t afterTeam = p1 == std::string_view::npos ? body : p1 + key::team().size();
-    size_t p2 = sjFind(line, key::members(), afterTeam);
+    const size_t afterTeam = p1 == std::string_view::npos ? body : p1 + keys.team.size();
+    size_t p2 = sjFind(line, keys.members, afterTeam);
     const size_t dutyEnd = std::min({p1, p2, line.size()});
     const auto ri = static_cast<size_t>(r);
     // Assigned in place: the slot's strings keep their room from an earlier load.
@@ -115,7 +120,7 @@ RowCuts readRow(std::string_view line, TobData& g, int r) {
         cuts.brokenTail = dropBrokenTail(p1 == std::string_view::npos ? g.TobanNames[ri] : g.HanNames[ri]);
         return cuts;
     }
-    const std::string_view list = slice(line, p2 + key::members().size());
+    const std::string_view list = slice(line, p2 + keys.members.size());
     g.HanMembers[ri].assign(cutAtItem(list, kMaxMemberListBytes));
     cuts.memberList = g.HanMembers[ri].size() != list.size();
     return cuts;
@@ -169,6 +174,7 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
         return blankRest(r);
     };
     std::string_view line;
+    const RowKeys keys;
     while (lines.more()) {
         if (store.TobCount == kMaxGroups) return lineFailure(lines.count(), lines.peek(), "当番グループが100を超えています");
         // Read in its slot: the rows are written over, the rest is made blank.
@@ -182,10 +188,10 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
             line = lines.next();
             const size_t i = lines.count();  // the line's 1-based number
             // Row lines come first: they are nearly all of a file (no key is the start of another).
-            if (startsWith(line, key::duty())) {
+            if (startsWith(line, keys.duty)) {
                 if (rows == kRowSlots) failed = "一つのグループの行が101を超えています";
                 else {
-                    const RowCuts cuts = readRow(line, g, rows++);
+                    const RowCuts cuts = readRow(line, g, rows++, keys);
                     if (cuts.memberList)
                         noteNotKept(store.TobFile, std::to_string(i) + sj("行目: メンバーの並びが9999バイトを超えるため、") +
                                                        std::to_string(g.HanMembers[static_cast<size_t>(rows - 1)].size()) +

@@ -31,6 +31,12 @@ inline size_t nextCarriageReturn(std::string_view bytes, size_t p) {
         // The lowest byte marked is the first CR (marks above it may be false).
         if (const uint64_t m = (x - kOnes) & ~x & kHigh) return p + static_cast<size_t>(std::countr_zero(m) >> 3);
     }
+    if (stop == bytes.size()) {
+        // The last few bytes of the text.
+        for (; p < stop; ++p)
+            if (bytes[p] == '\r') return p;
+        return std::string_view::npos;
+    }
     return bytes.find('\r', p);
 }
 
@@ -59,8 +65,8 @@ public:
     // told without a search; false (nothing read) for any other line.
     bool nextOfLength(size_t n, std::string_view& line) {
         if (p_ + n + 2 > eof_ || bytes_[p_ + n] != '\r' || bytes_[p_ + n + 1] != '\n') return false;
-        for (size_t k = 0; k < n; ++k)
-            if (bytes_[p_ + k] == '\r') return false;
+        // The CR at p + n is the first exactly when the search from p meets it there.
+        if (nextCarriageReturn(bytes_.substr(0, p_ + n + 1), p_) != p_ + n) return false;
         line = bytes_.substr(p_, n);
         p_ += n + 2;
         ++count_;
