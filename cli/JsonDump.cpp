@@ -77,6 +77,12 @@ public:
         out_ += k;
         out_ += "\": ";
     }
+    // The same, made once (a row's three keys come 10 000 times each).
+    struct Key {
+        Key(int level, std::string_view k) : text(static_cast<size_t>(2 * level), ' ') { text.append("\"").append(k).append("\": "); }
+        std::string text;
+    };
+    void key(const Key& k) { out_ += k.text; }
 
     // Whether a text has no byte above 0x7F, eight bytes at a time.
     static bool isAscii(std::string_view s) {
@@ -155,14 +161,13 @@ void writeDumpJson(const Store& s, const std::function<void(std::string_view)>& 
         w.key(3, "unit"), w.number(g.CycleUnit), w.raw(",\n");
         w.key(3, "holiday_rule"), w.number(g.HolidayRule), w.raw(",\n");
         w.key(3, "rows");
+        static const JsonWriter::Key duty(5, "duty"), team(5, "team"), members(5, "members");
         for (int r = 0; r < g.RowCount; ++r) {
             const auto ri = at(r);
-            w.raw(r ? ",\n" : "[\n");
-            w.indent(4), w.raw("{\n");
-            w.key(5, "duty"), w.text(g.TobanNames[ri]), w.raw(",\n");
-            w.key(5, "team"), w.text(g.HanNames[ri]), w.raw(",\n");
-            w.key(5, "members"), w.text(g.HanMembers[ri]), w.raw("\n");
-            w.indent(4), w.raw("}");
+            w.raw(r ? ",\n        {\n" : "[\n        {\n");
+            w.key(duty), w.text(g.TobanNames[ri]), w.raw(",\n");
+            w.key(team), w.text(g.HanNames[ri]), w.raw(",\n");
+            w.key(members), w.text(g.HanMembers[ri]), w.raw("\n        }");
         }
         w.raw(g.RowCount ? "\n      ]\n" : "[]\n");
         w.indent(2), w.raw("}");

@@ -103,24 +103,39 @@ std::string calendarOrderMessage(const CalendarOrderFault& f) {
 }
 
 std::string calendarBytes(const Store& store) {
-    std::string out;
-    out.reserve(static_cast<size_t>(store.CalMax + 1) * 12);
+    // Each line written straight into its place ("YYYYMMDD,H" CR LF is 12 bytes): the text is
+    // sized exactly first, so it is neither grown nor filled twice.
+    auto inRange = [](int32_t ymd) { return ymd >= 0 && ymd <= 99999999; };
+    auto digits = [](int32_t v) {
+        char b[16];
+        return static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b);
+    };
+    size_t size = 0;
+    for (int i = 0; i <= store.CalMax; ++i) {
+        const CalDay& d = store.CalTable[static_cast<size_t>(i)];
+        char b[16];
+        size += (inRange(d.Ymd) ? 8 : static_cast<size_t>(std::snprintf(b, sizeof b, "%08d", static_cast<int>(d.Ymd)))) + 3 +
+                (d.Holiday >= 0 && d.Holiday <= 9 ? 1 : digits(d.Holiday));
+    }
+    std::string out(size, '\0');
+    char* w = out.data();
     for (int i = 0; i <= store.CalMax; ++i) {
         const CalDay& d = store.CalTable[static_cast<size_t>(i)];
         // Eight digits always, so that a year below 1000 reads back as the same date.
-        char line[48];
-        char* w = line;
-        if (d.Ymd >= 0 && d.Ymd <= 99999999) {
+        if (inRange(d.Ymd)) {
             for (int k = 7, v = d.Ymd; k >= 0; --k, v /= 10) w[k] = static_cast<char>('0' + v % 10);
             w += 8;
         } else {
-            w += std::snprintf(w, 16, "%08d", static_cast<int>(d.Ymd));
+            char b[16];
+            const int n = std::snprintf(b, sizeof b, "%08d", static_cast<int>(d.Ymd));
+            std::memcpy(w, b, static_cast<size_t>(n));
+            w += n;
         }
         *w++ = ',';
-        w = std::to_chars(w, line + sizeof line - 2, d.Holiday).ptr;
+        if (d.Holiday >= 0 && d.Holiday <= 9) *w++ = static_cast<char>('0' + d.Holiday);
+        else w = std::to_chars(w, out.data() + out.size(), d.Holiday).ptr;
         *w++ = '\r';
         *w++ = '\n';
-        out.append(line, static_cast<size_t>(w - line));
     }
     return out;
 }

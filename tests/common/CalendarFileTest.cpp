@@ -154,6 +154,24 @@ TEST(CalendarFile, SavesBackByteForByte) {
     EXPECT_EQ(dir.read("calender.txt"), bytes);
 }
 
+TEST(CalendarFile, TheWrittenTextIsEveryDayAsPrintfWritesIt) {
+    // Written into an exactly sized text, digit by digit where the day has its usual form; any
+    // other value (a store filled by hand) still as "%08d,%d" CR LF.
+    auto s = newStore();
+    const CalDay days[] = {{20050401, 0}, {1, 9},        {99999999, 10},  {-5, -1},        {100000000, 2147483647},
+                           {0, -2147483647 - 1}, {-2147483647 - 1, 123}, {2147483647, 7}, {19991231, 1}};
+    std::string expected;
+    for (const CalDay& d : days) {
+        s->CalTable[static_cast<size_t>(++s->CalMax)] = d;
+        char line[48];
+        std::snprintf(line, sizeof line, "%08d,%d\r\n", static_cast<int>(d.Ymd), static_cast<int>(d.Holiday));
+        expected += line;
+    }
+    EXPECT_EQ(calendarBytes(*s), expected);
+    s->CalMax = -1;
+    EXPECT_EQ(calendarBytes(*s), "");
+}
+
 TEST(CalendarFile, SaveIntoAMissingFolderReportsTheFailure) {
     auto s = newStore();
     const auto r = CalSave(*s, "/nonexistent/rotamint/TobanData");
