@@ -22,17 +22,11 @@ EditResult refused(std::string message = {}) {
     return r;
 }
 
-EditResult unchanged(bool show) {
-    EditResult r;
-    r.showGroup = show;
-    return r;
-}
+EditResult unchanged() { return {}; }
 
-EditResult changed(bool show) {
+EditResult changed() {
     EditResult r;
     r.outcome = EditOutcome::Changed;
-    r.markChanged = true;
-    r.showGroup = show;
     return r;
 }
 
@@ -111,16 +105,12 @@ EditResult GroupEditor::choose(int g) {
     if (g < 0 || g >= store_.TobCount) return refused();
     shown_ = g;
     curRow_ = 0;
-    EditResult r = unchanged(true);
-    r.placeRow = true;
-    return r;
+    return unchanged();
 }
 
 EditResult GroupEditor::enterRow(int r) {
     curRow_ = r;
-    EditResult res;
-    res.placeRow = true;
-    return res;
+    return {};
 }
 
 std::optional<CycleControls> GroupEditor::fillCycleControls() {
@@ -167,10 +157,7 @@ EditResult GroupEditor::addGroup(std::string_view titleUtf8) {
     g.RowCount = 1;
     shown_ = store_.TobCount++;
     curRow_ = 0;
-    EditResult r = changed(true);
-    r.refillLists = true;
-    r.placeRow = true;
-    return r;
+    return changed();
 }
 
 EditResult GroupEditor::renameGroup(std::string_view titleUtf8) {
@@ -190,9 +177,7 @@ EditResult GroupEditor::renameGroup(std::string_view titleUtf8) {
     // The substitutes name the group by title: they go with it.
     renameSubstituteGroup(store_.Subs, g->Title, title);
     g->Title = std::move(title);
-    EditResult r = changed(false);
-    r.refillLists = true;
-    return r;
+    return changed();
 }
 
 int GroupEditor::shownGroupSubstitutes() const {
@@ -219,10 +204,7 @@ EditResult GroupEditor::deleteGroup() {
     --store_.TobCount;
     t[static_cast<size_t>(store_.TobCount)] = store_.TobBlank();
     reset();
-    EditResult r = changed(true);
-    r.refillLists = true;
-    r.placeRow = true;
-    return r;
+    return changed();
 }
 
 EditResult GroupEditor::addRow() {
@@ -232,9 +214,7 @@ EditResult GroupEditor::addRow() {
     // back even if it were not.
     clearRow(*g, static_cast<size_t>(g->RowCount));
     ++g->RowCount;
-    EditResult r = changed(false);
-    r.rowAppended = true;
-    return r;
+    return changed();
 }
 
 EditResult GroupEditor::deleteRow() {
@@ -259,15 +239,8 @@ EditResult GroupEditor::deleteRow() {
     }
     clearRow(*g, static_cast<size_t>(n - 1));
     g->RowCount = n - 1;
-    EditResult r = changed(true);
-    if (curRow_ > n - 2) {
-        curRow_ = n - 2;
-        r.placeRow = true;
-    } else if (curRow_ < 0) {
-        curRow_ = 0;
-        r.placeRow = true;
-    }
-    return r;
+    curRow_ = std::clamp(curRow_, 0, n - 2);
+    return changed();
 }
 
 EditResult GroupEditor::setName(int r, std::string_view utf8, bool duty) {
@@ -277,26 +250,26 @@ EditResult GroupEditor::setName(int r, std::string_view utf8, bool duty) {
     TobData* g = group();
     (duty ? g->TobanNames : g->HanNames)[static_cast<size_t>(r)] = std::move(t.bytes);
     // Every key event in the box counts as a change, also one that changed nothing.
-    return changed(false);
+    return changed();
 }
 
 EditResult GroupEditor::setDutyName(int r, std::string_view utf8) { return setName(r, utf8, true); }
 EditResult GroupEditor::setTeamName(int r, std::string_view utf8) { return setName(r, utf8, false); }
 
 EditResult GroupEditor::swapDuty(int a, int b) {
-    if (!validRow(a) || !validRow(b)) return unchanged(group() != nullptr);
+    if (!validRow(a) || !validRow(b)) return unchanged();
     TobData* g = group();
     std::swap(g->TobanNames[static_cast<size_t>(a)], g->TobanNames[static_cast<size_t>(b)]);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::swapTeam(int a, int b) {
-    if (!validRow(a) || !validRow(b)) return unchanged(group() != nullptr);
+    if (!validRow(a) || !validRow(b)) return unchanged();
     TobData* g = group();
     const auto i = static_cast<size_t>(a), j = static_cast<size_t>(b);
     std::swap(g->HanNames[i], g->HanNames[j]);
     std::swap(g->HanMembers[i], g->HanMembers[j]);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::dutyUp(int r) { return swapDuty(r - 1, r); }
@@ -306,7 +279,7 @@ EditResult GroupEditor::teamDown(int r) { return swapTeam(r, r + 1); }
 
 EditResult GroupEditor::rotate(bool up) {
     TobData* g = group();
-    if (!g || g->RowCount < 2) return unchanged(false);
+    if (!g || g->RowCount < 2) return unchanged();
     const auto n = static_cast<size_t>(std::min(g->RowCount, kRowSlots));
     const auto rot = [&](auto& a) {
         if (up)
@@ -316,7 +289,7 @@ EditResult GroupEditor::rotate(bool up) {
     };
     rot(g->HanNames);
     rot(g->HanMembers);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::rotateUp() { return rotate(true); }
@@ -327,7 +300,7 @@ EditResult GroupEditor::addMembers(int r, std::vector<int> memberLines) {
     // The picker's lines from the first to the last, whatever order the selection came in.
     std::sort(memberLines.begin(), memberLines.end());
     std::erase_if(memberLines, [&](int line) { return line < 0 || line >= store_.MemCount; });
-    if (memberLines.empty()) return unchanged(true);
+    if (memberLines.empty()) return unchanged();
     TobData* g = group();
     std::string list = g->HanMembers[static_cast<size_t>(r)];
 
@@ -358,20 +331,20 @@ EditResult GroupEditor::addMembers(int r, std::vector<int> memberLines) {
         present.push_back(number);
         added = true;
     }
-    if (!added) return unchanged(true);
+    if (!added) return unchanged();
     if (std::string why = memberListRefusal(list); !why.empty()) return refused(std::move(why));
     g->HanMembers[static_cast<size_t>(r)] = std::move(list);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::removeMember(int r, int s) {
     if (!validRow(r)) return refused();
     std::string& list = group()->HanMembers[static_cast<size_t>(r)];
     std::vector<std::string> items = splitCommaText(list);
-    if (s < 0 || static_cast<size_t>(s) >= items.size()) return unchanged(true);
+    if (s < 0 || static_cast<size_t>(s) >= items.size()) return unchanged();
     items.erase(items.begin() + s);
     list = joinCommaText(items);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::setInterval(double boxValue) {
@@ -379,7 +352,7 @@ EditResult GroupEditor::setInterval(double boxValue) {
     if (!g) return refused();
     // The box holds at most two digits, so the rounded value always fits.
     g->Interval = static_cast<int32_t>(std::nearbyint(std::clamp(boxValue, -1e9, 1e9)));
-    return changed(false);  // every key event counts as a change
+    return changed();  // every key event counts as a change
 }
 
 EditResult GroupEditor::unitClicked(bool days) {
@@ -389,7 +362,6 @@ EditResult GroupEditor::unitClicked(bool days) {
     EditResult r;
     if (days != (g->CycleUnit == kUnitDays)) {
         r.outcome = EditOutcome::Changed;
-        r.markChanged = true;
     }
     if (days) {
         g->CycleUnit = kUnitDays;
@@ -397,7 +369,6 @@ EditResult GroupEditor::unitClicked(bool days) {
         // Months are counted whole; holidays only matter when days are counted.
         g->CycleUnit = kUnitMonths;
         g->HolidayRule = 0;
-        r.uncheckHoliday = true;
     }
     return r;
 }
@@ -407,7 +378,7 @@ EditResult GroupEditor::holidayClicked(bool checked) {
     if (!g) return refused();
     const bool differs = checked ? g->HolidayRule == 0 : g->HolidayRule != 0;
     g->HolidayRule = checked ? 1 : 0;
-    return differs ? changed(false) : unchanged(false);
+    return differs ? changed() : unchanged();
 }
 
 EditResult GroupEditor::setStartDate(Date d) {
@@ -415,7 +386,7 @@ EditResult GroupEditor::setStartDate(Date d) {
     if (!g) return refused();
     const bool differs = g->StartDate != d;
     g->StartDate = d;
-    return differs ? changed(false) : unchanged(false);
+    return differs ? changed() : unchanged();
 }
 
 }  // namespace rotamint

@@ -82,7 +82,6 @@ TEST_F(GroupEditing, AddsGroupsUpTo99) {
         EXPECT_EQ(r.outcome, c.outcome) << c.before;
         EXPECT_EQ(store.TobCount, c.after) << c.before;
         EXPECT_TRUE(r.message.empty()) << "refusal at the limit is silent";
-        EXPECT_EQ(r.markChanged, r.changed());
     }
 }
 
@@ -91,7 +90,6 @@ TEST_F(GroupEditing, NewGroupIsShownWithOneEmptyRowOfOneDay) {
     ed.enterRow(0);
     const EditResult r = ed.addGroup(" Neu ");
     ASSERT_TRUE(r.changed());
-    EXPECT_TRUE(r.refillLists && r.showGroup && r.placeRow);
     EXPECT_EQ(ed.shown(), 2);
     EXPECT_EQ(ed.curRow(), 0);
     const TobData& g = store.TobTable[2];
@@ -142,8 +140,7 @@ TEST_F(GroupEditing, RenameSkipsItselfAndRefusesAnotherGroupsName) {
     ed.choose(1);
     EditResult r = ed.renameGroup(" G 2 ");
     EXPECT_TRUE(r.changed());
-    EXPECT_TRUE(r.refillLists);
-    EXPECT_FALSE(r.showGroup);
+    EXPECT_EQ(ed.shown(), 1);
     EXPECT_EQ(store.TobTable[1].Title, " G 2 ");
     r = ed.renameGroup("G　3");
     EXPECT_EQ(r.outcome, EditOutcome::Duplicate);
@@ -185,7 +182,7 @@ TEST_F(GroupEditing, InputTheFileCannotHoldIsRefusedWithAReason) {
     EXPECT_EQ(r.outcome, EditOutcome::Refused);
     EXPECT_NE(r.message.find("\U0001F600"), std::string::npos);
     EXPECT_TRUE(g0().HanNames[0].empty());
-    EXPECT_TRUE(ed.setDutyName(0, "掃除").markChanged);
+    EXPECT_TRUE(ed.setDutyName(0, "掃除").changed());
     EXPECT_EQ(g0().TobanNames[0], S("掃除"));
 }
 
@@ -234,7 +231,7 @@ TEST_F(GroupEditing, DeletingAGroupClosesTheGapAndLeavesTheFreedRecordBlank) {
     ed.choose(2);
     ed.enterRow(0);
     const EditResult r = ed.deleteGroup();
-    EXPECT_TRUE(r.changed() && r.refillLists && r.showGroup && r.placeRow);
+    EXPECT_TRUE(r.changed());
     ASSERT_EQ(store.TobCount, 4);
     for (const auto& [k, title] : {std::pair{0, "G1"}, {1, "G2"}, {2, "G4"}, {3, "G5"}})
         EXPECT_EQ(store.TobTable[static_cast<size_t>(k)].Title, title);
@@ -257,7 +254,7 @@ TEST_F(GroupEditing, AddsRowsUpTo99) {
         const EditResult r = ed.addRow();
         EXPECT_EQ(g0().RowCount, after);
         EXPECT_EQ(r.changed(), before != after);
-        EXPECT_EQ(r.rowAppended, before != after);
+        EXPECT_EQ(ed.shown(), 0);
         EXPECT_TRUE(r.message.empty());
     }
 }
@@ -267,22 +264,20 @@ TEST_F(GroupEditing, DeleteRowRemovesTheCurrentRow) {
         int current;
         std::vector<std::string> left;
         int currentAfter;
-        bool placeRow;
     } cases[] = {
-        {0, {"B", "C"}, 0, false},
-        {1, {"A", "C"}, 1, false},
-        {2, {"A", "B"}, 1, true},
-        {7, {"A", "B"}, 1, true},  // a current row outside the group removes the last row
+        {0, {"B", "C"}, 0},
+        {1, {"A", "C"}, 1},
+        {2, {"A", "B"}, 1},
+        {7, {"A", "B"}, 1},  // a current row outside the group removes the last row
     };
     for (const auto& c : cases) {
         groups(1);
         rows({"A", "B", "C"}, {"a", "b", "c"}, {"1", "2", "3"});
         ed.enterRow(c.current);
         const EditResult r = ed.deleteRow();
-        EXPECT_TRUE(r.changed() && r.showGroup);
+        EXPECT_TRUE(r.changed());
         EXPECT_EQ(duties(), c.left) << c.current;
         EXPECT_EQ(ed.curRow(), c.currentAfter) << c.current;
-        EXPECT_EQ(r.placeRow, c.placeRow) << c.current;
         EXPECT_TRUE(freedSlotsBlank()) << c.current;
     }
 }
@@ -321,12 +316,10 @@ TEST_F(GroupEditing, SwapsMoveDutiesAloneAndTeamsWithTheirMembers) {
     EXPECT_EQ(teams(), (std::vector<std::string>{"B", "A", "C"}));
     EXPECT_EQ(members(), (std::vector<std::string>{"2", "1", "3"}));
     EXPECT_EQ(duties(), (std::vector<std::string>{"D1", "D3", "D2"}));
-    // At the edges nothing moves, but the rows are still shown again.
-    for (const EditResult& r : {ed.dutyUp(0), ed.teamUp(0), ed.dutyDown(2), ed.teamDown(2)}) {
+    // At the edges nothing moves.
+    for (const EditResult& r : {ed.dutyUp(0), ed.teamUp(0), ed.dutyDown(2), ed.teamDown(2)})
         EXPECT_EQ(r.outcome, EditOutcome::Unchanged);
-        EXPECT_TRUE(r.showGroup);
-        EXPECT_FALSE(r.markChanged);
-    }
+    EXPECT_EQ(teams(), (std::vector<std::string>{"B", "A", "C"}));
 }
 
 TEST_F(GroupEditing, RotationsMoveTeamsAndUndoEachOther) {
@@ -346,10 +339,7 @@ TEST_F(GroupEditing, RotationsMoveTeamsAndUndoEachOther) {
     EXPECT_EQ(members(), (V{"1", "2", "3"}));
 
     rows({"D1"}, {"A"}, {"1"});
-    for (const EditResult& r : {ed.rotateUp(), ed.rotateDown()}) {
-        EXPECT_EQ(r.outcome, EditOutcome::Unchanged);
-        EXPECT_FALSE(r.markChanged);
-    }
+    for (const EditResult& r : {ed.rotateUp(), ed.rotateDown()}) EXPECT_EQ(r.outcome, EditOutcome::Unchanged);
 }
 
 TEST_F(GroupEditing, AddsMembersInTheirOrderAndSkipsThoseInTheTeam) {
@@ -374,8 +364,6 @@ TEST_F(GroupEditing, AddsMembersInTheirOrderAndSkipsThoseInTheTeam) {
         const EditResult r = ed.addMembers(0, c.lines);
         EXPECT_EQ(g0().HanMembers[0], c.after) << c.list;
         EXPECT_EQ(r.outcome, c.outcome) << c.list;
-        EXPECT_EQ(r.markChanged, r.changed());
-        EXPECT_TRUE(r.showGroup);
     }
 }
 
@@ -427,7 +415,6 @@ TEST_F(GroupEditing, RemovesLineSOfATeam) {
         const EditResult r = ed.removeMember(0, c.line);
         EXPECT_EQ(g0().HanMembers[0], c.after) << c.list;
         EXPECT_EQ(r.outcome, c.outcome) << c.list;
-        EXPECT_TRUE(r.showGroup);
     }
 }
 
@@ -478,27 +465,26 @@ TEST_F(GroupEditing, ChoosingMonthsClearsTheHolidayRuleAndDaysDoesNotRestoreIt) 
     g0().HolidayRule = 1;
     ASSERT_TRUE(ed.fillCycleControls()->Holiday);
     EditResult r = ed.unitClicked(false);
-    EXPECT_TRUE(r.markChanged);
-    EXPECT_TRUE(r.uncheckHoliday);
+    EXPECT_TRUE(r.changed());
     EXPECT_EQ(g0().CycleUnit, kUnitMonths);
     EXPECT_EQ(g0().HolidayRule, 0);
-    EXPECT_FALSE(ed.holidayClicked(false).markChanged);
+    EXPECT_FALSE(ed.holidayClicked(false).changed());
     r = ed.unitClicked(true);
-    EXPECT_TRUE(r.markChanged);
+    EXPECT_TRUE(r.changed());
     EXPECT_EQ(g0().CycleUnit, kUnitDays);
     EXPECT_EQ(g0().HolidayRule, 0);
-    EXPECT_TRUE(ed.holidayClicked(true).markChanged);
+    EXPECT_TRUE(ed.holidayClicked(true).changed());
     EXPECT_EQ(g0().HolidayRule, 1);
 }
 
 TEST_F(GroupEditing, StartDateAndIntervalAreStoredAsEntered) {
     groups(1);
     g0().StartDate = Date::fromCivil(2027, 1, 31);
-    EXPECT_FALSE(ed.setStartDate(Date::fromCivil(2027, 1, 31)).markChanged);
-    EXPECT_TRUE(ed.setStartDate(Date::fromCivil(2027, 3, 30)).markChanged);
+    EXPECT_FALSE(ed.setStartDate(Date::fromCivil(2027, 1, 31)).changed());
+    EXPECT_TRUE(ed.setStartDate(Date::fromCivil(2027, 3, 30)).changed());
     EXPECT_EQ(g0().StartDate, Date::fromCivil(2027, 3, 30));  // not moved to the month's end
     g0().Interval = 12;
-    EXPECT_TRUE(ed.setInterval(12).markChanged);  // every key in the box counts
+    EXPECT_TRUE(ed.setInterval(12).changed());  // every key in the box counts
     ed.setInterval(-7.4);
     EXPECT_EQ(g0().Interval, -7);
 }
