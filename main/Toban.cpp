@@ -407,6 +407,14 @@ void Tmain::showError(const std::string& cp932Text, const std::string& cp932Deta
     else boxes_->error(ui::fromSj(cp932Text), ui::fromSj(cp932Detail));
 }
 
+void Tmain::showOutcomeBox(const EditResult& r) {
+    switch (r.box) {
+        case EditBox::Information: boxes_->info(QString::fromStdString(r.message)); break;
+        case EditBox::Warning: boxes_->warning(QString::fromStdString(r.message)); break;
+        case EditBox::None: break;
+    }
+}
+
 // Writes a store, asking the user where the writer refuses without consent: someone else changed
 // the file since it was read (overwrite, read it again and drop this change, or cancel), or the
 // store's load did not keep the whole file (write the loss back, or cancel).

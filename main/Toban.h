@@ -29,6 +29,7 @@
 #include <optional>
 
 #include "calendar/Date.h"
+#include "editing/EditResult.h"
 #include "EditHistory.h"
 #include "EditorPageForm.h"
 #include "StoreModels.h"
@@ -47,7 +48,6 @@ class OpenFolderMark;
 class PageControl;
 class TFrame2;
 enum class MemberMove;
-struct SubEdit;
 
 // The three stores, in the order the guard asks about them.
 enum class StoreId { Calendar, Members, Groups };
@@ -75,7 +75,7 @@ public:
     // Every edit of the substitutes: runs it on the store; a refusal is shown and changes
     // nothing; a change marks the duty groups changed (the substitutes are saved with them) and
     // refreshes both views and the list. True when it changed.
-    bool changeSubstitutes(const std::function<SubEdit(Store&)>& edit);
+    bool changeSubstitutes(const std::function<EditResult(Store&)>& edit);
     // Runs an edit of the duty groups' store (the substitutes are part of it) as one step of
     // its undo history.
     void recordGroupChange(const std::function<void()>& edit);
@@ -134,6 +134,8 @@ private:
     void requestClose();
     ui::BoxAnswer askSave(StoreId store, bool withCancel);
     void showError(const std::string& cp932Text, const std::string& cp932Detail = {});
+    // The box an editor's answer asks for (EditResult::box), if any.
+    void showOutcomeBox(const EditResult& r);
     // What a store's changes touch, for the models (StoreModels::tell): every place that
     // changes the store tells them, and every view follows them by itself.
     StoreParts partsOf(StoreId store) const;
@@ -172,7 +174,7 @@ private:
     void wireRowFrame(QWidget* frame);
     void orderGroupsTabChain();
     struct GroupsSeen;
-    void applyEdit(const struct EditResult& r, const GroupsSeen& before);
+    void applyEdit(const EditResult& r, const GroupsSeen& before);
     void groupsStoreChanged(StoreParts parts);
     void selectShownGroup();  // in the editor's group list
     void Wakuset();
@@ -216,9 +218,9 @@ private:
     int selectedMember() const;
     QString typedMember() const;
     // The core's answer to an edit (MemberEditing.h): its box, then the refill and the marker.
-    void applyMemberChange(const struct MemberChange& change);
+    void applyMemberChange(const EditResult& change);
     void moveSelectedMember(MemberMove move);
-    void memberEdit(int step, const std::function<struct MemberChange()>& op);  // step: MembersForm::stepName
+    void memberEdit(int step, const std::function<EditResult()>& op);  // step: MembersForm::stepName
 
     // ---- TobanCalendar.cpp: the calendar editor -----------------------------------------
     void buildCalendarTab(const EditorPage& page);
@@ -288,7 +290,7 @@ private:
     HistoryPlace calendarPlace() const;  // TobanCalendar.cpp
     void showCalendarStep(HistoryPlace place);
     // TobanGroups.cpp: a group editor operation and its result, recorded as one step.
-    void groupEdit(const QString& name, const std::function<struct EditResult()>& op, int mergeKey = -1);
+    void groupEdit(const QString& name, const std::function<EditResult()>& op, int mergeKey = -1);
 
     std::unique_ptr<Store> store_;
     std::unique_ptr<ui::MessageBoxes> ownBoxes_;

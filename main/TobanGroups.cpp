@@ -287,11 +287,7 @@ void Tmain::Wakuset() {
 // against what was shown before it.
 void Tmain::applyEdit(const EditResult& r, const GroupsSeen& before) {
     GroupsTab& t = *groups_;
-    if (!r.message.empty()) {
-        const QString text = QString::fromStdString(r.message);
-        if (r.outcome == EditOutcome::Duplicate) boxes_->info(text);
-        else boxes_->warning(text);
-    }
+    showOutcomeBox(r);
     const TobData* g = t.ed.shownGroup();
     const bool otherGroup = t.ed.shown() != before.shown || store_->TobCount != before.groups || !g || !before.group;
     if (otherGroup) {

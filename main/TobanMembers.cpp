@@ -114,15 +114,14 @@ int Tmain::selectedMember() const {
 }
 
 // The step's marker is the history's; the lists already show the table (the models were told).
-void Tmain::applyMemberChange(const MemberChange& c) {
-    if (c.box == MemberBox::Warning) boxes_->warning(QString::fromStdString(c.message));
-    else if (c.box == MemberBox::Information) boxes_->info(QString::fromStdString(c.message));
-    if (c.changed) MemShow(c.selected);
+void Tmain::applyMemberChange(const EditResult& c) {
+    showOutcomeBox(c);
+    if (c.changed()) MemShow(c.selected);
 }
 
 // One step of the member history; what it changed is drawn once the models know of it.
-void Tmain::memberEdit(int step, const std::function<MemberChange()>& op) {
-    MemberChange c;
+void Tmain::memberEdit(int step, const std::function<EditResult()>& op) {
+    EditResult c;
     {
         // The list's current line moves with the rows the model announces: no user's click.
         const QScopedValueRollback quiet(members_->moving, true);

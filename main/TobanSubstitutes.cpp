@@ -59,14 +59,12 @@ void Tmain::undoSubstituteChange() {
     historyStep(StoreId::Groups, true);
 }
 
-bool Tmain::changeSubstitutes(const std::function<SubEdit(Store&)>& edit) {
+bool Tmain::changeSubstitutes(const std::function<EditResult(Store&)>& edit) {
     if (LoadFailed) return false;
-    SubEdit r;
+    EditResult r;
     recordGroupChange([&] { r = edit(*store_); });
-    if (!r.changed()) {
-        boxes_->warning(QString::fromStdString(r.refusal->text));
-        return false;
-    }
+    showOutcomeBox(r);
+    if (!r.changed()) return false;
     markChanged(StoreId::Groups);
     if (subs_->list && !r.entries.empty()) subs_->list->selectEntry(r.entries.back());
     return true;

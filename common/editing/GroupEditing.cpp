@@ -15,19 +15,18 @@ namespace rotamint {
 
 namespace {
 
-EditResult refused(std::string message = {}) {
-    EditResult r;
-    r.outcome = EditOutcome::Refused;
-    r.message = std::move(message);
-    return r;
+// A refusal with a text is a warning; one without is silent.
+EditResult refused(EditRefusal why, std::string message = {}) {
+    const EditBox box = message.empty() ? EditBox::None : EditBox::Warning;
+    return EditResult::refused(why, box, std::move(message));
 }
 
 EditResult unchanged() { return {}; }
 
-EditResult changed() {
-    EditResult r;
-    r.outcome = EditOutcome::Changed;
-    return r;
+EditResult changed() { return EditResult::done(); }
+
+EditResult duplicateTitle() {
+    return EditResult::refused(EditRefusal::Duplicate, EditBox::Information, "同名のグループが既に存在します。");
 }
 
 void clearRow(TobData& g, size_t i) {
@@ -102,7 +101,7 @@ void GroupEditor::reset() {
 }
 
 EditResult GroupEditor::choose(int g) {
-    if (g < 0 || g >= store_.TobCount) return refused();
+    if (g < 0 || g >= store_.TobCount) return refused(EditRefusal::NoSelection);
     shown_ = g;
     curRow_ = 0;
     return unchanged();
@@ -127,9 +126,9 @@ std::optional<CycleControls> GroupEditor::fillCycleControls() {
 }
 
 std::optional<EditResult> GroupEditor::checkGroupTitle(std::string_view utf8, std::string& bytes) const {
-    if (trimBlank(utf8).empty()) return refused();
+    if (trimBlank(utf8).empty()) return refused(EditRefusal::EmptyName);
     TypedText t = checkTitleInput(utf8);
-    if (!t.accepted()) return refused(std::move(t.refusal));
+    if (!t.accepted()) return refused(EditRefusal::BadName, std::move(t.refusal));
     bytes = std::move(t.bytes);
     return std::nullopt;
 }
@@ -137,14 +136,11 @@ std::optional<EditResult> GroupEditor::checkGroupTitle(std::string_view utf8, st
 EditResult GroupEditor::addGroup(std::string_view titleUtf8) {
     std::string title;
     if (auto r = checkGroupTitle(titleUtf8, title)) return *r;
-    if (store_.TobCount >= kEditorMaxGroups) return refused();
+    if (store_.TobCount >= kEditorMaxGroups) return refused(EditRefusal::Full);
     const std::string key = spaceInsensitiveKey(title);
     for (int k = 0; k < store_.TobCount; ++k) {
         if (spaceInsensitiveKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
-            EditResult r;
-            r.outcome = EditOutcome::Duplicate;
-            r.message = "同名のグループが既に存在します。";
-            return r;
+            return duplicateTitle();
         }
     }
     TobData& g = store_.TobTable[static_cast<size_t>(store_.TobCount)];
@@ -162,16 +158,13 @@ EditResult GroupEditor::addGroup(std::string_view titleUtf8) {
 
 EditResult GroupEditor::renameGroup(std::string_view titleUtf8) {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     std::string title;
     if (auto r = checkGroupTitle(titleUtf8, title)) return *r;
     const std::string key = spaceInsensitiveKey(title);
     for (int k = 0; k < store_.TobCount; ++k) {
         if (k != shown_ && spaceInsensitiveKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
-            EditResult r;
-            r.outcome = EditOutcome::Duplicate;
-            r.message = "同名のグループが既に存在します。";
-            return r;
+            return duplicateTitle();
         }
     }
     // The substitutes name the group by title: they go with it.
@@ -195,7 +188,7 @@ std::string substitutesGoingText(int count) {
 }
 
 EditResult GroupEditor::deleteGroup() {
-    if (!group()) return refused();
+    if (!group()) return refused(EditRefusal::NoSelection);
     dropSubstituteGroup(store_.Subs, group()->Title);
     // Close the gap; the freed record at the end becomes blank again.
     auto& t = store_.TobTable;
@@ -209,7 +202,8 @@ EditResult GroupEditor::deleteGroup() {
 
 EditResult GroupEditor::addRow() {
     TobData* g = group();
-    if (!g || g->RowCount >= kEditorMaxRows) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
+    if (g->RowCount >= kEditorMaxRows) return refused(EditRefusal::Full);
     // The slot past the last row is blank already; clearing it keeps a stale row from coming
     // back even if it were not.
     clearRow(*g, static_cast<size_t>(g->RowCount));
@@ -219,11 +213,12 @@ EditResult GroupEditor::addRow() {
 
 EditResult GroupEditor::deleteRow() {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     const int n = g->RowCount;
     if (n <= 1) {
         EditResult r;
         r.outcome = EditOutcome::AskDeleteGroup;
+        r.box = EditBox::Warning;
         r.message = "班が０行になる場合グループから削除します、" + substitutesGoingText(shownGroupSubstitutes()) +
                     "\r削除してよろしいですか？";
         return r;
@@ -244,9 +239,9 @@ EditResult GroupEditor::deleteRow() {
 }
 
 EditResult GroupEditor::setName(int r, std::string_view utf8, bool duty) {
-    if (!validRow(r)) return refused();
+    if (!validRow(r)) return refused(EditRefusal::NoSelection);
     TypedText t = duty ? checkDutyNameInput(utf8) : checkTeamNameInput(utf8);
-    if (!t.accepted()) return refused(std::move(t.refusal));
+    if (!t.accepted()) return refused(EditRefusal::BadName, std::move(t.refusal));
     TobData* g = group();
     (duty ? g->TobanNames : g->HanNames)[static_cast<size_t>(r)] = std::move(t.bytes);
     // Every key event in the box counts as a change, also one that changed nothing.
@@ -296,7 +291,7 @@ EditResult GroupEditor::rotateUp() { return rotate(true); }
 EditResult GroupEditor::rotateDown() { return rotate(false); }
 
 EditResult GroupEditor::addMembers(int r, std::vector<int> memberLines) {
-    if (!validRow(r)) return refused();
+    if (!validRow(r)) return refused(EditRefusal::NoSelection);
     // The picker's lines from the first to the last, whatever order the selection came in.
     std::sort(memberLines.begin(), memberLines.end());
     std::erase_if(memberLines, [&](int line) { return line < 0 || line >= store_.MemCount; });
@@ -316,7 +311,7 @@ EditResult GroupEditor::addMembers(int r, std::vector<int> memberLines) {
             notNumber = std::string(item);
     });
     if (!notNumber.empty()) {
-        return refused("当番グループ「" + toUtf8(g->Title) + "」の " + std::to_string(r + 1) + " 行目のメンバー「" +
+        return refused(EditRefusal::BadList, "当番グループ「" + toUtf8(g->Title) + "」の " + std::to_string(r + 1) + " 行目のメンバー「" +
                        toUtf8(notNumber) + "」が番号ではないため、追加できません。\r" +
                        "「除外」で取り除いてから追加してください。");
     }
@@ -332,13 +327,13 @@ EditResult GroupEditor::addMembers(int r, std::vector<int> memberLines) {
         added = true;
     }
     if (!added) return unchanged();
-    if (std::string why = memberListRefusal(list); !why.empty()) return refused(std::move(why));
+    if (std::string why = memberListRefusal(list); !why.empty()) return refused(EditRefusal::BadList, std::move(why));
     g->HanMembers[static_cast<size_t>(r)] = std::move(list);
     return changed();
 }
 
 EditResult GroupEditor::removeMember(int r, int s) {
-    if (!validRow(r)) return refused();
+    if (!validRow(r)) return refused(EditRefusal::NoSelection);
     std::string& list = group()->HanMembers[static_cast<size_t>(r)];
     std::vector<std::string> items = splitCommaText(list);
     if (s < 0 || static_cast<size_t>(s) >= items.size()) return unchanged();
@@ -349,7 +344,7 @@ EditResult GroupEditor::removeMember(int r, int s) {
 
 EditResult GroupEditor::setInterval(double boxValue) {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     // The box holds at most two digits, so the rounded value always fits.
     g->Interval = static_cast<int32_t>(std::nearbyint(std::clamp(boxValue, -1e9, 1e9)));
     return changed();  // every key event counts as a change
@@ -358,7 +353,7 @@ EditResult GroupEditor::setInterval(double boxValue) {
 EditResult GroupEditor::unitClicked(bool days) {
     daysSelected_ = days;
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     EditResult r;
     if (days != (g->CycleUnit == kUnitDays)) {
         r.outcome = EditOutcome::Changed;
@@ -375,7 +370,7 @@ EditResult GroupEditor::unitClicked(bool days) {
 
 EditResult GroupEditor::holidayClicked(bool checked) {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     const bool differs = checked ? g->HolidayRule == 0 : g->HolidayRule != 0;
     g->HolidayRule = checked ? 1 : 0;
     return differs ? changed() : unchanged();
@@ -383,7 +378,7 @@ EditResult GroupEditor::holidayClicked(bool checked) {
 
 EditResult GroupEditor::setStartDate(Date d) {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     const bool differs = g->StartDate != d;
     g->StartDate = d;
     return differs ? changed() : unchanged();

@@ -13,12 +13,11 @@
 //   GroupEditor ed(store);
 //   ed.reset();                                     // after every load of the group file
 //   EditResult r = ed.addGroup(titleUtf8);
-//   if (r.outcome == EditOutcome::Duplicate) box.info(r.message);
-//   else if (!r.message.empty()) box.warning(r.message);
+//   if (r.box == EditBox::Information) box.info(r.message);  // a duplicate title
+//   else if (r.box == EditBox::Warning) box.warning(r.message);
 //
 // Texts: every name and list in the store is Shift_JIS bytes; every text the window shows from
-// here (EditResult::message, the reasons of TypedText) is UTF-8, because a refusal may have to
-// quote a character that Shift_JIS cannot hold.
+// here (EditResult::message, the reasons of TypedText) is UTF-8 (EditResult.h).
 //
 // Choices of this editor:
 // - Adding a group makes it shown and its first row current.
@@ -38,27 +37,12 @@
 #include <vector>
 
 #include "calendar/Date.h"
+#include "editing/EditResult.h"
 #include "files/Store.h"
 
 namespace rotamint {
 
 inline constexpr int kEditorMaxGroups = 99;     // "追加" adds a group only below this
-
-enum class EditOutcome {
-    Changed,         // the store changed
-    Unchanged,       // nothing to change (a swap at the edge, a member already in the team...)
-    Refused,         // refused: silently at a limit or for an empty title, else with `message`
-    Duplicate,       // another group has the same title: information box with `message`
-    AskDeleteGroup,  // deleting the last row: warning box, Yes/No, with `message`; on Yes call
-                     // deleteGroup()
-};
-
-struct EditResult {
-    EditOutcome outcome = EditOutcome::Unchanged;
-    std::string message;         // UTF-8; empty for silent outcomes
-
-    bool changed() const { return outcome == EditOutcome::Changed; }
-};
 
 // A typed group title (UTF-8): typed text of at most 999 bytes.
 TypedText checkTitleInput(std::string_view utf8);

@@ -106,29 +106,32 @@ TEST_F(GroupEditing, TitlesCompareWithoutSpacesOfBothWidthsAndWithCase) {
     const struct {
         const char* existing;
         const char* typed;
-        EditOutcome outcome;
+        EditRefusal refusal;  // None: added
     } cases[] = {
-        {"A B", "AB", EditOutcome::Duplicate},
-        {"AB", "A　B", EditOutcome::Duplicate},
-        {"AB", " A  B　", EditOutcome::Duplicate},
-        {"掃除　当番", "掃除当番", EditOutcome::Duplicate},
-        {"AB", "ab", EditOutcome::Changed},
-        {"AB", "A-B", EditOutcome::Changed},
+        {"A B", "AB", EditRefusal::Duplicate},
+        {"AB", "A　B", EditRefusal::Duplicate},
+        {"AB", " A  B　", EditRefusal::Duplicate},
+        {"掃除　当番", "掃除当番", EditRefusal::Duplicate},
+        {"AB", "ab", EditRefusal::None},
+        {"AB", "A-B", EditRefusal::None},
         // メ is 83 81: with "@" after it the bytes hold 81 40, which is no full-width space.
-        {"メ@X", "ス", EditOutcome::Changed},
-        {"AB", "", EditOutcome::Refused},
-        {"AB", " \t ", EditOutcome::Refused},
-        {"AB", "　", EditOutcome::Changed},  // a full-width space is not trimmed
+        {"メ@X", "ス", EditRefusal::None},
+        {"AB", "", EditRefusal::EmptyName},
+        {"AB", " \t ", EditRefusal::EmptyName},
+        {"AB", "　", EditRefusal::None},  // a full-width space is not trimmed
     };
     for (const auto& c : cases) {
         groups(1);
         g0().Title = S(c.existing);
         const EditResult r = ed.addGroup(c.typed);
-        EXPECT_EQ(r.outcome, c.outcome) << c.existing << " / " << c.typed;
-        if (c.outcome == EditOutcome::Duplicate) {
+        EXPECT_EQ(r.refusal, c.refusal) << c.existing << " / " << c.typed;
+        EXPECT_EQ(r.changed(), c.refusal == EditRefusal::None) << c.existing << " / " << c.typed;
+        if (c.refusal == EditRefusal::Duplicate) {
+            EXPECT_EQ(r.box, EditBox::Information);
             EXPECT_EQ(r.message, "同名のグループが既に存在します。");
         }
-        if (c.outcome == EditOutcome::Refused) {
+        if (c.refusal == EditRefusal::EmptyName) {
+            EXPECT_EQ(r.box, EditBox::None);
             EXPECT_TRUE(r.message.empty());
         }
     }
@@ -143,7 +146,7 @@ TEST_F(GroupEditing, RenameSkipsItselfAndRefusesAnotherGroupsName) {
     EXPECT_EQ(ed.shown(), 1);
     EXPECT_EQ(store.TobTable[1].Title, " G 2 ");
     r = ed.renameGroup("G　3");
-    EXPECT_EQ(r.outcome, EditOutcome::Duplicate);
+    EXPECT_EQ(r.refusal, EditRefusal::Duplicate);
     EXPECT_EQ(store.TobTable[1].Title, " G 2 ");
 }
 

@@ -462,7 +462,7 @@ TEST(SubstituteFile, TheMemberSaveRenumbersItInTheSameCommit) {
         if (c.loadSubs) {
             ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
         }
-        ASSERT_TRUE(moveMember(*s, c.selected, c.move).changed);
+        ASSERT_TRUE(moveMember(*s, c.selected, c.move).changed());
         ASSERT_TRUE(MemSave(*s, dir.path()).ok());
         EXPECT_EQ(subLines(dir), c.expected);
         if (c.loadSubs) {
@@ -478,12 +478,12 @@ TEST(SubstituteFile, TheMemberSaveRenumbersItInTheSameCommit) {
     ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
     ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
     ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
-    const MemberChange refused = removeMember(*s, 4);
-    EXPECT_FALSE(refused.changed);
-    EXPECT_EQ(refused.refusal, MemberRefusal::InUse);
+    const EditResult refused = removeMember(*s, 4);
+    EXPECT_FALSE(refused.changed());
+    EXPECT_EQ(refused.refusal, EditRefusal::InUse);
     // D (4) is named by no one but the team: removing C's neighbour renumbers nothing it names.
     s->Subs.entries.pop_back();
-    ASSERT_TRUE(removeMember(*s, 2).changed == false);  // C is in the team
+    ASSERT_TRUE(removeMember(*s, 2).changed() == false);  // C is in the team
 }
 
 TEST(SubstituteFile, AMemberSaveWithoutTheFileWritesNone) {
@@ -493,7 +493,7 @@ TEST(SubstituteFile, AMemberSaveWithoutTheFileWritesNone) {
     ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
     ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
     ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
-    ASSERT_TRUE(moveMember(*s, 4, MemberMove::Top).changed);
+    ASSERT_TRUE(moveMember(*s, 4, MemberMove::Top).changed());
     ASSERT_TRUE(MemSave(*s, dir.path()).ok());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "daiko.txt"));
 }
