@@ -8,7 +8,7 @@ StoreModels::StoreModels(const Store& store, QObject* parent)
       groups_(new StoreListModel([&store] { return rotamint::groupTitles(store); }, this)),
       subs_(new SubstituteTableModel(store, this)) {}
 
-void StoreModels::tell(StoreParts parts) {
+void StoreModels::tell(StoreParts parts, StoreCause cause) {
     // A save renumbers the teams, a load may carry the other table along: the name lists cost
     // little to compare, so both are compared whatever the parts say.
     members_->sync();
@@ -17,7 +17,7 @@ void StoreModels::tell(StoreParts parts) {
     // calendar give: any change may touch them.
     if (subsShown_) subs_->sync();
     else subsStale_ = true;
-    emit changed(parts);
+    emit changed(parts, cause);
 }
 
 void StoreModels::showingSubstitutes(bool shown) {

@@ -11,7 +11,7 @@
 //   combo->setModel(models.memberNames());
 //   connect(&models, &StoreModels::changed, view, [..](StoreParts p) { if (p.groups) ... });
 //   ... an edit, an undo, a load ...
-//   models.tell(StoreParts::of(StorePart::Groups));
+//   models.tell(StoreParts::of(StorePart::Groups), StoreCause::Edit);
 //
 // The substitutes' model is the dear one (10 000 entries at full capacity): it is synced only
 // while a view of it is shown (showingSubstitutes), and when one is shown again.
@@ -23,6 +23,11 @@
 #include "files/Store.h"
 
 namespace rotamint {
+
+// What changed the store: a user's edit, an undo or a redo, a read of the files, a write (which
+// may renumber), so that a view can keep to its own rule (a list that selects its first line
+// after a load).
+enum class StoreCause { Edit, Step, Load, Save };
 
 // The parts of the store that a change touched.
 struct StoreParts {
@@ -49,13 +54,13 @@ public:
 
     // The store changed in `parts` (any of it: the models compare and announce only what
     // differs), then `changed(parts)`.
-    void tell(StoreParts parts);
+    void tell(StoreParts parts, StoreCause cause);
     // Whether a view of the substitutes is on screen; becoming shown brings the model up to
     // date first.
     void showingSubstitutes(bool shown);
 
 signals:
-    void changed(StoreParts parts);
+    void changed(StoreParts parts, StoreCause cause);
 
 private:
     StoreListModel* members_;

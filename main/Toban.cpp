@@ -462,7 +462,7 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
 void Tmain::membersTakenFromFile() {
     clearHistory(StoreId::Members);
     setChanged(StoreId::Members, false);
-    models_->tell(partsOf(StoreId::Members) | partsOf(StoreId::Groups));
+    models_->tell(partsOf(StoreId::Members) | partsOf(StoreId::Groups), StoreCause::Load);
     MemView();
 }
 
@@ -487,7 +487,7 @@ bool Tmain::loadStore(StoreId store) {
         StoreParts parts = partsOf(store);
         if (loaded.membersReloaded) parts = parts | partsOf(StoreId::Members);
         if (loaded.groupsCarried) parts = parts | partsOf(StoreId::Groups);
-        models_->tell(parts);
+        models_->tell(parts, StoreCause::Load);
         if (e.refill) e.refill(*this);
         return loaded;
     }();
@@ -534,7 +534,7 @@ bool Tmain::saveStore(StoreId store) {
     // The member save renumbered the teams and the substitutes.
     StoreParts parts = partsOf(store);
     for (StoreId other : e.alsoWrites) parts = parts | partsOf(other);
-    models_->tell(parts);
+    models_->tell(parts, StoreCause::Save);
     if (e.afterSave) e.afterSave(*this);
     return true;
 }

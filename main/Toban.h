@@ -161,6 +161,7 @@ private:
     void Button29Click();
     void Button1Click();
     void copyThroughMemo(const std::string& cp932Text);
+    void selectExportGroup(int group);  // TobanList2's line, as the group titles change
     void dutyMemberMenu(TFrame2* frame, int position, QPoint globalPos);
 
     // ---- TobanGroups.cpp: the group editor ----------------------------------------------

@@ -93,7 +93,7 @@ void Tmain::historyStep(StoreId store, bool back) {
     using Step = EditHistory::Step;
     pendingStep_.reset();
     const EditHistory::Outcome outcome = history_->step(partOf(store), back ? Step::Undo : Step::Redo);
-    if (outcome != EditHistory::Outcome::Nothing) models_->tell(partsOf(store));
+    if (outcome != EditHistory::Outcome::Nothing) models_->tell(partsOf(store), StoreCause::Step);
     // The editor shows the step's place from models that already hold what the step changed.
     if (const auto shown = std::exchange(pendingStep_, std::nullopt)) showHistoryStep(shown->first, shown->second);
     if (outcome != EditHistory::Outcome::Refused) return;
@@ -106,7 +106,7 @@ void Tmain::takeHistoryKeys(QWidget* box, bool storeText) { box->installEventFil
 void Tmain::recordIn(StoreId store, const QString& name, const std::function<void()>& action, int mergeKey) {
     const bool markedBefore = changed(store);
     const EditHistory::Recorded recorded = history_->record(partOf(store), name, action, mergeKey);
-    if (recorded == EditHistory::Recorded::Step) models_->tell(partsOf(store));
+    if (recorded == EditHistory::Recorded::Step) models_->tell(partsOf(store), StoreCause::Edit);
     if (recorded == EditHistory::Recorded::NothingChanged && !markedBefore) {
         // A key that changed nothing (an arrow, the Ctrl of Ctrl+Z) is no change to save or
         // undo: the marker stays as it was, in step with the history's buttons.
