@@ -20,7 +20,7 @@
 #include "StoreListModels.h"
 #include "SubstituteTableModel.h"
 #include "editing/StoreHistory.h"
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

@@ -28,14 +28,14 @@
 #include <memory>
 #include <optional>
 
-#include "calendar/Date.h"
-#include "editing/EditResult.h"
+#include "store/Date.h"
+#include "store/EditResult.h"
 #include "EditHistory.h"
 #include "EditorPageForm.h"
 #include "StoreModels.h"
 #include "MessageBoxes.h"
-#include "files/Store.h"
-#include "files/StoreResult.h"
+#include "store/Store.h"
+#include "store/StoreResult.h"
 
 class QLabel;
 class QPushButton;

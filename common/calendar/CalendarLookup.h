@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "calendar/Date.h"
-#include "files/Store.h"
-#include "rotation/Rotation.h"
+#include "calendar/CalendarPositions.h"
+#include "store/Date.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

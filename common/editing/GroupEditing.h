@@ -36,9 +36,9 @@
 #include "text/TypedText.h"
 #include <vector>
 
-#include "calendar/Date.h"
-#include "editing/EditResult.h"
-#include "files/Store.h"
+#include "store/Date.h"
+#include "store/EditResult.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 
@@ -19,5 +19,9 @@ inline std::optional<std::string> TobCheck(const Store& store) { return TobCheck
 // cycle is 0, a member item that is not a number. One Shift_JIS line per finding, in table order
 // (the first line of the message the view would show); empty when every group can be shown.
 std::vector<std::string> TobWarnings(const Store& store);
+
+// The text of the Interval-0 error for a group (Shift_JIS): the rotation throws it, a save warns
+// with its first line.
+std::string intervalZeroMessage(const TobData& group);
 
 }  // namespace rotamint

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "calendar/Clock.h"
-#include "calendar/Date.h"
-#include "files/Store.h"
-#include "rotation/DutyRange.h"
+#include "store/Date.h"
+#include "store/Store.h"
+#include "substitutes/DutyRange.h"
 
 namespace rotamint {
 

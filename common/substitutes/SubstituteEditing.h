@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "editing/EditResult.h"
-#include "files/Store.h"
+#include "store/EditResult.h"
+#include "store/Store.h"
 #include "text/TypedText.h"
 
 namespace rotamint {

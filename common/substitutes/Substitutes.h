@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 
@@ -237,10 +237,6 @@ std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, 
 // Entries overlapping on the same group, A and day: for each, the earlier entry's index and the
 // later one's (which wins).
 std::vector<std::pair<int, int>> overlappingSubstitutes(const Store& store);
-
-// The member save's renumbering of the entries from the store's keys (as the teams' lists are
-// renumbered); returns whether any changed.
-bool renumberSubstitutes(SubTable& table, const Store& members);
 
 // The group editor's helpers: a renamed group carries its entries; a deleted one drops them.
 // Both compare titles with groupTitleKey and return how many entries they touched.
