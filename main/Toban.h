@@ -14,12 +14,14 @@
 //   TobanHistory.cpp   undo and redo: the window's side of its EditHistory (the editors run
 //                      each user action through recordIn, with the action's name)
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
-// Editors mark their store through markChanged(); they never touch a marker panel, which only
-// shows the store's state. Beside the rooms, three pieces that know no tab: EditHistory (the
-// undo history, named steps), the models (StoreListModel: the member names and group titles
-// every list shows; SubstituteTableModel: the list of substitutes), held by StoreModels, which
-// each edit, undo, redo, load and save tells what changed and every view follows, and the forms that build a tab's controls
-// (EditorPageForm: an editor page's save bar and marker; GroupsForm, MembersForm, CalendarForm).
+// A recorded edit marks its store through the history (a step leaves it changed, an undo back to
+// the file clean) or markChanged(); no editor touches a marker panel, which only shows the
+// store's state. Beside the rooms, three pieces that know no tab: EditHistory (the undo
+// history, named steps), the models (StoreListModel: the member names and group titles every
+// list shows; SubstituteTableModel: the list of substitutes), held by StoreModels, which each
+// edit, undo, redo, load and save tells what changed and every view follows by itself, and the
+// forms that build a tab's controls (EditorPageForm: an editor page's save bar and marker;
+// GroupsForm, MembersForm, CalendarForm).
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -218,7 +220,7 @@ private:
     void MemButton8Click();
     int selectedMember() const;
     QString typedMember() const;
-    // The core's answer to an edit (MemberEditing.h): its box, then the refill and the marker.
+    // The core's answer to an edit (MemberEditing.h): its box, then the member it selects.
     void applyMemberChange(const EditResult& change);
     void moveSelectedMember(MemberMove move);
     void memberEdit(int step, const std::function<EditResult()>& op);  // step: MembersForm::stepName
