@@ -483,11 +483,15 @@ bool Tmain::loadStore(StoreId store) {
     const StoreResult r = [&] {
         ui::WaitCursor wait;
         StoreResult loaded = e.read(*store_, DataFolder());
-        // A load may carry the other table along (membersReloaded, groupsCarried).
-        StoreParts parts = partsOf(store);
-        if (loaded.membersReloaded) parts = parts | partsOf(StoreId::Members);
-        if (loaded.groupsCarried) parts = parts | partsOf(StoreId::Groups);
-        models_->tell(parts, StoreCause::Load);
+        // A load may carry the other table along (membersReloaded, groupsCarried). A refused
+        // reload changed nothing; a failed one leaves a partial table that no view may show
+        // before the window closes.
+        if (loaded.ok()) {
+            StoreParts parts = partsOf(store);
+            if (loaded.membersReloaded) parts = parts | partsOf(StoreId::Members);
+            if (loaded.groupsCarried) parts = parts | partsOf(StoreId::Groups);
+            models_->tell(parts, StoreCause::Load);
+        }
         if (e.refill) e.refill(*this);
         return loaded;
     }();
