@@ -174,6 +174,7 @@ TEST_F(GroupEditing, InputTheFileCannotHoldIsRefusedWithAReason) {
         EXPECT_EQ(r.changed(), c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(r.message, t.refusal);
+            EXPECT_EQ(r.box, EditBox::Warning);  // the window shows the reason
         }
     }
     EXPECT_EQ(g0().Title, title999);
