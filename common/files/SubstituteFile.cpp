@@ -6,6 +6,8 @@
 #include "text/SjisText.h"
 #include "text/TextFile.h"
 
+#include <cstring>
+
 namespace rotamint {
 namespace {
 
@@ -144,7 +146,82 @@ bool readLine(std::string_view line, std::string& why, const Keys& k, Substitute
     return true;
 }
 
+// The keys' Shift_JIS bytes, for the compares of a known size of writtenLine. Spelt out here;
+// a byte that differed from the converted key would only send every line to readLine
+// (SubstituteFile.AWrittenLineReadsAsTheFullReaderReadsIt fails then).
+constexpr char kFromBytes[] = {'[', '\x93', '\xfa', '\x95', '\x74', ']', ':'};
+constexpr char kToBytes[] = {'[', '\x82', '\xdc', '\x82', '\xc5', ']', ':'};
+constexpr char kAbsentBytes[] = {'[', '\x96', '\x7b', '\x90', '\x6c', ']', ':'};
+constexpr char kCoverBytes[] = {'[', '\x91', '\xe3', '\x97', '\x9d', ']', ':'};
+constexpr char kSwapBytes[] = {'[', '\x8c', '\xf0', '\x91', '\xe3', ']', ':'};
+constexpr char kGroupBytes[] = {'[', '\x83', '\x4f', '\x83', '\x8b', '\x81', '\x5b', '\x83', '\x76', ']', ':'};
+
+// readDate without the calendar library's checks and conversions (a fifth of a line's reading):
+// the same digits, the same days, the same serial (pinned with readDate's through writtenLine).
+bool writtenDate(std::string_view line, size_t p, Date& out) {
+    const char* t = line.data() + p;
+    auto digit = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - unsigned{'0'}; };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6), d0 = digit(8),
+                   d1 = digit(9);
+    // A byte below '0' wraps to a large value, as in readDate.
+    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return false;
+    const unsigned y = ((y0 * 10 + y1) * 10 + y2) * 10 + y3, m = m0 * 10 + m1, d = d0 * 10 + d1;
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    static constexpr unsigned kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d > kMonthDays[m - 1] + (m == 2 && leap ? 1u : 0u)) return false;
+    // Days from 1970-01-01 by eras of 400 years (y >= 1, so no negative division), then from the
+    // serial's epoch 1899-12-30, 25 569 days before.
+    const unsigned ys = y - (m <= 2 ? 1u : 0u), era = ys / 400, yoe = ys - era * 400;
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    out = Date(static_cast<int32_t>(era * 146097 + doe) - 719468 + 25569);
+    return true;
+}
+
+template <size_t N>
+bool keyAt(std::string_view line, size_t p, const char (&key)[N]) {
+    return line.size() - p >= N && std::memcmp(line.data() + p, key, N) == 0;  // p <= size always
+}
+
+// A member number (1 to 6 digits, not 0, as readMember) starting at p; q is left after it.
+bool memberAt(std::string_view line, size_t p, size_t& q, int32_t& v) {
+    v = 0;
+    for (q = p; q < line.size() && isDigit(line[q]); ++q) {
+        if (q - p == 6) return false;
+        v = v * 10 + (line[q] - '0');
+    }
+    return q > p && v >= 1;
+}
+
+// A line exactly as substituteBytes writes it without a note (nearly every line of a file) into
+// s: every key where the writer puts it, so no search. False for anything else, which readLine
+// then reads (or refuses with the reason); where this accepts, readLine reads the same entry.
+bool writtenLine(std::string_view line, Substitute& s) {
+    constexpr size_t kFromAt = sizeof kFromBytes, kToAt = kFromAt + kDateBytes + sizeof kToBytes,
+                     kAbsentAt = kToAt + kDateBytes + sizeof kAbsentBytes;
+    if (line.size() < kAbsentAt || !keyAt(line, 0, kFromBytes) || !keyAt(line, kFromAt + kDateBytes, kToBytes) ||
+        !keyAt(line, kToAt + kDateBytes, kAbsentBytes))
+        return false;
+    if (!writtenDate(line, kFromAt, s.from) || !writtenDate(line, kToAt, s.to) || s.to < s.from) return false;
+    size_t q = 0;
+    if (!memberAt(line, kAbsentAt, q, s.absent) || !keyAt(line, q, kCoverBytes)) return false;
+    if (!memberAt(line, q + sizeof kCoverBytes, q, s.cover) || s.cover == s.absent) return false;
+    if (keyAt(line, q, kSwapBytes) && !memberAt(line, q + sizeof kSwapBytes, q, s.swap)) return false;
+    if (!keyAt(line, q, kGroupBytes)) return false;
+    s.group.assign(line.substr(q + sizeof kGroupBytes));
+    return true;
+}
+
 }  // namespace
+
+namespace detail {
+bool readWrittenSubstituteLine(std::string_view line, Substitute& s) { return writtenLine(line, s); }
+bool readAnySubstituteLine(std::string_view line, Substitute& s) {
+    std::string why;
+    return readLine(line, why, Keys{}, s);
+}
+}  // namespace detail
 
 std::optional<std::string> noteRefusal(std::string_view note) {
     for (const char ch : note) {
@@ -164,7 +241,12 @@ void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& sta
     const Keys keys;
     forEachLine(bytes, [&](std::string_view line) {
         ++l;
-        if (full || isBlank(line)) return;
+        if (full) return;
+        if (table.entries.size() < kMaxSubstitutes) {
+            if (writtenLine(line, table.entries.emplace_back())) return;
+            table.entries.pop_back();
+        }
+        if (isBlank(line)) return;
         if (table.entries.size() == kMaxSubstitutes) {
             noteNotKept(state, sj("100000件を超える代理（") + std::to_string(l) + sj("行目以降）は読み込まれていません"));
             full = true;

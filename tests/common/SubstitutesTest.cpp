@@ -401,6 +401,87 @@ TEST(SubstituteFile, RoundTripsByteForByteAndReportsJunk) {
     }
 }
 
+// Lines as the program writes them are read by a reader of their own (no key searched for); it
+// must take only lines the full reader reads, and read them to the same entry.
+TEST(SubstituteFile, AWrittenLineReadsAsTheFullReaderReadsIt) {
+    std::mt19937 rng(26);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const std::string titles[] = {S("掃除当番"), "", S("[グループ]:x"), S("会議ー室 [メモ]:y"), "G", S("[代理]:3")};
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        Substitute e;
+        // Years over the whole range and both ends of it, so that every leap rule is met.
+        const int32_t lo = Date::fromCivil(1, 1, 1).serial(), hi = Date::fromCivil(9999, 12, 31).serial();
+        e.from = Date(i % 3 == 0 ? pick(lo, hi) : pick(Date::fromCivil(1896, 1, 1).serial(), Date::fromCivil(2104, 12, 31).serial()));
+        const Date edges[] = {Date(lo), Date(hi), Date::fromCivil(2000, 2, 29), Date::fromCivil(1600, 2, 29),
+                              Date::fromCivil(2400, 2, 29), Date::fromCivil(4, 2, 29), Date::fromCivil(1900, 2, 28),
+                              Date::fromCivil(1899, 12, 30), Date::fromCivil(2026, 12, 31)};
+        if (i < static_cast<int>(std::size(edges))) e.from = edges[i];
+        e.to = Date(std::min(hi, e.from.serial() + pick(0, 70)));
+        e.absent = pick(1, i % 5 == 0 ? 999999 : 1000);
+        do e.cover = pick(1, i % 7 == 0 ? 999999 : 1000);
+        while (e.cover == e.absent);
+        e.swap = i % 4 == 0 ? pick(1, 999999) : 0;
+        e.group = titles[i % std::size(titles)];
+        SubTable one;
+        one.entries = {e};
+        std::string line = substituteBytes(one);
+        line.resize(line.size() - 2);  // the CR LF
+        Substitute quick, full;
+        ASSERT_TRUE(detail::readWrittenSubstituteLine(line, quick)) << toUtf8(line);
+        ASSERT_TRUE(detail::readAnySubstituteLine(line, full)) << toUtf8(line);
+        ASSERT_EQ(quick, e) << toUtf8(line);
+        ASSERT_EQ(full, e) << toUtf8(line);
+        if (i < 60) lines.push_back(line);
+    }
+    // Dates that do not exist or are written otherwise, numbers out of their range, keys moved or
+    // broken, a note: then each byte of some written lines changed, dropped or doubled.
+    for (const char* odd : {"[日付]:2026/02/29[まで]:2026/03/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2024/02/29[まで]:2024/02/29[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:1900/02/29[まで]:1900/03/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2000/02/29[まで]:2000/03/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:0000/01/01[まで]:2000/03/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026-04-31[まで]:2026.05.01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/13/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/12/00[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/12/32[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/29[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:0003[代理]:000005[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:1234567[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:0[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:3[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[交代]:[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[交代]:0[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[交代]:7[メモ]:x[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[メモ]:出張[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3 [代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[グループ]"})
+        lines.push_back(S(odd));
+    const char bytes[] = {'0', '9', '/', 'a', '\0', '\x81', '[', ']', ':', ' '};
+    size_t taken = 0;
+    auto sameOrRefused = [&](const std::string& line) {
+        Substitute quick, full;
+        if (!detail::readWrittenSubstituteLine(line, quick)) return;
+        ++taken;
+        ASSERT_TRUE(detail::readAnySubstituteLine(line, full)) << toUtf8(line);
+        ASSERT_EQ(quick, full) << toUtf8(line);
+    };
+    for (const std::string& line : lines) {
+        sameOrRefused(line);
+        for (size_t i = 0; i < line.size(); ++i) {
+            for (const char b : bytes) {
+                std::string changed = line;
+                changed[i] = b;
+                sameOrRefused(changed);
+            }
+            sameOrRefused(line.substr(0, i) + line.substr(i + 1));
+            sameOrRefused(line.substr(0, i + 1) + line.substr(i));
+        }
+    }
+    EXPECT_GT(taken, lines.size());  // changed lines that still read were taken, not all refused
+}
+
 TEST(SubstituteFile, AFolderWithoutTheFileHasNone) {
     TempDir dir;
     auto s = newStore();
