@@ -289,6 +289,42 @@ TEST(Substitutes, EveryOutputAgreesWithThePlainRule) {
     }
 }
 
+// The tally finds the teams of the members away from the lists it reads for its own counts,
+// unless a team holds no duty in the range (its list is not read then) and the teams come from
+// the lists again. Short ranges on a group with an unnamed row meet both ways.
+TEST(Substitutes, TallyAgreesWithThePlainRuleOverShortRanges) {
+    std::mt19937 rng(2026);
+    for (int k = 0; k < 40; ++k) {
+        auto s = subStore();
+        addGroup(*s, "U", ymd(2005, 4, 4), 1, kUnitDays, 0,
+                 {{"D0", "H0", "1,2"}, {"", "H1", "3"}, {"D2", "H2", "4,1"}, {"", "H3", "5,2"}});
+        const int n = 1 + static_cast<int>(rng() % 12);
+        for (int i = 0; i < n; ++i) {
+            const Date from = ymd(2005, 4, 3).addDays(static_cast<int32_t>(rng() % 12));
+            const int32_t a = static_cast<int32_t>(1 + rng() % 5);
+            int32_t b = static_cast<int32_t>(1 + rng() % 5);
+            if (b == a) b = b % 5 + 1;
+            const char* groups[] = {"U", "U", "G", "T"};
+            s->Subs.entries.push_back(sub(groups[rng() % 4], from, from.addDays(static_cast<int32_t>(rng() % 3)), a, b));
+        }
+        const Date from = ymd(2005, 4, 4).addDays(static_cast<int32_t>(rng() % 10)),
+                   to = from.addDays(static_cast<int32_t>(rng() % 4));
+        SCOPED_TRACE(from.text() + " " + to.text());
+        const RotationIndex cal(*s);
+        const DutyTally tally = tallyDuties(*s, from, to);
+        const std::vector<ModelDuty> model = modelDuties(*s, from, to);
+        for (int m = 1; m <= 5; ++m) {
+            std::vector<DutyCount> counts(4);
+            for (const ModelDuty& d : model) {
+                if (std::find(d.serving.begin(), d.serving.end(), m) == d.serving.end()) continue;
+                const bool holiday = s->CalTable[static_cast<size_t>(cal.position(d.day))].Holiday == 1;
+                (holiday ? counts[static_cast<size_t>(d.group)].holiday : counts[static_cast<size_t>(d.group)].working)++;
+            }
+            EXPECT_EQ(tally.counts[static_cast<size_t>(m - 1)], counts) << m;
+        }
+    }
+}
+
 TEST(Substitutes, TheLookupAgreesWithTheLinearRule) {
     // The index answers by group, day and member from sorted spans; the rule is "the latest entry
     // in table order that names the group, the member and a range holding the day".
