@@ -598,6 +598,15 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
         };
         // Every team here lists someone away: the places are looked up without asking first.
         forEachServedPlace(s, subs, gi, t, d, PlaceLookup::Always, [&](int, const ServedPlace& p) {
+            if (p.entry < 0) {
+                // A place served as listed (most of them): its -1 and +1 cancel unless one of the
+                // two was counted already in another place of this team-day.
+                if (!known(p.listed)) return;
+                Seen& m = seen[at(static_cast<int>(p.listed - 1))];
+                const bool listed = first(m.listed, teamDay), serving = first(m.serving, teamDay);
+                if (listed != serving) add(p.listed, listed ? -1 : +1);
+                return;
+            }
             if (known(p.listed) && first(seen[at(static_cast<int>(p.listed - 1))].listed, teamDay)) add(p.listed, -1);
             if (known(p.serving) && first(seen[at(static_cast<int>(p.serving - 1))].serving, teamDay)) add(p.serving, +1);
             if (p.serving == p.listed) return;
@@ -642,22 +651,30 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         std::fill(column.begin(), column.end(), DutyCount{});
         const bool noteTeams = absentTeams.wantsAny(gi);
         bool everyList = true;
-        for (int t = 0; t < n; ++t) {
-            const DutyCount days = byTeam[at(t)];
-            if (days.total() == 0) {
-                everyList = false;
-                continue;
+        // Two copies of the walk, so that a group with nothing to note pays nothing for it.
+        auto walk = [&]<bool kNote>() {
+            for (int t = 0; t < n; ++t) {
+                const DutyCount days = byTeam[at(t)];
+                if (days.total() == 0) {
+                    everyList = false;
+                    continue;
+                }
+                ++teamSerial;
+                forEachMemberNumber(g, t, [&](int64_t m) {
+                    if (m < 1 || m > s.MemCount || lastTeam[at(static_cast<int>(m - 1))] == teamSerial) return;
+                    lastTeam[at(static_cast<int>(m - 1))] = teamSerial;
+                    if constexpr (kNote)
+                        if (absentTeams.wanted(gi, m)) absentTeams.note(gi, m, t);
+                    DutyCount& c = column[at(static_cast<int>(m - 1))];
+                    c.working += days.working;
+                    c.holiday += days.holiday;
+                });
             }
-            ++teamSerial;
-            forEachMemberNumber(g, t, [&](int64_t m) {
-                if (m < 1 || m > s.MemCount || lastTeam[at(static_cast<int>(m - 1))] == teamSerial) return;
-                lastTeam[at(static_cast<int>(m - 1))] = teamSerial;
-                if (noteTeams && absentTeams.wanted(gi, m)) absentTeams.note(gi, m, t);
-                DutyCount& c = column[at(static_cast<int>(m - 1))];
-                c.working += days.working;
-                c.holiday += days.holiday;
-            });
-        }
+        };
+        if (noteTeams)
+            walk.template operator()<true>();
+        else
+            walk.template operator()<false>();
         for (size_t m = 0; m < column.size(); ++m)
             if (column[m].total() != 0) tally.counts[m][k] = column[m];
         if (noteTeams && everyList) absentTeams.complete(gi);
