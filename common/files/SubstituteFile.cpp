@@ -156,26 +156,46 @@ constexpr char kCoverBytes[] = {'[', '\x91', '\xe3', '\x97', '\x9d', ']', ':'};
 constexpr char kSwapBytes[] = {'[', '\x8c', '\xf0', '\x91', '\xe3', ']', ':'};
 constexpr char kGroupBytes[] = {'[', '\x83', '\x4f', '\x83', '\x8b', '\x81', '\x5b', '\x83', '\x76', ']', ':'};
 
+// The month of the date read last ("YYYY/MM/" as bytes): the other date of a line, and many of
+// the next lines, fall in it, and then only the day's digits are read.
+struct MonthMemo {
+    uint64_t prefix = 0;  // none yet: 0 days refuse every day, so eight zero bytes go to readLine
+    int32_t dayZero = 0;  // the serial of the month's day 0
+    unsigned days = 0;
+};
+
 // readDate without the calendar library's checks and conversions (a fifth of a line's reading):
-// the same digits, the same days, the same serial (pinned with readDate's through writtenLine).
-bool writtenDate(std::string_view line, size_t p, Date& out) {
+// the same digits, the same days, the same serial (pinned with readDate's through writtenLine,
+// and across lines through readSubstituteBytes).
+bool writtenDate(std::string_view line, size_t p, Date& out, MonthMemo& memo) {
     const char* t = line.data() + p;
     auto digit = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - unsigned{'0'}; };
-    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6), d0 = digit(8),
-                   d1 = digit(9);
+    uint64_t prefix;
+    std::memcpy(&prefix, t, sizeof prefix);
+    const unsigned d0 = digit(8), d1 = digit(9);
+    if (prefix == memo.prefix) {
+        if ((d0 > 9) | (d1 > 9)) return false;
+        const unsigned d = d0 * 10 + d1;
+        if (d < 1 || d > memo.days) return false;
+        out = Date(memo.dayZero + static_cast<int32_t>(d));
+        return true;
+    }
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6);
     // A byte below '0' wraps to a large value, as in readDate.
     if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return false;
     const unsigned y = ((y0 * 10 + y1) * 10 + y2) * 10 + y3, m = m0 * 10 + m1, d = d0 * 10 + d1;
-    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    if (y < 1 || m < 1 || m > 12) return false;
     const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
     static constexpr unsigned kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (d > kMonthDays[m - 1] + (m == 2 && leap ? 1u : 0u)) return false;
-    // Days from 1970-01-01 by eras of 400 years (y >= 1, so no negative division), then from the
-    // serial's epoch 1899-12-30, 25 569 days before.
+    const unsigned days = kMonthDays[m - 1] + (m == 2 && leap ? 1u : 0u);
+    // Days from 1970-01-01 to the month's first by eras of 400 years (y >= 1, so no negative
+    // division), then from the serial's epoch 1899-12-30, 25 569 days before.
     const unsigned ys = y - (m <= 2 ? 1u : 0u), era = ys / 400, yoe = ys - era * 400;
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    out = Date(static_cast<int32_t>(era * 146097 + doe) - 719468 + 25569);
+    memo = {prefix, static_cast<int32_t>(era * 146097 + doe) - 719468 + 25569 - 1, days};
+    if (d < 1 || d > days) return false;
+    out = Date(memo.dayZero + static_cast<int32_t>(d));
     return true;
 }
 
@@ -197,13 +217,13 @@ bool memberAt(std::string_view line, size_t p, size_t& q, int32_t& v) {
 // A line exactly as substituteBytes writes it without a note (nearly every line of a file) into
 // s: every key where the writer puts it, so no search. False for anything else, which readLine
 // then reads (or refuses with the reason); where this accepts, readLine reads the same entry.
-bool writtenLine(std::string_view line, Substitute& s) {
+bool writtenLine(std::string_view line, Substitute& s, MonthMemo& memo) {
     constexpr size_t kFromAt = sizeof kFromBytes, kToAt = kFromAt + kDateBytes + sizeof kToBytes,
                      kAbsentAt = kToAt + kDateBytes + sizeof kAbsentBytes;
     if (line.size() < kAbsentAt || !keyAt(line, 0, kFromBytes) || !keyAt(line, kFromAt + kDateBytes, kToBytes) ||
         !keyAt(line, kToAt + kDateBytes, kAbsentBytes))
         return false;
-    if (!writtenDate(line, kFromAt, s.from) || !writtenDate(line, kToAt, s.to) || s.to < s.from) return false;
+    if (!writtenDate(line, kFromAt, s.from, memo) || !writtenDate(line, kToAt, s.to, memo) || s.to < s.from) return false;
     size_t q = 0;
     if (!memberAt(line, kAbsentAt, q, s.absent) || !keyAt(line, q, kCoverBytes)) return false;
     if (!memberAt(line, q + sizeof kCoverBytes, q, s.cover) || s.cover == s.absent) return false;
@@ -216,7 +236,10 @@ bool writtenLine(std::string_view line, Substitute& s) {
 }  // namespace
 
 namespace detail {
-bool readWrittenSubstituteLine(std::string_view line, Substitute& s) { return writtenLine(line, s); }
+bool readWrittenSubstituteLine(std::string_view line, Substitute& s) {
+    MonthMemo memo;
+    return writtenLine(line, s, memo);
+}
 bool readAnySubstituteLine(std::string_view line, Substitute& s) {
     std::string why;
     return readLine(line, why, Keys{}, s);
@@ -239,11 +262,12 @@ void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& sta
     bool full = false;
     table.entries.reserve(std::min(bytes.size() / 64, kMaxSubstitutes));  // a line as written is 60 bytes and more
     const Keys keys;
+    MonthMemo memo;
     forEachLine(bytes, [&](std::string_view line) {
         ++l;
         if (full) return;
         if (table.entries.size() < kMaxSubstitutes) {
-            if (writtenLine(line, table.entries.emplace_back())) return;
+            if (writtenLine(line, table.entries.emplace_back(), memo)) return;
             table.entries.pop_back();
         }
         if (isBlank(line)) return;

@@ -468,7 +468,7 @@ TEST(SubstituteFile, AWrittenLineReadsAsTheFullReaderReadsIt) {
         ASSERT_TRUE(detail::readAnySubstituteLine(line, full)) << toUtf8(line);
         ASSERT_EQ(quick, e) << toUtf8(line);
         ASSERT_EQ(full, e) << toUtf8(line);
-        if (i < 60) lines.push_back(line);
+        lines.push_back(line);
     }
     // Dates that do not exist or are written otherwise, numbers out of their range, keys moved or
     // broken, a note: then each byte of some written lines changed, dropped or doubled.
@@ -496,15 +496,23 @@ TEST(SubstituteFile, AWrittenLineReadsAsTheFullReaderReadsIt) {
         lines.push_back(S(odd));
     const char bytes[] = {'0', '9', '/', 'a', '\0', '\x81', '[', ']', ':', ' '};
     size_t taken = 0;
+    // Every line also goes into one file, read as a whole (the date reader remembers the last
+    // month from line to line), which must keep what the full reader keeps of each line.
+    std::string file;
+    std::vector<Substitute> kept;
     auto sameOrRefused = [&](const std::string& line) {
         Substitute quick, full;
+        file += line + "\r\n";
+        if (detail::readAnySubstituteLine(line, full)) kept.push_back(full);
         if (!detail::readWrittenSubstituteLine(line, quick)) return;
         ++taken;
         ASSERT_TRUE(detail::readAnySubstituteLine(line, full)) << toUtf8(line);
         ASSERT_EQ(quick, full) << toUtf8(line);
     };
-    for (const std::string& line : lines) {
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
         sameOrRefused(line);
+        if (k >= 60 && k < 3000) continue;  // the changes of the first written lines and the odd ones
         for (size_t i = 0; i < line.size(); ++i) {
             for (const char b : bytes) {
                 std::string changed = line;
@@ -516,6 +524,11 @@ TEST(SubstituteFile, AWrittenLineReadsAsTheFullReaderReadsIt) {
         }
     }
     EXPECT_GT(taken, lines.size());  // changed lines that still read were taken, not all refused
+    SubTable table;
+    StoreFile state;
+    readSubstituteBytes(file, table, state);
+    ASSERT_LT(kept.size(), kMaxSubstitutes);
+    EXPECT_EQ(table.entries, kept);
 }
 
 TEST(SubstituteFile, AFolderWithoutTheFileHasNone) {
