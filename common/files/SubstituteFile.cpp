@@ -6,6 +6,8 @@
 #include "text/SjisText.h"
 #include "text/TextFile.h"
 
+#include <charconv>
+#include <chrono>
 #include <cstring>
 
 namespace rotamint {
@@ -299,24 +301,85 @@ StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     return loadResult(store.SubFile, file);
 }
 
+namespace {
+
+// The "YYYY/MM/" of the month a date written last fell in: the other date of an entry and many
+// of the next entries fall in it, and then only the day is written. The bytes are Date::text's
+// (pinned by SubstituteFile.TheWriterWritesWhatTheTextsOfItsFieldsSay).
+struct MonthText {
+    int32_t dayZero = 0;  // the serial of the month's day 0
+    int32_t days = 0;     // none yet
+    char prefix[8] = {};
+};
+
+// Date::text('/') at p (10 bytes), or false for a year it writes otherwise (outside 0..9999).
+bool putDate(char*& p, Date d, MonthText& memo) {
+    int32_t day = d.serial() - memo.dayZero;
+    if (day < 1 || day > memo.days) {
+        const auto c = d.civil();
+        const int y = static_cast<int>(c.year());
+        if (y < 0 || y > 9999) return false;
+        const auto yy = static_cast<unsigned>(y), m = static_cast<unsigned>(c.month());
+        day = static_cast<int32_t>(static_cast<unsigned>(c.day()));
+        const auto last = std::chrono::year_month_day_last(c.year(), std::chrono::month_day_last(c.month())).day();
+        memo.dayZero = d.serial() - day;
+        memo.days = static_cast<int32_t>(static_cast<unsigned>(last));
+        const char prefix[8] = {static_cast<char>('0' + yy / 1000), static_cast<char>('0' + yy / 100 % 10),
+                                static_cast<char>('0' + yy / 10 % 10), static_cast<char>('0' + yy % 10), '/',
+                                static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), '/'};
+        std::memcpy(memo.prefix, prefix, sizeof prefix);
+    }
+    std::memcpy(p, memo.prefix, sizeof memo.prefix);
+    p[8] = static_cast<char>('0' + day / 10);
+    p[9] = static_cast<char>('0' + day % 10);
+    p += 10;
+    return true;
+}
+
+template <size_t N>
+void putBytes(char*& p, const char (&bytes)[N]) {
+    std::memcpy(p, bytes, N);
+    p += N;
+}
+
+// std::to_string's digits.
+void putNumber(char*& p, int32_t v) { p = std::to_chars(p, p + 11, v).ptr; }  // 11 bytes hold any int32_t
+
+}  // namespace
+
 std::string substituteBytes(const SubTable& table) {
     std::string out;
     out.reserve(table.entries.size() * 96);
     const Keys k;
-    // Appended piece by piece: no text of its own per field.
+    MonthText month;
+    // The fixed part of a line is written into a buffer and appended at once (a piece at a time,
+    // with a text of its own per date and number, it cost three times as much).
+    constexpr size_t kNumberMax = 11;  // "-2147483648"
+    char line[sizeof kFromBytes + sizeof kToBytes + sizeof kAbsentBytes + sizeof kCoverBytes + sizeof kSwapBytes +
+              2 * kDateBytes + 3 * kNumberMax];
     for (const Substitute& s : table.entries) {
-        out += k.from;
-        out += s.from.text('/');
-        out += k.to;
-        out += s.to.text('/');
-        out += k.absent;
-        out += std::to_string(s.absent);
-        out += k.cover;
-        out += std::to_string(s.cover);
-        if (s.swap > 0) {
-            out += k.swap;
-            out += std::to_string(s.swap);
+        char* p = line;
+        putBytes(p, kFromBytes);
+        if (!putDate(p, s.from, month)) {
+            out.append(line, static_cast<size_t>(p - line));
+            out += s.from.text('/');
+            p = line;
         }
+        putBytes(p, kToBytes);
+        if (!putDate(p, s.to, month)) {
+            out.append(line, static_cast<size_t>(p - line));
+            out += s.to.text('/');
+            p = line;
+        }
+        putBytes(p, kAbsentBytes);
+        putNumber(p, s.absent);
+        putBytes(p, kCoverBytes);
+        putNumber(p, s.cover);
+        if (s.swap > 0) {
+            putBytes(p, kSwapBytes);
+            putNumber(p, s.swap);
+        }
+        out.append(line, static_cast<size_t>(p - line));
         if (!s.note.empty()) {
             out += k.note;
             out += s.note;

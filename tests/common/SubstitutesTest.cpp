@@ -531,6 +531,38 @@ TEST(SubstituteFile, AWrittenLineReadsAsTheFullReaderReadsIt) {
     EXPECT_EQ(table.entries, kept);
 }
 
+// The writer remembers the month of the last date it wrote and writes numbers in place; its
+// bytes must stay those of the fields' own texts, also for years Date::text writes otherwise.
+TEST(SubstituteFile, TheWriterWritesWhatTheTextsOfItsFieldsSay) {
+    std::mt19937 rng(7);
+    auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+    SubTable table;
+    Date d = Date::fromCivil(1999, 12, 20);
+    for (int i = 0; i < 4000; ++i) {
+        Substitute e;
+        // Runs of days over month and year ends (Februaries of leap and other years), then jumps
+        // anywhere, years below 0 and above 9999 among them.
+        d = i % 50 == 0 ? Date(static_cast<int32_t>(pick(-800000, 3200000))) : d.addDays(static_cast<int32_t>(pick(0, 9)));
+        e.from = d;
+        e.to = d.addDays(static_cast<int32_t>(pick(0, 40)));
+        e.absent = static_cast<int32_t>(i % 97 == 0 ? pick(INT32_MIN, INT32_MAX) : pick(1, 1000));
+        e.cover = static_cast<int32_t>(i % 89 == 0 ? pick(INT32_MIN, 0) : pick(1, 999999));
+        e.swap = i % 3 == 0 ? static_cast<int32_t>(pick(1, INT32_MAX)) : 0;
+        if (i % 5 == 0) e.note = S("出張");
+        e.group = i % 2 ? S("掃除当番") : "";
+        table.entries.push_back(e);
+    }
+    std::string expected;
+    for (const Substitute& e : table.entries) {
+        expected += S("[日付]:") + e.from.text('/') + S("[まで]:") + e.to.text('/') + S("[本人]:") + std::to_string(e.absent) +
+                    S("[代理]:") + std::to_string(e.cover);
+        if (e.swap > 0) expected += S("[交代]:") + std::to_string(e.swap);
+        if (!e.note.empty()) expected += S("[メモ]:") + e.note;
+        expected += S("[グループ]:") + e.group + "\r\n";
+    }
+    EXPECT_EQ(substituteBytes(table), expected);
+}
+
 TEST(SubstituteFile, AFolderWithoutTheFileHasNone) {
     TempDir dir;
     auto s = newStore();
