@@ -170,31 +170,80 @@ bool StoreChange::absorb(const StoreChange& later) {
     return true;
 }
 
-std::set<std::string> unknownMembers(const Store& store) {
-    std::unordered_set<std::string_view> known;
-    for (int i = 0; i < store.MemCount && i < kMaxMembers; ++i) {
-        const std::string& key = store.MemKeys[static_cast<size_t>(i)];
-        known.insert(key);
+namespace {
+
+// Which member numbers name a member: a member's key, or the place of a member added since the
+// load (it has no key yet; the teams name it by its place). One rule for the plain set and for
+// the step's check, so the two cannot drift apart.
+class MemberNumbers {
+public:
+    explicit MemberNumbers(const Store& store) : store_(store) {
+        known_.reserve(static_cast<size_t>(std::clamp(store.MemCount, 0, kMaxMembers)));
+        for (int i = 0; i < store.MemCount && i < kMaxMembers; ++i) known_.insert(store.MemKeys[static_cast<size_t>(i)]);
     }
-    auto names = [&](std::string_view item) {
-        if (known.contains(item)) return true;
-        // A member added since the load has no key; the teams name it by its place.
+    bool names(std::string_view item) const {
+        if (known_.contains(item)) return true;
         const auto n = wholeNumber(item);
-        return n && *n >= 1 && *n <= store.MemCount && store.MemKeys[static_cast<size_t>(*n - 1)].empty();
-    };
-    std::set<std::string> unknown;
-    for (int g = 0; g < store.TobCount && g < kMaxGroups; ++g) {
-        const TobData& group = store.TobTable[static_cast<size_t>(g)];
+        return n && *n >= 1 && *n <= store_.MemCount && store_.MemKeys[static_cast<size_t>(*n - 1)].empty();
+    }
+    // The numbers of a group's teams that name no one. Text that is no number names no one by
+    // number either way.
+    void addUnknown(const TobData& group, std::set<std::string>& unknown) const {
         for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
             forEachCommaItem(group.HanMembers[static_cast<size_t>(r)], [&](std::string_view item) {
-                // Text that is no number names no one by number either way.
                 if (wholeNumber(item) && !names(item)) unknown.emplace(item);
             });
     }
-    for (const Substitute& e : store.Subs.entries)
-        for (const int32_t m : {e.absent, e.cover})
-            if (const std::string n = std::to_string(m); !names(n)) unknown.insert(n);
+    void addUnknown(const std::vector<Substitute>& entries, std::set<std::string>& unknown) const {
+        for (const Substitute& e : entries)
+            for (const int32_t m : {e.absent, e.cover})
+                if (std::string n = std::to_string(m); !names(n)) unknown.insert(std::move(n));
+    }
+
+private:
+    const Store& store_;
+    std::unordered_set<std::string_view> known_;
+};
+
+}  // namespace
+
+std::set<std::string> unknownMembers(const Store& store) {
+    const MemberNumbers numbers(store);
+    std::set<std::string> unknown;
+    for (int g = 0; g < store.TobCount && g < kMaxGroups; ++g) numbers.addUnknown(store.TobTable[static_cast<size_t>(g)], unknown);
+    numbers.addUnknown(store.Subs.entries, unknown);
     return unknown;
+}
+
+bool StoreChange::bringsInMissingMembers(Store& store, bool redo) const {
+    switch (part_) {
+        case StorePart::Calendar: return false;
+        case StorePart::Members: {
+            const auto before = unknownMembers(store);
+            put(store, redo);
+            const auto after = unknownMembers(store);
+            put(store, !redo);
+            return !std::ranges::includes(before, after);
+        }
+        case StorePart::Groups: break;
+    }
+    // After the step the unknown numbers are those of the records it leaves alone, which were
+    // unknown before as well, and those of what it writes: only these can be new.
+    const MemberNumbers numbers(store);
+    std::set<std::string> written;
+    const std::vector<TobData>& records = redo ? groups_.after : groups_.before;
+    const int countAfter = redo ? tobCount_.second : tobCount_.first;
+    const int visible = std::min(countAfter, kMaxGroups);
+    for (size_t i = 0; i < records.size(); ++i)
+        if (groups_.first + i < static_cast<size_t>(std::max(visible, 0))) numbers.addUnknown(records[i], written);
+    // A count that grows shows records the run may not hold (left as they were in the table).
+    for (int g = std::max(store.TobCount, 0); g < visible; ++g) {
+        const auto at = static_cast<size_t>(g);
+        if (at < groups_.first || at >= groups_.first + records.size()) numbers.addUnknown(store.TobTable[at], written);
+    }
+    if (subs_) numbers.addUnknown(redo ? subs_->second : subs_->first, written);
+    if (written.empty()) return false;
+    return !std::ranges::includes(unknownMembers(store), written);
 }
 
 }  // namespace rotamint
