@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint::bench {
 

@@ -6,7 +6,7 @@
 
 #include "CliContext.h"
 #include "calendar/Clock.h"
-#include "calendar/Date.h"
+#include "store/Date.h"
 
 namespace rotamint::cli {
 

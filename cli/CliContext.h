@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/Store.h"
-#include "files/StoreResult.h"
+#include "store/Store.h"
+#include "store/StoreResult.h"
 
 namespace rotamint::cli {
 

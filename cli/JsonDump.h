@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint::cli {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MessageBoxes.h"
-#include "files/Store.h"
+#include "store/Store.h"
 #include "views/MonthTable.h"
 
 class QCheckBox;

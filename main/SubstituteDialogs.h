@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SubstituteTableModel.h"
-#include "calendar/Date.h"
+#include "store/Date.h"
 
 class QAbstractItemModel;
 class QAbstractProxyModel;

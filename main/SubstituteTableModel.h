@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

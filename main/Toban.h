@@ -28,12 +28,12 @@
 #include <memory>
 #include <optional>
 
-#include "calendar/Date.h"
+#include "store/Date.h"
 #include "EditHistory.h"
 #include "StoreListModels.h"
 #include "MessageBoxes.h"
-#include "files/Store.h"
-#include "files/StoreResult.h"
+#include "store/Store.h"
+#include "store/StoreResult.h"
 
 class QLabel;
 class QPushButton;

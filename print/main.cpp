@@ -10,7 +10,7 @@
 
 #include "AppSetup.h"
 #include "MonthTablePainter.h"
-#include "calendar/Date.h"
+#include "store/Date.h"
 #include "files/CalendarFile.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"

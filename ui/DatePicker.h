@@ -15,7 +15,7 @@
 // up) are reported as well.
 #include <QDateEdit>
 
-#include "calendar/Date.h"
+#include "store/Date.h"
 
 namespace rotamint::ui {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "calendar/Date.h"
+#include "store/Date.h"
 
 class QDate;
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "rotation/Rotation.h"
-#include "files/Store.h"
+#include "store/Store.h"
 #include "views/WheelRows.h"
 
 class QAction;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "calendar/Clock.h"
-#include "files/Store.h"
+#include "store/Store.h"
 #include "views/ViewRows.h"
 
 namespace rotamint::literal {

@@ -4,7 +4,7 @@
 // of the calendar are not duty days, as in a member's feed.
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 #include "ics/IcsWriter.h"
 
 namespace rotamint::board {

@@ -23,7 +23,7 @@
 
 #include "calendar/Clock.h"
 #include "files/FolderLoad.h"
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint::board {
 

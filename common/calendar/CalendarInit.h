@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

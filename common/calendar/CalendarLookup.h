@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "calendar/Date.h"
-#include "files/Store.h"
+#include "store/Date.h"
+#include "store/Store.h"
 #include "rotation/Rotation.h"
 
 namespace rotamint {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "calendar/CalendarLookup.h"
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "calendar/Date.h"
+#include "store/Date.h"
 
 namespace rotamint {
 

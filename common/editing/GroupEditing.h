@@ -37,8 +37,8 @@
 #include "text/TypedText.h"
 #include <vector>
 
-#include "calendar/Date.h"
-#include "files/Store.h"
+#include "store/Date.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 #include "text/TypedText.h"
 
 namespace rotamint {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "files/Store.h"
-#include "files/StoreResult.h"
+#include "store/Store.h"
+#include "store/StoreResult.h"
 
 namespace rotamint {
 

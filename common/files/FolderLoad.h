@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "files/Store.h"
-#include "files/StoreResult.h"
+#include "store/Store.h"
+#include "store/StoreResult.h"
 
 namespace rotamint {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "files/Store.h"
-#include "files/StoreResult.h"
+#include "store/Store.h"
+#include "store/StoreResult.h"
 
 namespace rotamint {
 

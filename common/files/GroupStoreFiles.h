@@ -10,8 +10,8 @@
 // "toban.txt" alone, exactly as before.
 #include <filesystem>
 
-#include "files/Store.h"
-#include "files/StoreResult.h"
+#include "store/Store.h"
+#include "store/StoreResult.h"
 
 namespace rotamint {
 

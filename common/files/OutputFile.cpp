@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/Store.h"
+#include "store/Store.h"
 #include "text/TextFile.h"
 
 namespace rotamint {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-#include "files/Store.h"
+#include "store/Store.h"
 #include "text/Codec.h"
 
 namespace rotamint {

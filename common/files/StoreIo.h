@@ -9,8 +9,8 @@
 #include <span>
 
 #include "files/SaveCommit.h"
-#include "files/Store.h"
-#include "files/StoreResult.h"
+#include "store/Store.h"
+#include "store/StoreResult.h"
 
 namespace rotamint {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/Store.h"
-#include "files/StoreResult.h"
+#include "store/Store.h"
+#include "store/StoreResult.h"
 
 namespace rotamint {
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "calendar/Clock.h"
-#include "calendar/Date.h"
-#include "files/Store.h"
+#include "store/Date.h"
+#include "store/Store.h"
 #include "rotation/DutyRange.h"
 
 namespace rotamint {

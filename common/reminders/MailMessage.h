@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
+#include "store/Date.h"
 
 namespace rotamint {
 

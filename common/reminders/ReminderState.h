@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "calendar/Clock.h"
-#include "calendar/Date.h"
+#include "store/Date.h"
 
 namespace rotamint {
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

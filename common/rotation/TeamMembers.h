@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "text/SjisText.h"
-#include "files/Store.h"
+#include "store/Store.h"
 #include "text/UserError.h"
 
 namespace rotamint {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 #include "substitutes/SubstituteEditing.h"
 
 namespace rotamint {

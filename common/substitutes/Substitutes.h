@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 

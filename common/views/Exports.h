@@ -19,7 +19,7 @@
 #include <string>
 
 #include "calendar/Clock.h"
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

@@ -7,7 +7,7 @@
 //   findGroup(store, "0")             // the first group (0-based)
 #include <string_view>
 
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar/Date.h"
-#include "files/Store.h"
+#include "store/Date.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

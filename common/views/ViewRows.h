@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
-#include "files/Store.h"
+#include "store/Date.h"
+#include "store/Store.h"
 #include "substitutes/Substitutes.h"
 
 namespace rotamint {

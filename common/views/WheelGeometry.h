@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "files/Store.h"
+#include "store/Store.h"
 #include "views/WheelRows.h"
 
 namespace rotamint {

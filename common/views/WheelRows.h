@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
+#include "store/Date.h"
 #include "rotation/Rotation.h"
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "calendar/Date.h"
+#include "store/Date.h"
 
 using namespace rotamint;
 

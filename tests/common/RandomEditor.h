@@ -13,7 +13,7 @@
 #include "editing/GroupEditing.h"
 #include "editing/MemberEditing.h"
 #include "editing/StoreHistory.h"
-#include "files/Store.h"
+#include "store/Store.h"
 #include "substitutes/SubstituteEditing.h"
 #include "text/Codec.h"
 

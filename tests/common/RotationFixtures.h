@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "files/Store.h"
+#include "store/Store.h"
 #include "TestSupport.h"
 
 namespace rotamint::test {

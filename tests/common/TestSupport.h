@@ -6,7 +6,7 @@
 #include <string>
 
 #include "text/Codec.h"
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint::test {
 

@@ -9,7 +9,7 @@
 
 #include "calendar/Clock.h"
 #include "MessageBoxes.h"
-#include "files/Store.h"
+#include "store/Store.h"
 
 class QAbstractItemView;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "calendar/Date.h"
+#include "store/Date.h"
 
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calendar/Date.h"
+#include "store/Date.h"
 #include "text/TextFile.h"
 
 namespace rotamint {

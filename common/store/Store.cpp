@@ -1,4 +1,4 @@
-#include "files/Store.h"
+#include "store/Store.h"
 
 namespace rotamint {
 
