@@ -215,10 +215,40 @@ std::set<std::string> unknownMembers(const Store& store) {
     return unknown;
 }
 
+// A number names a member by a key or by the place of a member without one, so a member step can
+// leave a number naming no one only when a key goes or such a place stops being one: whether
+// either happens is read from the member table alone, without the teams.
+bool StoreChange::losesMemberNumbers(const Store& store, bool redo) const {
+    const auto count = [](int n) { return static_cast<size_t>(std::clamp(n, 0, kMaxMembers)); };
+    const size_t nowCount = count(store.MemCount);
+    const size_t afterCount = count(redo ? memCount_.second : memCount_.first);
+    const std::vector<std::string>& run = redo ? keys_.after : keys_.before;
+    auto keyAfter = [&](size_t i) -> std::string_view {
+        if (i >= keys_.first && i < keys_.first + run.size()) return run[i - keys_.first];
+        return store.MemKeys[i];
+    };
+    std::unordered_set<std::string_view> keysAfter;
+    keysAfter.reserve(afterCount);
+    for (size_t i = 0; i < afterCount; ++i)
+        if (const std::string_view k = keyAfter(i); !k.empty()) keysAfter.insert(k);
+    for (size_t i = 0; i < nowCount; ++i) {
+        const std::string& key = store.MemKeys[i];
+        if (key.empty()) {
+            // Place i + 1 names this member now; after the step only if a member without a key
+            // stands there.
+            if (i >= afterCount || !keyAfter(i).empty()) return true;
+        } else if (!keysAfter.contains(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool StoreChange::bringsInMissingMembers(Store& store, bool redo) const {
     switch (part_) {
         case StorePart::Calendar: return false;
         case StorePart::Members: {
+            if (!losesMemberNumbers(store, redo)) return false;
             const auto before = unknownMembers(store);
             put(store, redo);
             const auto after = unknownMembers(store);

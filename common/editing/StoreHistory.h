@@ -82,11 +82,13 @@ public:
     // verdict of comparing that set before and after the step, without taking the step. A group
     // step leaves the members as they are, so only the records it writes can bring in a missing
     // member; those are read first, and the whole store only when one of them names no one.
-    // A member step is put in, checked the plain way and taken out again (the store is as it
-    // was on return).
+    // A member step that keeps every key and every place of a member without a key names no one
+    // new; one that does not is put in, checked the plain way and taken out again (the store is
+    // as it was on return).
     bool bringsInMissingMembers(Store& store, bool redo) const;
 
 private:
+    bool losesMemberNumbers(const Store& store, bool redo) const;
     void put(Store& store, bool after) const;  // the state after the edit, or before it
     StorePart part_;
     ChangedRun<CalDay> days_;

@@ -246,6 +246,31 @@ TEST_F(StoreHistoryTest, TheCheckBeforeAStepAgreesWithComparingTheSetsAroundIt) 
     EXPECT_TRUE(hide.bringsInMissingMembers(*store, false));
     hide.revert(*store);
     EXPECT_FALSE(hide.bringsInMissingMembers(*store, true));
+
+    // A member added since the load is named by its place: a move that takes it elsewhere
+    // leaves that number naming no one, though every key stays.
+    *store = *loaded;
+    appendMember(*store, "新人");
+    const std::string place = std::to_string(store->MemCount);
+    store->TobTable[0].HanMembers[0] += "," + place;
+    const StoreChange move = recordChange(*store, StorePart::Members, [&] { moveMember(*store, store->MemCount - 1, MemberMove::Top); });
+    ASSERT_FALSE(move.empty());
+    move.revert(*store);
+    EXPECT_TRUE(move.bringsInMissingMembers(*store, true));
+    move.apply(*store);
+    EXPECT_FALSE(move.bringsInMissingMembers(*store, false));
+
+    // A removal's redo takes a key away that a team has named since.
+    *store = *loaded;
+    GroupEditor ed(*store);
+    ed.reset();
+    ASSERT_FALSE(recordChange(*store, StorePart::Groups, [&] { ed.removeMember(0, 1); }).empty());
+    const StoreChange removal = recordChange(*store, StorePart::Members, [&] { removeMember(*store, 1); });
+    ASSERT_FALSE(removal.empty());
+    removal.revert(*store);
+    EXPECT_FALSE(removal.bringsInMissingMembers(*store, true));
+    store->TobTable[1].HanMembers[0] += ",2";
+    EXPECT_TRUE(removal.bringsInMissingMembers(*store, true));
 }
 
 }  // namespace
