@@ -1,6 +1,7 @@
 #include "editing/StoreHistory.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "rotation/TeamMembers.h"
@@ -205,6 +206,68 @@ private:
     std::unordered_set<std::string_view> known_;
 };
 
+// The same rule, read for many numbers at once: a key in plain decimal (digits, no leading zero)
+// is found by its value in a table, and so is an item in that form, which can only equal such a
+// key; any other key or item goes through the set of texts. A step reads about ten thousand
+// numbers, and hashing each one's text was most of its check.
+class MemberNumberTable {
+public:
+    explicit MemberNumberTable(const Store& store) : store_(store) {
+        for (int i = 0; i < store.MemCount && i < kMaxMembers; ++i) {
+            const std::string& key = store.MemKeys[static_cast<size_t>(i)];
+            if (const auto v = plainDecimal(key); v && *v < kTableSize) {
+                if (byValue_.size() <= static_cast<size_t>(*v)) byValue_.resize(static_cast<size_t>(*v) + 1);
+                byValue_[static_cast<size_t>(*v)] = true;
+            } else {
+                known_.insert(key);
+            }
+        }
+    }
+    bool names(std::string_view item) const {
+        if (const auto v = plainDecimal(item)) return byKey(*v, item) || byPlace(*v);
+        if (known_.contains(item)) return true;
+        const auto n = wholeNumber(item);
+        return n && byPlace(*n);
+    }
+    void addUnknown(const TobData& group, std::set<std::string>& unknown) const {
+        for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
+            forEachCommaItem(group.HanMembers[static_cast<size_t>(r)], [&](std::string_view item) {
+                if (wholeNumber(item) && !names(item)) unknown.emplace(item);
+            });
+    }
+    void addUnknown(const std::vector<Substitute>& entries, std::set<std::string>& unknown) const {
+        for (const Substitute& e : entries)
+            for (const int32_t m : {e.absent, e.cover}) {
+                const bool named = m >= 0 ? byKey(m, {}) || byPlace(m) : known_.contains(std::to_string(m));
+                if (!named) unknown.insert(std::to_string(m));
+            }
+    }
+
+private:
+    static constexpr int64_t kTableSize = int64_t{1} << 16;
+    // Digits only, no leading zero ("0" itself is plain); at most 18 of them.
+    static std::optional<int64_t> plainDecimal(std::string_view s) {
+        if (s.empty() || s.size() > 18 || (s[0] == '0' && s.size() > 1)) return std::nullopt;
+        int64_t v = 0;
+        for (const char c : s) {
+            if (c < '0' || c > '9') return std::nullopt;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    }
+    // v >= 0 in plain decimal; text is its form when at hand (made only when the table cannot say).
+    bool byKey(int64_t v, std::string_view text) const {
+        if (v < kTableSize) return static_cast<size_t>(v) < byValue_.size() && byValue_[static_cast<size_t>(v)];
+        return text.empty() ? known_.contains(std::to_string(v)) : known_.contains(text);
+    }
+    bool byPlace(int64_t n) const {
+        return n >= 1 && n <= store_.MemCount && store_.MemKeys[static_cast<size_t>(n - 1)].empty();
+    }
+    const Store& store_;
+    std::vector<bool> byValue_;
+    std::unordered_set<std::string_view> known_;  // the keys the table does not hold
+};
+
 }  // namespace
 
 std::set<std::string> unknownMembers(const Store& store) {
@@ -259,7 +322,7 @@ bool StoreChange::bringsInMissingMembers(Store& store, bool redo) const {
     }
     // After the step the unknown numbers are those of the records it leaves alone, which were
     // unknown before as well, and those of what it writes: only these can be new.
-    const MemberNumbers numbers(store);
+    const MemberNumberTable numbers(store);
     std::set<std::string> written;
     const std::vector<TobData>& records = redo ? groups_.after : groups_.before;
     const int countAfter = redo ? tobCount_.second : tobCount_.first;

@@ -271,6 +271,38 @@ TEST_F(StoreHistoryTest, TheCheckBeforeAStepAgreesWithComparingTheSetsAroundIt) 
     EXPECT_FALSE(removal.bringsInMissingMembers(*store, true));
     store->TobTable[1].HanMembers[0] += ",2";
     EXPECT_TRUE(removal.bringsInMissingMembers(*store, true));
+
+    // Keys and items in every written form a file may hold: each team list written by a step
+    // gets the verdict of the plain sets.
+    *store = *loaded;
+    ASSERT_GE(store->MemCount, 5);
+    const char* keys[] = {"007", "+4", "70000", "0"};
+    for (int i = 0; i < 4; ++i) store->MemKeys[static_cast<size_t>(i)] = keys[i];
+    store->MemKeys[4].clear();  // named by its place, 5
+    for (const char* item : {"7", "007", "+4", "4", "70000", "070000", "0", "00", "5", "05", "+5", "-5", "3", " 3",
+                             "6", "99999999999999999999", "65536", "x"}) {
+        SCOPED_TRACE(item);
+        const StoreSnapshot snap(*store, StorePart::Groups);
+        const std::string was = store->TobTable[0].HanMembers[0];
+        const auto before = unknownMembers(*store);
+        store->TobTable[0].HanMembers[0] = item;
+        const bool grows = !std::ranges::includes(before, unknownMembers(*store));
+        const StoreChange write(snap, *store);
+        store->TobTable[0].HanMembers[0] = was;
+        EXPECT_EQ(write.bringsInMissingMembers(*store, true), grows);
+    }
+    // Substitutes by number, as the table reads them.
+    for (const int32_t m : {0, 4, 5, 7, 70000, 65536, -5}) {
+        SCOPED_TRACE(m);
+        const StoreSnapshot snap(*store, StorePart::Groups);
+        const int32_t was = store->Subs.entries[0].cover;
+        const auto before = unknownMembers(*store);
+        store->Subs.entries[0].cover = m;
+        const bool grows = !std::ranges::includes(before, unknownMembers(*store));
+        const StoreChange write(snap, *store);
+        store->Subs.entries[0].cover = was;
+        EXPECT_EQ(write.bringsInMissingMembers(*store, true), grows);
+    }
 }
 
 }  // namespace
