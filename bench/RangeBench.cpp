@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchData.h"
-#include "rotation/DutyRange.h"
+#include "substitutes/DutyRange.h"
 #include "substitutes/Absence.h"
 #include "views/Exports.h"
 

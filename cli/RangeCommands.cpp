@@ -13,7 +13,7 @@
 #include "calendar/CalendarInit.h"
 #include "calendar/CalendarLookup.h"
 #include "text/Codec.h"
-#include "rotation/DutyRange.h"
+#include "substitutes/DutyRange.h"
 #include "calendar/JapaneseHolidays.h"
 #include "text/TextFile.h"
 #include "text/UserError.h"

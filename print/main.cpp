@@ -11,10 +11,7 @@
 #include "AppSetup.h"
 #include "MonthTablePainter.h"
 #include "store/Date.h"
-#include "files/CalendarFile.h"
-#include "files/GroupFile.h"
-#include "files/MemberFile.h"
-#include "files/SubstituteFile.h"
+#include "files/FolderLoad.h"
 #include "text/Codec.h"
 #include "text/UserError.h"
 
@@ -26,6 +23,13 @@ int usage(const std::string& text) {
     std::cerr << "rotamint-print: " << text
               << "\nusage: rotamint-print --data DIR --month YYYY-MM --today YYYY-MM-DD [--all-days] GROUP...\n";
     return 2;
+}
+
+// A Shift_JIS text of CR-joined lines as UTF-8 lines, as the command line prints them.
+void printLines(const std::string& cp932) {
+    toUtf8Stream(cp932, [](std::string_view piece) { std::cerr.write(piece.data(), static_cast<std::streamsize>(piece.size())); },
+                 true);
+    std::cerr << '\n';
 }
 
 }  // namespace
@@ -56,14 +60,13 @@ int main(int argc, char** argv) {
 
     auto store = std::make_unique<Store>();
     store->InitBlank(*made);
-    // The substitutes too: the sheet on the wall names who serves, as the screen does.
-    for (auto load : {&CalLoad, &MemLoad, &TobLoad, &SubLoad}) {
-        const StoreResult r = load(*store, data, LoadMode::Repair);
-        if (!r.ok()) {
-            std::cerr << toUtf8(r.message) << '\n';
-            if (!r.detail.empty()) std::cerr << toUtf8(r.detail) << '\n';
-            return 1;
-        }
+    // The substitutes too: the sheet on the wall names who serves, as the screen does. A PDF
+    // writes nothing into the folder; the command line that runs this has completed any save
+    // a crash interrupted.
+    if (const StoreResult r = loadFolder(*store, data, LoadMode::ReadOnly); !r.ok()) {
+        printLines(loadFailureText(r));
+        if (!r.detail.empty()) printLines(r.detail);
+        return 1;
     }
     for (const int g : groups)
         if (g >= store->TobCount) return usage("no such duty group: " + std::to_string(g));

@@ -19,12 +19,9 @@
 #include <QStandardPaths>
 
 #include "AppSetup.h"
-#include "files/CalendarFile.h"
 #include "calendar/Clock.h"
 #include "DatePicker.h"
-#include "files/GroupFile.h"
-#include "files/MemberFile.h"
-#include "files/SubstituteFile.h"
+#include "files/FolderLoad.h"
 #include "MessageBoxes.h"
 #include "UiText.h"
 #include "text/UserError.h"
@@ -121,12 +118,23 @@ void TLumo_main::FormCreate() {
         DateTimePicker1->setDate(Clock::today());
     }
     store_->InitBlank(Clock::today());
-    CalLoad();
-    if (LoadFailed) return;
-    MemLoad();
-    if (LoadFailed) return;
-    TobLoad();  // a failure here still ends in the warning below when no group was read
-    if (!LoadFailed) SubLoad();  // the same: the wheel shows teams, the substitutes only list
+    // The viewer writes nothing: a save in progress (or one a crash left) is reported, never
+    // completed here.
+    LoadStep reached = LoadStep::Done;
+    StoreResult r;
+    {
+        ui::WaitCursor wait;
+        r = loadFolder(*store_, dataDir_, LoadMode::ReadOnly, &reached);
+    }
+    if (!r.ok()) loadFailed(loadFailureText(r));
+    // Without a calendar or members there is nothing to show, and nothing more to say.
+    if (reached < LoadStep::Groups) return;
+    {
+        // The groups read before a failure stay, and so do their titles in the list.
+        const QSignalBlocker block(TobanList);  // filling the list is no choice of the user's
+        TobanList->clear();
+        for (int g = 0; g < store_->TobCount; ++g) TobanList->addItem(fromSj(store_->TobTable[static_cast<size_t>(g)].Title));
+    }
     calendar_.emplace(*store_);  // the viewer never reloads, so one index serves every redraw
 
     if (TobanList->count() > 0) {
@@ -142,46 +150,6 @@ void TLumo_main::loadFailed(const std::string& message) {
     boxes_.error(fromSj(message));
     LoadFailed = true;
     guardPassed();  // asks the window to close
-}
-
-void TLumo_main::CalLoad() {
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = rotamint::CalLoad(*store_, dataDir_);
-    }
-    if (!r.ok()) loadFailed(r.message);
-}
-
-void TLumo_main::MemLoad() {
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = rotamint::MemLoad(*store_, dataDir_);
-    }
-    if (!r.ok()) loadFailed(r.message);
-}
-
-void TLumo_main::SubLoad() {
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = rotamint::SubLoad(*store_, dataDir_);
-    }
-    if (!r.ok()) loadFailed(r.message);
-}
-
-void TLumo_main::TobLoad() {
-    const QSignalBlocker block(TobanList);  // filling the list is no choice of the user's
-    TobanList->clear();
-    StoreResult r;
-    {
-        ui::WaitCursor wait;
-        r = rotamint::TobLoad(*store_, dataDir_);
-        // The groups read before a failure stay, and so do their titles in the list.
-        for (int g = 0; g < store_->TobCount; ++g) TobanList->addItem(fromSj(store_->TobTable[static_cast<size_t>(g)].Title));
-    }
-    if (!r.ok()) loadFailed(r.message);
 }
 
 bool TLumo_main::guardPassed() {

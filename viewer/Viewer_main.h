@@ -28,7 +28,7 @@ class WheelBoard;
 class TLumo_main : public QWidget {
     Q_OBJECT
 public:
-    // Loads the three files of dataDir at once (FormCreate); then run() it.
+    // Loads the files of dataDir at once, writing nothing (FormCreate); then run() it.
     explicit TLumo_main(ui::MessageBoxes& boxes, std::filesystem::path dataDir = DataFolder(),
                         QWidget* parent = nullptr);
     ~TLumo_main() override;
@@ -74,10 +74,6 @@ protected:
 
 private:
     void FormCreate();
-    void CalLoad();
-    void MemLoad();
-    void TobLoad();
-    void SubLoad();
     void loadFailed(const std::string& message);
     // The guard of every redraw handler: with LoadFailed the window closes instead (also when a
     // close asked for earlier came before the window was shown).

@@ -9,6 +9,7 @@
 #include "rotation/TeamMembers.h"
 #include "text/UserError.h"
 #include "views/ViewTexts.h"
+#include "files/Validation.h"
 
 namespace rotamint::literal {
 namespace {

@@ -9,7 +9,7 @@
 #include "calendar/CalendarLookup.h"
 #include "files/CalendarFile.h"
 #include "ics/IcsWriter.h"
-#include "rotation/DutyRange.h"
+#include "substitutes/DutyRange.h"
 #include "rotation/TeamMembers.h"
 #include "text/Codec.h"
 #include "text/UserError.h"

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "calendar/CalendarPositions.h"
 #include "store/Date.h"
 #include "store/Store.h"
-#include "rotation/Rotation.h"
 
 namespace rotamint {
 

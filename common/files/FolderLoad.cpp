@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "files/CalendarFile.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
@@ -38,17 +40,29 @@ FolderState folderState(const std::filesystem::path& dataDir) {
     return state;
 }
 
-StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
+StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached) {
     const FolderState before = mode == LoadMode::ReadOnly ? folderState(dataDir) : FolderState{};
-    for (auto load : {&CalLoad, &MemLoad, &TobLoad, &SubLoad}) {
+    const std::pair<LoadStep, StoreResult (*)(Store&, const std::filesystem::path&, LoadMode)> steps[] = {
+        {LoadStep::Calendar, &CalLoad}, {LoadStep::Members, &MemLoad}, {LoadStep::Groups, &TobLoad},
+        {LoadStep::Substitutes, &SubLoad}};
+    for (const auto& [step, load] : steps) {
+        if (reached) *reached = step;
         StoreResult r = load(store, dataDir, mode);
         if (!r.ok()) return r;
     }
+    if (reached) *reached = LoadStep::Done;
     // A save that ran while the files were read may have left this store holding old members
     // with new teams: nothing of it is used.
     if (mode == LoadMode::ReadOnly && folderState(dataDir) != before)
         return {StoreResult::Kind::SaveInProgress, sj("読み込みの途中でファイルが変更されました"), {}, {}};
     return StoreResult::success();
+}
+
+std::string loadFailureText(const StoreResult& result) {
+    if (result.kind != StoreResult::Kind::SaveInProgress) return result.message;
+    // A record left by a crash stays until a program that may write completes the save.
+    return result.message + "\r" + sj("保存が終わってから、もう一度お試しください。") + "\r" +
+           sj("（中断された保存は、Rotamint 本体を起動すると完了します）");
 }
 
 }  // namespace rotamint

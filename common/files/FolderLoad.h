@@ -20,15 +20,29 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "store/Store.h"
 #include "store/StoreResult.h"
 
 namespace rotamint {
 
+// The four loads in the order loadFolder runs them; Done: all four succeeded.
+enum class LoadStep { Calendar, Members, Groups, Substitutes, Done };
+
 // CalLoad, MemLoad, TobLoad, SubLoad (every load, the substitutes too: a folder without
 // daiko.txt has none). What the loads did not keep is in the store's StoreFile::notKept.
-StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode);
+// `reached`, when given, is set to the load that failed (the store keeps what that load had
+// read, such as the groups before a broken one), or to Done; a read-only load can still fail
+// at Done, when a file was replaced while the folder was read.
+//
+//   LoadStep reached;
+//   if (!loadFolder(store, dir, LoadMode::ReadOnly, &reached).ok() && reached < LoadStep::Groups) stop();
+StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached = nullptr);
+
+// A failed load's text for a person (Shift_JIS): the store's message, and for a save in progress
+// what to do about it.
+std::string loadFailureText(const StoreResult& result);
 
 // The identity, size and modification time of the four data files and of the commit record, as
 // lstat gives them (a missing file counts too). Equal states: nothing was replaced or written in

@@ -11,11 +11,10 @@
 #include "text/Messages.h"
 #include "text/SjisText.h"
 #include "text/TypedText.h"
-#include "rotation/TeamMembers.h"
+#include "files/TeamLists.h"
 #include "files/StoreIo.h"
 #include "files/GroupStoreFiles.h"
 #include "files/SubstituteFile.h"
-#include "substitutes/Substitutes.h"
 #include "text/TextFile.h"
 #include "files/Validation.h"
 
@@ -251,6 +250,32 @@ bool renumberMemberLists(std::array<TobData, kGroupSlots>& groups, int count, co
     }
     return changed;
 }
+
+namespace {
+
+// The substitutes name members by number like the teams' lists, and are renumbered the same way
+// by a member save; returns whether any entry changed.
+bool renumberSubstitutes(SubTable& table, const Store& members) {
+    // Key -> the first member whose number changed and who carries that key (as the teams' lists
+    // are renumbered: an entry whose number matches no moved key keeps it).
+    std::unordered_map<int64_t, int> moved;
+    for (int k = 0; k < members.MemCount; ++k) {
+        const std::string& key = members.MemKeys[static_cast<size_t>(k)];
+        if (key.empty() || key == std::to_string(k + 1)) continue;
+        if (const auto n = wholeNumber(key)) moved.emplace(*n, k + 1);
+    }
+    if (moved.empty()) return false;
+    bool changed = false;
+    for (Substitute& s : table.entries)
+        for (int32_t* n : {&s.absent, &s.cover})
+            if (const auto it = moved.find(*n); it != moved.end() && it->second != *n) {
+                *n = it->second;
+                changed = true;
+            }
+    return changed;
+}
+
+}  // namespace
 
 namespace {
 

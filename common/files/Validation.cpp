@@ -1,9 +1,8 @@
 #include "files/Validation.h"
 
+#include "files/TeamLists.h"
 #include "text/Codec.h"
-#include "rotation/Rotation.h"
 #include "text/SjisText.h"
-#include "rotation/TeamMembers.h"
 
 namespace rotamint {
 
@@ -58,6 +57,11 @@ std::vector<std::string> TobWarnings(const Store& store) {
         }
     }
     return warnings;
+}
+
+std::string intervalZeroMessage(const TobData& g) {
+    return sj("当番グループ「") + g.Title + sj("」の周期が0のため、当番を計算できません。") + "\r" +
+           sj("当番グループ設定で周期を1以上にしてください。");
 }
 
 }  // namespace rotamint

@@ -20,4 +20,8 @@ inline std::optional<std::string> TobCheck(const Store& store) { return TobCheck
 // (the first line of the message the view would show); empty when every group can be shown.
 std::vector<std::string> TobWarnings(const Store& store);
 
+// The text of the Interval-0 error for a group (Shift_JIS): the rotation throws it, a save warns
+// with its first line.
+std::string intervalZeroMessage(const TobData& group);
+
 }  // namespace rotamint

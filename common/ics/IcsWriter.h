@@ -18,7 +18,7 @@
 #include "calendar/Clock.h"
 #include "store/Date.h"
 #include "store/Store.h"
-#include "rotation/DutyRange.h"
+#include "substitutes/DutyRange.h"
 
 namespace rotamint {
 

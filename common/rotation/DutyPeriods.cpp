@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/Codec.h"
+#include "files/Validation.h"
 #include "text/UserError.h"
 
 namespace rotamint {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "files/SubstituteFile.h"
-#include "rotation/DutyRange.h"
+#include "substitutes/DutyRange.h"
 #include "rotation/Rotation.h"
 #include "substitutes/Substitutes.h"
 #include "text/Codec.h"

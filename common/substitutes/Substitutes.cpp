@@ -4,7 +4,6 @@
 #include <limits>
 #include <unordered_map>
 
-#include "editing/MemberEditing.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 #include "text/Codec.h"
@@ -359,26 +358,6 @@ std::vector<std::pair<int, int>> overlappingSubstitutes(const Store& store) {
     }
     std::sort(out.begin(), out.end());
     return out;
-}
-
-bool renumberSubstitutes(SubTable& table, const Store& members) {
-    // Key -> the first member whose number changed and who carries that key (as the teams' lists
-    // are renumbered: an entry whose number matches no moved key keeps it).
-    std::unordered_map<int64_t, int> moved;
-    for (int k = 0; k < members.MemCount; ++k) {
-        const std::string& key = members.MemKeys[at(k)];
-        if (key.empty() || key == std::to_string(k + 1)) continue;
-        if (const auto n = wholeNumber(key)) moved.emplace(*n, k + 1);
-    }
-    if (moved.empty()) return false;
-    bool changed = false;
-    for (Substitute& s : table.entries)
-        for (int32_t* n : {&s.absent, &s.cover})
-            if (const auto it = moved.find(*n); it != moved.end() && it->second != *n) {
-                *n = it->second;
-                changed = true;
-            }
-    return changed;
 }
 
 int renameSubstituteGroup(SubTable& table, std::string_view oldTitle, const std::string& newTitle) {

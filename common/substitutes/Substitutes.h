@@ -238,10 +238,6 @@ std::optional<Date> proposeReturnDay(const Store& store, int g, int64_t absent, 
 // later one's (which wins).
 std::vector<std::pair<int, int>> overlappingSubstitutes(const Store& store);
 
-// The member save's renumbering of the entries from the store's keys (as the teams' lists are
-// renumbered); returns whether any changed.
-bool renumberSubstitutes(SubTable& table, const Store& members);
-
 // The group editor's helpers: a renamed group carries its entries; a deleted one drops them.
 // Both compare titles with groupTitleKey and return how many entries they touched.
 int renameSubstituteGroup(SubTable& table, std::string_view oldTitle, const std::string& newTitle);

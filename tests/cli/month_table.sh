@@ -77,6 +77,28 @@ done
 ! grep -q '04/04' "$work/april.txt" || fail "weekend listed without --all-days"
 [ "$(code mt 掃除当番 2026-04 --all-days -o "$work/all.pdf")" = 0 ] || fail "all-days pdf"
 pdftotext -layout "$work/all.pdf" - | grep -q '04/29 (水)' || fail "all-days pdf lacks the holiday"
+
+# rotamint-print reads the folder as the other programs do and writes nothing into it: a file
+# that fails is said on standard error in lines, a save in progress with what to do; no PDF.
+print="$(dirname "$cli")/rotamint-print"
+for spoil in substitutes commit; do
+  rm -rf "$work/spoilt"; mkdir "$work/spoilt"; cp "$examples"/*.txt "$work/spoilt/"
+  if [ $spoil = substitutes ]; then rm -f "$work/spoilt/daiko.txt"; mkdir "$work/spoilt/daiko.txt"
+  else printf 'rotamint save commit 1\nend\n' > "$work/spoilt/save.commit"; fi
+  before=$(cd "$work/spoilt" && ls -la --time-style=+%s.%N . && find . -type f -exec sha1sum {} + | sort)
+  [ "$(code "$print" --data "$work/spoilt" --month 2026-04 --today 2026-04-08 0)" = 1 ] || fail "print $spoil rc"
+  [ ! -s "$work/out.txt" ] || fail "print $spoil wrote a PDF"
+  [ "$before" = "$(cd "$work/spoilt" && ls -la --time-style=+%s.%N . && find . -type f -exec sha1sum {} + | sort)" ] \
+    || fail "print $spoil changed the folder"
+  if [ $spoil = substitutes ]; then
+    head -1 "$work/err.txt" | grep -qx '代理データが正しく読み取れませんでした' || fail "print substitutes: $(cat "$work/err.txt")"
+  else
+    [ "$(head -3 "$work/err.txt")" = "保存の途中です（save.commit があります）
+保存が終わってから、もう一度お試しください。
+（中断された保存は、Rotamint 本体を起動すると完了します）" ] || fail "print commit: $(cat "$work/err.txt")"
+  fi
+  ! grep -q $'\r' "$work/err.txt" || fail "print $spoil: a CR on standard error"
+done
 fi
 
 ## Bad input: a clear message, exit 1, nothing written.

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "rotation/DutyRange.h"
+#include "substitutes/DutyRange.h"
 #include "rotation/Rotation.h"
 #include "RotationFixtures.h"
 #include "rotation/TeamMembers.h"

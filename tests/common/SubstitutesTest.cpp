@@ -11,7 +11,7 @@
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
 #include "files/SubstituteFile.h"
-#include "rotation/DutyRange.h"
+#include "substitutes/DutyRange.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 #include "substitutes/Substitutes.h"

@@ -17,7 +17,7 @@
 #include "files/FolderLoad.h"
 #include "files/GroupStoreFiles.h"
 #include "files/SubstituteFile.h"
-#include "rotation/DutyRange.h"
+#include "substitutes/DutyRange.h"
 #include "substitutes/Substitutes.h"
 #include "views/Exports.h"
 #include "files/GroupFile.h"

@@ -125,6 +125,64 @@ private slots:
         QCOMPARE(boxes.shown().size(), static_cast<size_t>(texts.size()));  // closing adds no box
     }
 
+    // A failure after the groups were read: the one box, the groups read before it stay listed,
+    // and the folder is left exactly as it was (the viewer completes no save and writes nothing).
+    void failureAfterTheGroupsKeepsThemAndWritesNothing_data() {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("groups");
+        QTest::newRow("broken fourth group") << "group" << QStringLiteral("当番データが正しく読み取れませんでした") << 3;
+        QTest::newRow("unreadable daiko.txt") << "substitutes" << QStringLiteral("代理データが正しく読み取れませんでした")
+                                              << 3;
+        QTest::newRow("save in progress")
+            << "commit"
+            << QStringLiteral("保存の途中です（save.commit があります）\r保存が終わってから、もう一度お試しください。\r"
+                              "（中断された保存は、Rotamint 本体を起動すると完了します）")
+            << 0;
+    }
+    void failureAfterTheGroupsKeepsThemAndWritesNothing() {
+        QFETCH(QString, spoil);
+        QFETCH(QString, text);
+        QFETCH(int, groups);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::filesystem::path data = std::filesystem::path(dir.path().toStdString()) / "TobanData";
+        std::filesystem::copy(fixture("normal"), data);
+        if (spoil == "group") {
+            QFile f(QString::fromStdString((data / "toban.txt").string()));
+            QVERIFY(f.open(QIODevice::Append));
+            const std::string separator(80, '-');
+            f.write(rotamint::toCp932(separator + "\r\n[タイトル]:壊れた\r\n[開始日]:2026/13/45\r\n").value().c_str());
+        } else if (spoil == "substitutes") {
+            std::filesystem::create_directory(data / "daiko.txt");
+        } else {
+            QFile f(QString::fromStdString((data / "save.commit").string()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("rotamint save commit 1\nend\n");
+        }
+        auto listing = [&] {
+            QStringList names;
+            for (const auto& e : std::filesystem::directory_iterator(data)) {
+                QFile f(QString::fromStdString(e.path().string()));
+                names << QString::fromStdString(e.path().filename().string()) +
+                             (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toHex()) : QString());
+            }
+            names.sort();
+            return names;
+        };
+        const QStringList before = listing();
+
+        ModalBoxes boxes;
+        TLumo_main w(boxes, data);
+        QVERIFY(w.LoadFailed);
+        QCOMPARE(boxes.shown().size(), size_t{1});
+        QCOMPARE(boxes.shown()[0].text, text);
+        QCOMPARE(boxes.shown()[0].kind, BoxKind::Error);
+        QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("TobanList"))->count(), groups);
+        QCOMPARE(w.run(), 1);
+        QCOMPARE(listing(), before);
+    }
+
     void normalStartDrawsTheWheel() {
         ScriptedMessageBoxes boxes;
         TLumo_main w(boxes, fixture("normal"));

@@ -1,4 +1,4 @@
-#include "rotation/DutyRange.h"
+#include "substitutes/DutyRange.h"
 
 #include <algorithm>
 #include <optional>

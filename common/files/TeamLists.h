@@ -1,0 +1,77 @@
+#pragma once
+// A team's member list as the group file holds it: member numbers split by the comma-text rules.
+// The saves check and renumber these lists; the rotation and the views read them.
+//
+//   teamMemberNumbers(group, t)      // "3, 1,,3" -> {3, 1, 3}; "3,x" throws UserError
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/Store.h"
+#include "text/SjisText.h"
+#include "text/UserError.h"
+
+namespace rotamint {
+
+// Numbers stop growing here, well inside the range: such a number names no member however large
+// it is.
+inline constexpr int64_t kNumberSaturation = int64_t{1} << 50;
+
+// A whole number written in decimal with an optional sign ("+3", "-2", "007"); nullopt for
+// anything else. Values beyond the int64 range saturate (they name no member either way).
+inline std::optional<int64_t> wholeNumber(std::string_view item) {
+    bool negative = false;
+    if (!item.empty() && (item.front() == '+' || item.front() == '-')) {
+        negative = item.front() == '-';
+        item.remove_prefix(1);
+    }
+    if (item.empty()) return std::nullopt;
+    int64_t v = 0;
+    for (const char c : item) {
+        if (c < '0' || c > '9') return std::nullopt;
+        if (v < kNumberSaturation) v = v * 10 + (c - '0');
+    }
+    return negative ? -v : v;
+}
+
+// The numbers of the member list of team row `team`, in list order, split by the comma-text
+// rules. Empty items (as in "1,,3" or "1,") name no one and are skipped. An item that is not a
+// whole number throws UserError naming the group, the team and the item.
+std::vector<int64_t> teamMemberNumbers(const TobData& group, int team);
+// The same numbers handed one by one to f(int64_t), without building the vector.
+template <class F>
+void forEachMemberNumber(const TobData& group, int team, F&& f);
+
+// The error text for such an item (Shift_JIS).
+std::string notANumberMessage(const TobData& group, int team, std::string_view item);
+
+template <class F>
+void forEachMemberNumber(const TobData& group, int team, F&& f) {
+    const std::string& text = group.HanMembers[static_cast<size_t>(team)];
+    // Digits and commas only (the usual list): read in one pass by the same rules.
+    if (isPlainCommaList(text)) {
+        int64_t v = 0;
+        bool any = false;
+        for (const char c : text) {
+            if (c == ',') {
+                if (any) f(v);
+                v = 0, any = false;
+            } else {
+                if (v < kNumberSaturation) v = v * 10 + (c - '0');
+                any = true;
+            }
+        }
+        if (any) f(v);
+        return;
+    }
+    forEachCommaItem(group.HanMembers[static_cast<size_t>(team)], [&](std::string_view item) {
+        if (item.empty()) return;
+        const auto n = wholeNumber(item);
+        if (!n) throw UserError(notANumberMessage(group, team, item));
+        f(*n);
+    });
+}
+
+}  // namespace rotamint
