@@ -174,8 +174,8 @@ bool StoreChange::absorb(const StoreChange& later) {
 namespace {
 
 // Which member numbers name a member: a member's key, or the place of a member added since the
-// load (it has no key yet; the teams name it by its place). One rule for the plain set and for
-// the step's check, so the two cannot drift apart.
+// load (it has no key yet; the teams name it by its place). The plain rule, as unknownMembers
+// reads it; the step's check reads by the table below, which the tests hold to this one.
 class MemberNumbers {
 public:
     explicit MemberNumbers(const Store& store) : store_(store) {
