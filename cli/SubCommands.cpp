@@ -122,7 +122,7 @@ Substitute newEntry(Context& ctx, const std::string& groupText, Date from, Date 
         case K::OutsideCalendar:
             throw Refusal{r->day.text('-') + " is outside the calendar, which runs from " + ymdText(s.CalFirstYmd) + " to " +
                           ymdText(s.CalLastYmd)};
-        case K::BadNote: throw Refusal{"--note: " + ctx.outputText(r->noteReason)};
+        case K::BadNote: throw Refusal{"--note: " + ctx.outputText(toCp932(r->noteReason).value_or(r->noteReason))};
         case K::Overlap:
             // An overlap would leave the older entry in force on some days and not on others:
             // refused, so that the file never holds one the command line made.
@@ -246,8 +246,8 @@ int runAway(Context& ctx, const SubArgs& a) {
     ctx.printText(*ctx.err, missing);
     if (a.dryRun) return kOk;
     const size_t first = s.Subs.entries.size();
-    const SubEdit edit = recordAbsence(s, plan, note);
-    if (!edit.changed()) return refuse(ctx, ctx.outputText(toCp932(edit.refusal->text).value_or(edit.refusal->text)));
+    const EditResult edit = recordAbsence(s, plan, note);
+    if (edit.outcome == EditOutcome::Refused) return refuse(ctx, ctx.outputText(toCp932(edit.message).value_or(edit.message)));
     if (edit.entries.empty()) return kOk;
     const StoreResult r = SubSave(s, ctx.data);
     if (!r.ok()) {

@@ -5,7 +5,6 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <algorithm>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -38,6 +37,7 @@ public:
         change_.apply(store_);
         (*show_)(after_);
     }
+    const StoreChange& change() const { return change_; }
     int id() const override { return mergeKey_; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* later = static_cast<const StoreCommand*>(other);
@@ -131,12 +131,12 @@ EditHistory::Outcome EditHistory::step(StorePart part, Step step) {
     const bool back = step == Step::Undo;
     if (back ? !p.stack.canUndo() : !p.stack.canRedo()) return Outcome::Nothing;
     const QScopedValueRollback stepping(stepping_, true);
-    const bool checked = p.editor.checksMembers;
-    const auto unknownBefore = checked ? unknownMembers(store_) : std::set<std::string>{};
+    // Every command on the stacks is a StoreCommand. A refused step is not taken at all, so the
+    // editor stays where the user is.
+    const auto* next = static_cast<const StoreCommand*>(p.stack.command(back ? p.stack.index() - 1 : p.stack.index()));
+    if (p.editor.checksMembers && next->change().bringsInMissingMembers(store_, !back)) return Outcome::Refused;
     back ? p.stack.undo() : p.stack.redo();
-    if (!checked || std::ranges::includes(unknownBefore, unknownMembers(store_))) return Outcome::Done;
-    back ? p.stack.redo() : p.stack.undo();
-    return Outcome::Refused;
+    return Outcome::Done;
 }
 
 void EditHistory::clear(StorePart part) { of(part).stack.clear(); }

@@ -15,7 +15,8 @@
 //   action, after a failed load): a control refreshed by a step runs its handler, which records
 //   again; that echo is dropped, since the step has already put the store as it should be.
 // - The member and group histories are apart: a step that would leave a team or a substitute
-//   naming a member who is not there is taken back at once and reported as Refused.
+//   naming a member who is not there is not taken (the store and the editor stay as they are)
+//   and is reported as Refused.
 // - A step merges with the one before only with the same merge key (>= 0): the keys typed into
 //   one box; typed back to where it started, the step goes and the history may be clean again.
 #include <QObject>

@@ -39,14 +39,29 @@ void FrameStack::resizeContent() {
 }
 
 void FrameStack::rebuild(int rows) {
-    for (auto& [row, f] : built_) delete f;
-    for (QWidget* f : spare_) delete f;
-    built_.clear();
-    spare_.clear();
     count_ = std::max(0, rows);
     resizeContent();
+    // The frames are handed over, not made again: making a frame's widgets costs far more than
+    // filling them. A row past the end gives its frame back even when it holds the keyboard
+    // (the window puts the keyboard in a row that is left).
+    for (auto it = built_.begin(); it != built_.end();) {
+        if (it->first >= count_) {
+            makeSpare(it->second);
+            it = built_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    refill();  // every row may show something else now
     place();
     orderTabChain();  // also when no frame is left: Tab then goes from `before` to `after`
+}
+
+// A spare frame keeps no row's name: a search for a row's frame by name finds the one shown.
+void FrameStack::makeSpare(QWidget* frame) {
+    frame->hide();
+    frame->setObjectName(QString());
+    spare_.push_back(frame);
 }
 
 void FrameStack::append() {
@@ -101,8 +116,7 @@ void FrameStack::place() {
     for (auto it = built_.begin(); it != built_.end();) {
         const int row = it->first;
         if ((row < first || row > last || row >= count_) && row != focusRow) {
-            it->second->hide();
-            spare_.push_back(it->second);
+            makeSpare(it->second);
             it = built_.erase(it);
         } else {
             ++it;

@@ -9,7 +9,7 @@
 //   FrameStack stack(ScrollBox2, {1, 1, 79, QStringLiteral("Frame2_")},
 //                    [](QWidget* content) { return new TFrame2(content); },
 //                    [this](QWidget* f, int row) { fill(static_cast<TFrame2*>(f), row); });
-//   stack.rebuild(n);   // the number of rows changed: every frame is new, rows in view filled
+//   stack.rebuild(n);   // the number of rows changed: every frame filled again, rows in view too
 //   stack.refill();     // same rows, new contents: the frames in view are filled again
 #include <QObject>
 #include <QString>
@@ -47,7 +47,8 @@ public:
     FrameStack(QScrollArea* box, Layout layout, Make make, Fill fill);
 
     int count() const { return count_; }
-    // Destroys every frame, sets the number of rows and builds and fills the rows in view.
+    // Sets the number of rows and fills every frame again, the rows in view included; frames of
+    // rows past the end become spare. No frame is destroyed.
     void rebuild(int rows);
     // One more row at the end; the frames that exist stay as they are.
     void append();
@@ -81,6 +82,7 @@ protected:
 
 private:
     void place();
+    void makeSpare(QWidget* frame);
     void resizeContent();
     void orderTabChain();
 

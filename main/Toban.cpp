@@ -50,14 +50,8 @@ struct Tmain::StoreEntry {
     using Step = std::function<void(Tmain&)>;
 
     StoreId id;
-    const char* tab;
     const char* tabCaption;
-    const char* saveButton;
-    const char* saveCaption;
-    const char* reloadButton;
-    const char* reloadCaption;
-    const char* markerName;
-    QRect markerPlace;
+    EditorPageForm::Names names;  // the page's, its save bar's and its marker's
     QString unsavedLine;   // the guard's question, before "保存しますか？"
     QString saveQuestion;  // the save button's question
     void (Tmain::*build)(const EditorPage&);  // the tab's own controls
@@ -80,8 +74,6 @@ struct Tmain::StoreEntry {
     // and how it shows a step; whether a step must leave no team or substitute naming a member
     // who is not there (the member and group histories are apart).
     StorePart part;
-    const char* undoButton;
-    const char* redoButton;
     HistoryPlace (Tmain::*historyPlace)() const;
     void (Tmain::*showStep)(HistoryPlace);
     bool stepChecksMembers;
@@ -99,18 +91,20 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
     boxes_ = boxes != nullptr ? boxes : ownBoxes_.get();
     // Indexed by StoreId.
     stores_.reset(new StoreEntry[kStoreCount]{
-        {.id = StoreId::Calendar, .tab = "TabSheet4", .tabCaption = "カレンダー設定", .saveButton = "Button10",
-         .saveCaption = "カレンダー保存", .reloadButton = "Button7", .reloadCaption = "カレンダー再読込",
-         .markerName = "Info5", .markerPlace = {16, 276, 308, 25},
+        {.id = StoreId::Calendar, .tabCaption = "カレンダー設定",
+         .names = {.page = "TabSheet4", .save = "Button10", .saveCaption = "カレンダー保存", .reload = "Button7",
+                   .reloadCaption = "カレンダー再読込", .undo = "CalendarUndo", .redo = "CalendarRedo", .marker = "Info5",
+                   .markerPlace = {16, 276, 308, 25}},
          .unsavedLine = QStringLiteral("カレンダーの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("カレンダーデータを保存しますか？"), .build = &Tmain::buildCalendarTab,
          .read = [](Store& s, const std::filesystem::path& d) { return CalLoad(s, d); }, .write = CalSaveConsented, .checkFirst = {}, .alsoWrites = {}, .writeBesidePartial = {},
          .refill = {}, .afterSave = {}, .afterRevert = [](Tmain& w) { w.calendarReloaded(); }, .afterReload = {},
-         .part = StorePart::Calendar, .undoButton = "CalendarUndo", .redoButton = "CalendarRedo",
+         .part = StorePart::Calendar,
          .historyPlace = &Tmain::calendarPlace, .showStep = &Tmain::showCalendarStep, .stepChecksMembers = false},
-        {.id = StoreId::Members, .tab = "TabSheet5", .tabCaption = "メンバー設定", .saveButton = "Button13",
-         .saveCaption = "メンバー保存", .reloadButton = "Button12", .reloadCaption = "メンバー再読込",
-         .markerName = "Info4", .markerPlace = {352, 228, 173, 25},
+        {.id = StoreId::Members, .tabCaption = "メンバー設定",
+         .names = {.page = "TabSheet5", .save = "Button13", .saveCaption = "メンバー保存", .reload = "Button12",
+                   .reloadCaption = "メンバー再読込", .undo = "MembersUndo", .redo = "MembersRedo", .marker = "Info4",
+                   .markerPlace = {352, 228, 173, 25}},
          .unsavedLine = QStringLiteral("メンバーの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("メンバーデータを保存しますか？"), .build = &Tmain::buildMembersTab,
          .read = MemReload, .write = MemSaveConsented, .checkFirst = {}, .alsoWrites = {StoreId::Groups},
@@ -119,11 +113,12 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .afterSave = [](Tmain& w) { w.MemView(); },
          // The guard's revert leaves no member selected, so nothing is moved by mistake.
          .afterRevert = [](Tmain& w) { w.MemShow(-1); }, .afterReload = [](Tmain& w) { w.MemShow(0); },
-         .part = StorePart::Members, .undoButton = "MembersUndo", .redoButton = "MembersRedo",
+         .part = StorePart::Members,
          .historyPlace = &Tmain::membersPlace, .showStep = &Tmain::showMembersStep, .stepChecksMembers = true},
-        {.id = StoreId::Groups, .tab = "TabSheet3", .tabCaption = "当番グループ設定", .saveButton = "Button4",
-         .saveCaption = "当番グループ保存", .reloadButton = "Button3", .reloadCaption = "当番グループ再読込",
-         .markerName = "Info3", .markerPlace = {440, 348, 177, 21},
+        {.id = StoreId::Groups, .tabCaption = "当番グループ設定",
+         .names = {.page = "TabSheet3", .save = "Button4", .saveCaption = "当番グループ保存", .reload = "Button3",
+                   .reloadCaption = "当番グループ再読込", .undo = "GroupsUndo", .redo = "GroupsRedo", .marker = "Info3",
+                   .markerPlace = {440, 348, 177, 21}},
          .unsavedLine = QStringLiteral("当番グループの変更が保存されていません、"),
          .saveQuestion = QStringLiteral("当番グループデータを保存しますか？"), .build = &Tmain::buildGroupsTab,
          // With the substitutes (daiko.txt), which name groups by title: read and written together.
@@ -131,7 +126,7 @@ Tmain::Tmain(ui::MessageBoxes* boxes, QWidget* parent)
          .checkFirst = [](const Store& s) { return TobCheck(s); }, .alsoWrites = {}, .writeBesidePartial = {},
          .refill = [](Tmain& w) { w.TobView(); }, .afterSave = {},
          .afterRevert = [](Tmain& w) { w.TobanListChange(); }, .afterReload = {},
-         .part = StorePart::Groups, .undoButton = "GroupsUndo", .redoButton = "GroupsRedo",
+         .part = StorePart::Groups,
          .historyPlace = &Tmain::groupsPlace, .showStep = &Tmain::showGroupsStep, .stepChecksMembers = true},
     });
     buildWindow();
@@ -153,9 +148,12 @@ StorePart Tmain::partOf(StoreId store) const { return entry(store).part; }
 EditHistory::Editor Tmain::historyEditor(StoreId store) {
     const StoreEntry& e = entry(store);
     return {.place = [this, &e] { return (this->*e.historyPlace)(); },
-            .show = [this, &e](HistoryPlace p) { (this->*e.showStep)(p); },
+            // Shown once the models have been told what the step changed (historyStep).
+            .show = [this, store](HistoryPlace p) { pendingStep_ = {store, p}; },
             .checksMembers = e.stepChecksMembers};
 }
+
+void Tmain::showHistoryStep(StoreId store, HistoryPlace place) { (this->*entry(store).showStep)(place); }
 
 void Tmain::setChanged(StoreId store, bool changed) {
     StoreEntry& e = entry(store);
@@ -177,8 +175,9 @@ void Tmain::buildWindow() {
     resize(kDesignSize);
     setMinimumSize(kDesignSize);
 
-    memberNames_ = new StoreListModel([this] { return memberNames(*store_); }, this);
-    groupTitles_ = new StoreListModel([this] { return groupTitles(*store_); }, this);
+    models_ = new StoreModels(*store_, this);
+    memberNames_ = models_->memberNames();
+    groupTitles_ = models_->groupTitles();
 
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -218,20 +217,16 @@ std::optional<StoreId> Tmain::shownEditor() const {
 
 // An editor tab's page: the save bar at its foot with the save, reload, undo and redo buttons,
 // and the store's change marker. The tab's file fills the rest.
-int Tmain::EditorPage::saveBarTop(int pageHeight) { return EditorPageForm::saveBarTop(pageHeight); }
-
 Tmain::EditorPage Tmain::buildEditorPage(StoreId store) {
     StoreEntry& e = entry(store);
     EditorPageForm form;
-    form.setupUi({.page = e.tab, .save = e.saveButton, .saveCaption = e.saveCaption, .reload = e.reloadButton,
-                  .reloadCaption = e.reloadCaption, .undo = e.undoButton, .redo = e.redoButton, .marker = e.markerName,
-                  .markerPlace = e.markerPlace});
+    form.setupUi(e.names);
     e.page = form.page;
     e.marker = form.marker;
     connect(form.save, &QPushButton::clicked, this, [this, store] { saveButtonClick(store); });
     connect(form.reload, &QPushButton::clicked, this, [this, store] { reloadButtonClick(store); });
     addHistoryControls(store, form.undo, form.redo);
-    return {form.page, form.save, form.reload, form.undo, form.redo, form.marker};
+    return form;
 }
 
 // The page control fills the window; each tab lays out its own page when the page resizes.
@@ -405,19 +400,19 @@ void Tmain::reloadButtonClick(StoreId store) {
 
 // ---- loads, saves and reverts -----------------------------------------------------------
 
-void Tmain::refillMemberNames() { memberNames_->sync(); }
-
-void Tmain::refillGroupTitles() { groupTitles_->sync(); }
-
-void Tmain::syncLists() {
-    memberNames_->sync();
-    groupTitles_->sync();
-    refreshSubstituteList();
-}
+StoreParts Tmain::partsOf(StoreId store) const { return StoreParts::of(partOf(store)); }
 
 void Tmain::showError(const std::string& cp932Text, const std::string& cp932Detail) {
     if (cp932Detail.empty()) boxes_->error(ui::fromSj(cp932Text));
     else boxes_->error(ui::fromSj(cp932Text), ui::fromSj(cp932Detail));
+}
+
+void Tmain::showOutcomeBox(const EditResult& r) {
+    switch (r.box) {
+        case EditBox::Information: boxes_->info(QString::fromStdString(r.message)); break;
+        case EditBox::Warning: boxes_->warning(QString::fromStdString(r.message)); break;
+        case EditBox::None: break;
+    }
 }
 
 // Writes a store, asking the user where the writer refuses without consent: someone else changed
@@ -467,8 +462,8 @@ Tmain::WriteOutcome Tmain::writeStore(StoreId store, const Writer& write) {
 void Tmain::membersTakenFromFile() {
     clearHistory(StoreId::Members);
     setChanged(StoreId::Members, false);
+    models_->tell(partsOf(StoreId::Members) | partsOf(StoreId::Groups), StoreCause::Load);
     MemView();
-    syncLists();
 }
 
 // The box comes first and the window closes after it: a close while the box is still open would
@@ -488,8 +483,16 @@ bool Tmain::loadStore(StoreId store) {
     const StoreResult r = [&] {
         ui::WaitCursor wait;
         StoreResult loaded = e.read(*store_, DataFolder());
+        // A load may carry the other table along (membersReloaded, groupsCarried). A refused
+        // reload changed nothing; a failed one leaves a partial table that no view may show
+        // before the window closes.
+        if (loaded.ok()) {
+            StoreParts parts = partsOf(store);
+            if (loaded.membersReloaded) parts = parts | partsOf(StoreId::Members);
+            if (loaded.groupsCarried) parts = parts | partsOf(StoreId::Groups);
+            models_->tell(parts, StoreCause::Load);
+        }
         if (e.refill) e.refill(*this);
-        syncLists();  // a load may carry the other table along (membersReloaded, groupsCarried)
         return loaded;
     }();
     // A reload the core refused changed nothing: the store keeps its changes and its history.
@@ -500,9 +503,9 @@ bool Tmain::loadStore(StoreId store) {
     clearHistory(store);
     if (r.membersReloaded) membersTakenFromFile();
     if (r.groupsCarried) {
-        // The teams name the same people by the numbers of the list read.
+        // The teams name the same people by the numbers of the list read (the group editor's
+        // rows follow the models).
         clearHistory(StoreId::Groups);
-        groupEditorMembersChanged();
     }
     if (!r.ok()) {
         loadFailedIn(store, r);
@@ -532,7 +535,10 @@ bool Tmain::saveStore(StoreId store) {
         clearHistory(other);
         setChanged(other, false);
     }
-    syncLists();  // the member save renumbered the teams and the substitutes
+    // The member save renumbered the teams and the substitutes.
+    StoreParts parts = partsOf(store);
+    for (StoreId other : e.alsoWrites) parts = parts | partsOf(other);
+    models_->tell(parts, StoreCause::Save);
     if (e.afterSave) e.afterSave(*this);
     return true;
 }

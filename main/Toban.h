@@ -14,12 +14,14 @@
 //   TobanHistory.cpp   undo and redo: the window's side of its EditHistory (the editors run
 //                      each user action through recordIn, with the action's name)
 // This header names the structs only, so a control added to one tab recompiles that tab alone.
-// Editors mark their store through markChanged(); they never touch a marker panel, which only
-// shows the store's state. Beside the rooms, three pieces that know no tab: EditHistory (the
-// undo history, named steps), the models (StoreListModel: the member names and group titles
-// every list shows; SubstituteTableModel: the list of substitutes), synced by syncLists after
-// each edit, undo, redo, load and save, and the forms that build a tab's controls
-// (EditorPageForm: an editor page's save bar and marker; GroupsForm, MembersForm, CalendarForm).
+// A recorded edit marks its store through the history (a step leaves it changed, an undo back to
+// the file clean) or markChanged(); no editor touches a marker panel, which only shows the
+// store's state. Beside the rooms, three pieces that know no tab: EditHistory (the undo
+// history, named steps), the models (StoreListModel: the member names and group titles every
+// list shows; SubstituteTableModel: the list of substitutes), held by StoreModels, which each
+// edit, undo, redo, load and save tells what changed and every view follows by itself, and the
+// forms that build a tab's controls (EditorPageForm: an editor page's save bar and marker;
+// GroupsForm, MembersForm, CalendarForm).
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
@@ -29,8 +31,10 @@
 #include <optional>
 
 #include "store/Date.h"
+#include "store/EditResult.h"
 #include "EditHistory.h"
-#include "StoreListModels.h"
+#include "EditorPageForm.h"
+#include "StoreModels.h"
 #include "MessageBoxes.h"
 #include "store/Store.h"
 #include "store/StoreResult.h"
@@ -46,7 +50,6 @@ class OpenFolderMark;
 class PageControl;
 class TFrame2;
 enum class MemberMove;
-struct SubEdit;
 
 // The three stores, in the order the guard asks about them.
 enum class StoreId { Calendar, Members, Groups };
@@ -74,7 +77,7 @@ public:
     // Every edit of the substitutes: runs it on the store; a refusal is shown and changes
     // nothing; a change marks the duty groups changed (the substitutes are saved with them) and
     // refreshes both views and the list. True when it changed.
-    bool changeSubstitutes(const std::function<SubEdit(Store&)>& edit);
+    bool changeSubstitutes(const std::function<EditResult(Store&)>& edit);
     // Runs an edit of the duty groups' store (the substitutes are part of it) as one step of
     // its undo history.
     void recordGroupChange(const std::function<void()>& edit);
@@ -105,17 +108,9 @@ private:
     template <class T>
     using TabPtr = std::unique_ptr<T, TabDeleter>;
 
-    // An editor tab's page as Toban.cpp builds it, for the tab's file to fill.
-    struct EditorPage {
-        QWidget* page;
-        QPushButton* save;
-        QPushButton* reload;
-        QPushButton* undo;  // 元に戻す, やり直し: the last stops of the page's tab chain
-        QPushButton* redo;
-        QLabel* marker;
-        // Where the save bar stands on a page of that height: at its foot (EditorPageForm).
-        static int saveBarTop(int pageHeight);
-    };
+    // An editor tab's page as Toban.cpp builds it (the save bar and the marker), for the tab's
+    // file to fill.
+    using EditorPage = EditorPageForm;
 
     // ---- Toban.cpp: start-up, tabs, guard, the stores -----------------------------------
     void buildWindow();
@@ -141,12 +136,11 @@ private:
     void requestClose();
     ui::BoxAnswer askSave(StoreId store, bool withCancel);
     void showError(const std::string& cp932Text, const std::string& cp932Detail = {});
-    // The tables' names as the lists show them: one model each, shared by every list that shows
-    // them (members: MemberList, MemberList2, ComboBox2; groups: TobanList, TobanList2). Each
-    // announces only the rows that changed since it was last told.
-    void refillMemberNames();
-    void refillGroupTitles();
-    void syncLists();  // both, after anything that may have changed the store
+    // The box an editor's answer asks for (EditResult::box), if any.
+    void showOutcomeBox(const EditResult& r);
+    // What a store's changes touch, for the models (StoreModels::tell): every place that
+    // changes the store tells them, and every view follows them by itself.
+    StoreParts partsOf(StoreId store) const;
     using Writer = std::function<StoreResult(Store&, const std::filesystem::path&, SaveConsent)>;
     enum class WriteOutcome { Written, ReadAgain, NotWritten };
     WriteOutcome writeStore(StoreId store, const Writer& write);
@@ -169,8 +163,7 @@ private:
     void Button29Click();
     void Button1Click();
     void copyThroughMemo(const std::string& cp932Text);
-    void selectFirstPerson();              // ComboBox2, after the member names changed
-    void selectDutyViewGroup(int group);   // TobanList2, after the group titles changed
+    void selectExportGroup(int group);  // TobanList2's line, as the group titles change
     void dutyMemberMenu(TFrame2* frame, int position, QPoint globalPos);
 
     // ---- TobanGroups.cpp: the group editor ----------------------------------------------
@@ -178,14 +171,15 @@ private:
     void TobView();  // both group lists from the group table, the first group selected
     void TobShow(int g);
     void TobanListChange();
-    void groupEditorMembersChanged();  // the rows show members by name
     void groupsPageShown();
     void showRowFrames();
     void fillRowFrame(QWidget* frame, int row);
     void wireRowFrame(QWidget* frame);
     void orderGroupsTabChain();
-    void applyEdit(const struct EditResult& r);
-    void refillGroupLists();
+    struct GroupsSeen;
+    void applyEdit(const EditResult& r, const GroupsSeen& before);
+    void groupsStoreChanged(StoreParts parts);
+    void selectShownGroup();  // in the editor's group list
     void Wakuset();
     void Button17Click();
     void Button18Click();
@@ -226,9 +220,10 @@ private:
     void MemButton8Click();
     int selectedMember() const;
     QString typedMember() const;
-    // The core's answer to an edit (MemberEditing.h): its box, then the refill and the marker.
-    void applyMemberChange(const struct MemberChange& change);
+    // The core's answer to an edit (MemberEditing.h): its box, then the member it selects.
+    void applyMemberChange(const EditResult& change);
     void moveSelectedMember(MemberMove move);
+    void memberEdit(int step, const std::function<EditResult()>& op);  // step: MembersForm::stepName
 
     // ---- TobanCalendar.cpp: the calendar editor -----------------------------------------
     void buildCalendarTab(const EditorPage& page);
@@ -260,13 +255,11 @@ private:
     // The dialogs' checks of a cover: refused (with the reason) where the cover already serves in
     // the group that day, asked where the cover holds a duty of another group then.
     bool coverFits(const Substitute& e, int ignoreEntry);
-    void substitutesChanged();     // the views and the list show the store's substitutes again
     // The name of a substitute change in the groups' history; the view by duty's Ctrl+Z and
     // 元に戻す take back such a step and no other.
     static inline const QString kSubstituteStep = QStringLiteral("代理・交代");
     bool substituteChangeToUndo() const;
     void undoSubstituteChange();
-    void refreshSubstituteList();  // its model, while the list is shown (syncLists runs it)
     void substituteListChanged(bool changed);  // the groups' marker, shown in the open list too
 
     // ---- TobanHistory.cpp: undo and redo --------------------------------------------------
@@ -276,6 +269,7 @@ private:
     void buildHistory();
     StorePart partOf(StoreId store) const;  // Toban.cpp, from the store table
     EditHistory::Editor historyEditor(StoreId store);
+    void showHistoryStep(StoreId store, HistoryPlace place);  // by the store table's showStep
     // The two buttons in the save bar follow the store's history.
     void addHistoryControls(StoreId store, QPushButton* undo, QPushButton* redo);
     // Runs a user action on the store and keeps what it changed as one step named `name` (none
@@ -299,7 +293,7 @@ private:
     HistoryPlace calendarPlace() const;  // TobanCalendar.cpp
     void showCalendarStep(HistoryPlace place);
     // TobanGroups.cpp: a group editor operation and its result, recorded as one step.
-    void groupEdit(const QString& name, const std::function<struct EditResult()>& op, int mergeKey = -1);
+    void groupEdit(const QString& name, const std::function<EditResult()>& op, int mergeKey = -1);
 
     std::unique_ptr<Store> store_;
     std::unique_ptr<ui::MessageBoxes> ownBoxes_;
@@ -317,8 +311,11 @@ private:
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    StoreListModel* memberNames_ = nullptr;
+    StoreModels* models_ = nullptr;  // every list's model, told of every change of the store
+    StoreListModel* memberNames_ = nullptr;  // models_'s
     StoreListModel* groupTitles_ = nullptr;
+    // The place an undo or redo shows, once the models know what it changed.
+    std::optional<std::pair<StoreId, HistoryPlace>> pendingStep_;
 
     TabPtr<DutyViewTab> view1_;
     TabPtr<PersonViewTab> view2_;

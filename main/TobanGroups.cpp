@@ -42,18 +42,33 @@ int typingKey(int group, TypedBox box, int row) {
 
 }  // namespace
 
+// What the editor showed before an operation: the window draws what the operation changed
+// against it.
+struct Tmain::GroupsSeen {
+    int shown = -1;
+    int curRow = 0;
+    int groups = 0;
+    std::optional<TobData> group;
+};
+
 struct Tmain::GroupsTab : GroupsForm {
     explicit GroupsTab(Store& store) : ed(store) {}
 
     GroupEditor ed;
     int CurRow = 0;           // mirrors ed.curRow(): the outlined row of the shown group
     bool pageShown = false;   // the row frames are built once the tab has been shown
+    bool stale = false;       // the store changed while the page was hidden: shown again on show
     QString acceptedTitle;    // TobTitle's last text that the group file can hold
 
     std::array<QPushButton*, 4> saveBar{};  // Button4, Button3, GroupsUndo, GroupsRedo
     FrameStack* frames = nullptr;
 
     TFrame1* frame(int row) const { return frames->frameAs<TFrame1>(row); }
+
+    GroupsSeen seen(const Store& store) const {
+        const TobData* g = ed.shownGroup();
+        return {ed.shown(), ed.curRow(), store.TobCount, g ? std::optional<TobData>(*g) : std::nullopt};
+    }
 };
 
 void Tmain::TabDeleter::operator()(GroupsTab* t) const { delete t; }
@@ -117,6 +132,7 @@ void Tmain::buildGroupsTab(const EditorPage& editorPage) {
     // the title's buttons keep to the right edge, the marker stands clear of the save bar.
     QLabel* marker = editorPage.marker;
     onResize(page, [this, page, marker] { groups_->layOut(page->width(), EditorPage::saveBarTop(page->height()), marker); });
+    connect(models_, &StoreModels::changed, this, &Tmain::groupsStoreChanged);
     connect(t.frames, &FrameStack::resized, this, [this] {
         if (groups_->pageShown) Wakuset();
     });
@@ -155,10 +171,29 @@ void Tmain::orderGroupsTabChain() {
 
 void Tmain::groupsPageShown() {
     GroupsTab& t = *groups_;
-    if (t.pageShown) return;
-    t.pageShown = true;
-    showRowFrames();
+    if (!t.pageShown) {
+        t.pageShown = true;
+        t.stale = false;
+        showRowFrames();
+        Wakuset();
+        return;
+    }
+    if (!t.stale) return;
+    t.stale = false;
+    selectShownGroup();
+    TobShow(t.ed.shown());
     Wakuset();
+}
+
+// The rows show the store's members by name, and the group's teams as a save renumbered them:
+// changed while the page is in view (a group save that took the member list from the file), the
+// frames in view are filled again; changed while it is hidden, the page is shown again when it
+// is next shown. The editor's own edits and steps draw themselves.
+void Tmain::groupsStoreChanged(StoreParts parts) {
+    GroupsTab& t = *groups_;
+    if (!parts.members && !parts.groups) return;
+    if (!t.page->isVisible()) t.stale = true;
+    else if (parts.members) t.frames->refill();
 }
 
 // ---- showing a group --------------------------------------------------------------------
@@ -167,18 +202,16 @@ void Tmain::TobView() {
     GroupsTab& t = *groups_;
     t.ed.reset();
     t.CurRow = t.ed.curRow();
-    refillGroupLists();
+    selectShownGroup();
 }
 
-// Both group lists from the table, the shown group selected in both.
-void Tmain::refillGroupLists() {
+// The group list follows the titles' model by itself; which line is the shown group is the
+// editor's.
+void Tmain::selectShownGroup() {
     GroupsTab& t = *groups_;
-    refillGroupTitles();
-    {
-        const QSignalBlocker quiet(t.TobanList);
-        t.TobanList->setCurrentIndex(t.ed.shown());
-    }
-    selectDutyViewGroup(t.ed.shown());
+    if (t.TobanList->currentIndex() == t.ed.shown()) return;
+    const QSignalBlocker quiet(t.TobanList);
+    t.TobanList->setCurrentIndex(t.ed.shown());
 }
 
 // Shows the selected group. The editor tracks the selection (every caller passes it), so the
@@ -239,8 +272,6 @@ void Tmain::fillRowFrame(QWidget* frame, int row) {
     f->showTexts(ui::fromSj(group->TobanNames[r]), ui::fromSj(group->HanNames[r]), members);
 }
 
-void Tmain::groupEditorMembersChanged() { groups_->frames->refill(); }
-
 void Tmain::Wakuset() {
     GroupsTab& t = *groups_;
     if (store_->TobCount == 0) {
@@ -252,43 +283,56 @@ void Tmain::Wakuset() {
     t.Shape1->show();
 }
 
-// Does what an editor result asks, in the order the window shows it.
-void Tmain::applyEdit(const EditResult& r) {
+// Shows an operation's box, then draws what it changed in the store and in the editor's place
+// against what was shown before it.
+void Tmain::applyEdit(const EditResult& r, const GroupsSeen& before) {
     GroupsTab& t = *groups_;
-    if (!r.message.empty()) {
-        const QString text = QString::fromStdString(r.message);
-        switch (r.outcome) {
-            case EditOutcome::Duplicate: boxes_->info(text); break;
-            case EditOutcome::AskDeleteGroup:
-                // いいえ the default: Enter does not delete a whole group.
-                if (boxes_->show(ui::BoxKind::Warning, text, ui::BoxButtons::YesNoDefaultNo) == ui::BoxAnswer::Yes)
-                    applyEdit(t.ed.deleteGroup());
-                return;
-            default: boxes_->warning(text); break;
-        }
-    }
-    if (r.refillLists) refillGroupLists();
-    if (r.rowAppended) {
-        const int n = t.ed.shownGroup()->RowCount;
+    showOutcomeBox(r);
+    const TobData* g = t.ed.shownGroup();
+    const bool otherGroup = t.ed.shown() != before.shown || store_->TobCount != before.groups || !g || !before.group;
+    if (otherGroup) {
+        selectShownGroup();
+        TobShow(t.ed.shown());
+    } else if (g->RowCount == before.group->RowCount + 1) {
+        const int n = g->RowCount;
         t.Hansu->setText(QString::number(n));
         if (t.pageShown) {
             t.frames->append();
             t.frames->refill(n - 2);  // the former last row gets its ▼ buttons back
             t.frames->scrollTo(n - 1);  // the user sees the row just added
         }
+    } else if (g->RowCount != before.group->RowCount) {
+        TobShow(t.ed.shown());
+    } else {
+        // Only the rows that differ: the box being typed in already shows its text.
+        for (int row = 0; row < std::min(g->RowCount, kRowSlots); ++row) {
+            const auto i = static_cast<size_t>(row);
+            const TobData& b = *before.group;
+            if (g->TobanNames[i] != b.TobanNames[i] || g->HanNames[i] != b.HanNames[i] || g->HanMembers[i] != b.HanMembers[i])
+                t.frames->refill(row);
+        }
+        // Months are counted whole: the holiday rule went with the unit. Its handler would find
+        // the record agreeing; it stays quiet.
+        if (g->HolidayRule == 0 && t.CheckBox1->isChecked()) {
+            const QSignalBlocker quiet(t.CheckBox1);
+            t.CheckBox1->setChecked(false);
+        }
     }
-    if (r.showGroup) TobShow(t.ed.shown());
     t.CurRow = t.ed.curRow();
-    if (r.placeRow) Wakuset();
-    if (r.uncheckHoliday) t.CheckBox1->setChecked(false);  // its handler finds the record agreeing
-    if (r.markChanged) markChanged(StoreId::Groups);
+    if (otherGroup || t.CurRow != before.curRow) Wakuset();
 }
 
 // ---- groups -----------------------------------------------------------------------------
 
 void Tmain::TobanListChange() {
     if (LoadFailed) return;
-    applyEdit(groups_->ed.choose(groups_->TobanList->currentIndex()));
+    GroupsTab& t = *groups_;
+    if (t.ed.choose(t.TobanList->currentIndex()).outcome == EditOutcome::Refused) return;
+    // Shown whole, also the group already shown: a revert runs this after reading the file.
+    selectShownGroup();
+    TobShow(t.ed.shown());
+    t.CurRow = t.ed.curRow();
+    Wakuset();
 }
 
 // A title the group file cannot hold is refused as it is typed (or pasted), with the reason;
@@ -333,7 +377,10 @@ void Tmain::HanNextClick() { groupEdit(QStringLiteral("班▲"), [this] { return
 
 void Tmain::HanPrevClick() { groupEdit(QStringLiteral("班▼"), [this] { return groups_->ed.rotateDown(); }); }
 
-void Tmain::CtrlEnter(int r) { applyEdit(groups_->ed.enterRow(r)); }
+void Tmain::CtrlEnter(int r) {
+    const GroupsSeen before = groups_->seen(*store_);
+    applyEdit(groups_->ed.enterRow(r), before);
+}
 
 // Every key in a name box stores its text. A text the file cannot hold is refused with the
 // reason, and the box shows the stored name again.
@@ -341,10 +388,10 @@ void Tmain::TobanNameKeyUp(int r) {
     GroupsTab& t = *groups_;
     TFrame1* f = t.frame(r);
     if (f == nullptr) return;
-    recordIn(StoreId::Groups, QStringLiteral("当番名の入力"), [&] {
+    groupEdit(QStringLiteral("当番名の入力"), [&] {
         const EditResult res = t.ed.setDutyName(r, f->TobanName->text().toStdString());
         if (res.outcome == EditOutcome::Refused) t.frames->refill(r);
-        applyEdit(res);
+        return res;
     }, typingKey(t.ed.shown(), TypedBox::Duty, r));
 }
 
@@ -352,10 +399,10 @@ void Tmain::HanNameKeyUp(int r) {
     GroupsTab& t = *groups_;
     TFrame1* f = t.frame(r);
     if (f == nullptr) return;
-    recordIn(StoreId::Groups, QStringLiteral("班名の入力"), [&] {
+    groupEdit(QStringLiteral("班名の入力"), [&] {
         const EditResult res = t.ed.setTeamName(r, f->HanName->text().toStdString());
         if (res.outcome == EditOutcome::Refused) t.frames->refill(r);
-        applyEdit(res);
+        return res;
     }, typingKey(t.ed.shown(), TypedBox::Team, r));
 }
 
@@ -401,8 +448,21 @@ void Tmain::DateTimePicker4Change() {
 
 // ---- undo and redo ----------------------------------------------------------------------
 
+// The operation runs as one step; what it changed is drawn once the models know of it. Deleting
+// the last row asks first and, on yes, deletes the group within the same step.
 void Tmain::groupEdit(const QString& name, const std::function<EditResult()>& op, int mergeKey) {
-    recordIn(StoreId::Groups, name, [&] { applyEdit(op()); }, mergeKey);
+    GroupsTab& t = *groups_;
+    const GroupsSeen before = t.seen(*store_);
+    EditResult r;
+    recordIn(StoreId::Groups, name, [&] {
+        r = op();
+        if (r.outcome != EditOutcome::AskDeleteGroup) return;
+        // いいえ the default: Enter does not delete a whole group.
+        const bool yes = boxes_->show(ui::BoxKind::Warning, QString::fromStdString(r.message), ui::BoxButtons::YesNoDefaultNo) ==
+                         ui::BoxAnswer::Yes;
+        r = yes ? t.ed.deleteGroup() : EditResult{};
+    }, mergeKey);
+    applyEdit(r, before);
 }
 
 Tmain::HistoryPlace Tmain::groupsPlace() const { return {groups_->ed.shown(), groups_->ed.curRow()}; }
@@ -423,11 +483,11 @@ void Tmain::showGroupsStep(HistoryPlace place) {
         t.ed.reset();
     }
     t.CurRow = t.ed.curRow();
-    refillGroupLists();
+    selectShownGroup();
     TobShow(t.ed.shown());
     if (t.pageShown) t.frames->scrollTo(t.CurRow);  // TobShow has refilled the frames
     Wakuset();
-    substitutesChanged();
+    t.stale = false;
     if (focusRow >= 0 && QApplication::focusWidget() != focused) keepKeyboardInRows(focusRow, focusBox);
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <utility>
 
 #include "PageControl.h"
 #include "Toban.h"
@@ -90,8 +91,11 @@ void Tmain::addHistoryControls(StoreId store, QPushButton* undo, QPushButton* re
 
 void Tmain::historyStep(StoreId store, bool back) {
     using Step = EditHistory::Step;
+    pendingStep_.reset();
     const EditHistory::Outcome outcome = history_->step(partOf(store), back ? Step::Undo : Step::Redo);
-    syncLists();
+    if (outcome != EditHistory::Outcome::Nothing) models_->tell(partsOf(store), StoreCause::Step);
+    // The editor shows the step's place from models that already hold what the step changed.
+    if (const auto shown = std::exchange(pendingStep_, std::nullopt)) showHistoryStep(shown->first, shown->second);
     if (outcome != EditHistory::Outcome::Refused) return;
     boxes_->warning(back ? QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、元に戻せません。")
                          : QStringLiteral("班または代理・交代が、いないメンバーを指すことになるため、やり直せません。"));
@@ -102,7 +106,7 @@ void Tmain::takeHistoryKeys(QWidget* box, bool storeText) { box->installEventFil
 void Tmain::recordIn(StoreId store, const QString& name, const std::function<void()>& action, int mergeKey) {
     const bool markedBefore = changed(store);
     const EditHistory::Recorded recorded = history_->record(partOf(store), name, action, mergeKey);
-    syncLists();
+    if (recorded == EditHistory::Recorded::Step) models_->tell(partsOf(store), StoreCause::Edit);
     if (recorded == EditHistory::Recorded::NothingChanged && !markedBefore) {
         // A key that changed nothing (an arrow, the Ctrl of Ctrl+Z) is no change to save or
         // undo: the marker stays as it was, in step with the history's buttons.

@@ -65,18 +65,12 @@ void Tmain::buildMembersTab(const EditorPage& editorPage) {
     connect(t.MemButton[7], &QPushButton::clicked, this, &Tmain::MemButton8Click);
 }
 
-// Refills every member list of the window from the member table. The selection stays on the
-// same line when the list still has it (a save keeps the order, so the same member); otherwise
-// no member is selected.
+// The member list follows the names' model by itself (every list of members does); this shows
+// the selected member's position and name again after the table was read or written. The
+// selection stays on the member the list kept it on; none when that line went.
 void Tmain::MemView() {
     MembersTab& t = *members_;
     const int selected = t.MemberList->currentIndex().row();
-    {
-        const QScopedValueRollback quiet(t.moving, true);
-        refillMemberNames();
-    }
-    selectFirstPerson();
-    groupEditorMembersChanged();
     MemShow(selected >= 0 && selected < memberNames_->rowCount() ? selected : -1);
 }
 
@@ -119,35 +113,39 @@ int Tmain::selectedMember() const {
     return row >= 0 && selection->isRowSelected(row) ? row : -1;
 }
 
-void Tmain::applyMemberChange(const MemberChange& c) {
-    if (c.box == MemberBox::Warning) boxes_->warning(QString::fromStdString(c.message));
-    else if (c.box == MemberBox::Information) boxes_->info(QString::fromStdString(c.message));
-    if (!c.changed) return;
-    MemView();
-    MemShow(c.selected);
-    markChanged(StoreId::Members);
+// The step's marker is the history's; the lists already show the table (the models were told).
+void Tmain::applyMemberChange(const EditResult& c) {
+    showOutcomeBox(c);
+    if (c.changed()) MemShow(c.selected);
+}
+
+// One step of the member history; what it changed is drawn once the models know of it.
+void Tmain::memberEdit(int step, const std::function<EditResult()>& op) {
+    EditResult c;
+    {
+        // The list's current line moves with the rows the model announces: no user's click.
+        const QScopedValueRollback quiet(members_->moving, true);
+        recordIn(StoreId::Members, MembersForm::stepName(step), [&] { c = op(); });
+    }
+    applyMemberChange(c);
 }
 
 QString Tmain::typedMember() const { return members_->MemEdit->text(); }
 
 // Each button is one step of the member history.
 void Tmain::MemButton1Click() {
-    recordIn(StoreId::Members, MembersForm::stepName(0), [this] { applyMemberChange(appendMember(*store_, typedMember().toStdString())); });
+    memberEdit(0, [this] { return appendMember(*store_, typedMember().toStdString()); });
 }
 
 void Tmain::MemButton2Click() {
-    recordIn(StoreId::Members, MembersForm::stepName(1),
-             [this] { applyMemberChange(insertMember(*store_, selectedMember(), typedMember().toStdString())); });
+    memberEdit(1, [this] { return insertMember(*store_, selectedMember(), typedMember().toStdString()); });
 }
 
 void Tmain::MemButton3Click() {
-    recordIn(StoreId::Members, MembersForm::stepName(2),
-             [this] { applyMemberChange(renameMember(*store_, selectedMember(), typedMember().toStdString())); });
+    memberEdit(2, [this] { return renameMember(*store_, selectedMember(), typedMember().toStdString()); });
 }
 
-void Tmain::MemButton4Click() {
-    recordIn(StoreId::Members, MembersForm::stepName(3), [this] { applyMemberChange(removeMember(*store_, selectedMember())); });
-}
+void Tmain::MemButton4Click() { memberEdit(3, [this] { return removeMember(*store_, selectedMember()); }); }
 
 void Tmain::MemButton5Click() { moveSelectedMember(MemberMove::Up); }
 void Tmain::MemButton6Click() { moveSelectedMember(MemberMove::Down); }
@@ -155,14 +153,13 @@ void Tmain::MemButton7Click() { moveSelectedMember(MemberMove::Top); }
 void Tmain::MemButton8Click() { moveSelectedMember(MemberMove::Bottom); }
 
 void Tmain::moveSelectedMember(MemberMove move) {
-    recordIn(StoreId::Members, MembersForm::stepName(4 + static_cast<int>(move)), [this, move] { applyMemberChange(moveMember(*store_, selectedMember(), move)); });
+    memberEdit(4 + static_cast<int>(move), [this, move] { return moveMember(*store_, selectedMember(), move); });
 }
 
 Tmain::HistoryPlace Tmain::membersPlace() const { return {selectedMember(), -1}; }
 
-// Every member list shows the table as the step left it, the member of the step selected.
+// The lists already show the table as the step left it; the member of the step is selected.
 void Tmain::showMembersStep(HistoryPlace place) {
-    MemView();
     MemShow(place.a < store_->MemCount ? place.a : store_->MemCount - 1);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "MessageBoxes.h"
+#include "OnEvent.h"
 #include "SubstituteDialogs.h"
 #include "Toban.h"
 #include "UiText.h"
@@ -24,8 +25,7 @@ namespace rotamint {
 struct Tmain::SubstituteRoom {
     QPushButton* listButton = nullptr;
     QPointer<QMenu> menu;
-    QPointer<SubstituteListDialog> list;
-    SubstituteTableModel* lines = nullptr;  // made with the list, synced while it is shown
+    QPointer<SubstituteListDialog> list;  // a view of StoreModels' substitutes
 };
 
 void Tmain::TabDeleter::operator()(SubstituteRoom* t) const { delete t; }
@@ -59,23 +59,15 @@ void Tmain::undoSubstituteChange() {
     historyStep(StoreId::Groups, true);
 }
 
-bool Tmain::changeSubstitutes(const std::function<SubEdit(Store&)>& edit) {
+bool Tmain::changeSubstitutes(const std::function<EditResult(Store&)>& edit) {
     if (LoadFailed) return false;
-    SubEdit r;
+    EditResult r;
     recordGroupChange([&] { r = edit(*store_); });
-    if (!r.changed()) {
-        boxes_->warning(QString::fromStdString(r.refusal->text));
-        return false;
-    }
+    showOutcomeBox(r);
+    if (!r.changed()) return false;
     markChanged(StoreId::Groups);
-    substitutesChanged();
     if (subs_->list && !r.entries.empty()) subs_->list->selectEntry(r.entries.back());
     return true;
-}
-
-void Tmain::substitutesChanged() {
-    TobanView1();
-    TobanView2();
 }
 
 void Tmain::showMemberMenu(int group, int team, Date day, int position, QPoint globalPos) {
@@ -224,8 +216,9 @@ void Tmain::openAbsenceDialog(int64_t member, Date day) {
 void Tmain::openSubstituteList() {
     if (LoadFailed) return;
     if (!subs_->list) {
-        if (!subs_->lines) subs_->lines = new SubstituteTableModel(*store_, this);
-        auto* list = new SubstituteListDialog(this, subs_->lines);
+        auto* list = new SubstituteListDialog(this, models_->substitutes());
+        // The model is kept up to date while the list is in sight; hidden, it waits.
+        new OnEvent(list, QEvent::Hide, [this] { models_->showingSubstitutes(false); });
         list->onAdd = [this] {
             openSubstituteDialog(static_cast<int>(Mode::Add), store_->TobCount > 0 ? 0 : -1, 0, Clock::today());
         };
@@ -236,7 +229,7 @@ void Tmain::openSubstituteList() {
         subs_->list = list;
         list->showChanged(changed(StoreId::Groups));
     }
-    subs_->lines->sync();
+    models_->showingSubstitutes(true);
     subs_->list->fitColumns();
     subs_->list->show();
     subs_->list->raise();
@@ -269,11 +262,6 @@ void Tmain::removeSubstituteAsked(int entry) {
     const QString question = QStringLiteral("%1 を削除しますか？").arg(what);
     if (boxes_->show(ui::BoxKind::Information, question, ui::BoxButtons::YesNoDefaultNo) != ui::BoxAnswer::Yes) return;
     changeSubstitutes([entry](Store& s) { return removeSwap(s, entry); });
-}
-
-// A hidden list's model waits: the next opening syncs it.
-void Tmain::refreshSubstituteList() {
-    if (subs_ && subs_->list && subs_->list->isVisible()) subs_->lines->sync();
 }
 
 void Tmain::substituteListChanged(bool changed) {

@@ -216,6 +216,19 @@ QWidget* Tmain::buildDutyViewTab() {
     (new QVBoxLayout(t.box->viewport()))->addWidget(t.emptyHint);
 
     connectPicker(t.picker, this, &Tmain::DateTimePicker1CloseUp, &Tmain::DateTimePicker1KeyUp);
+    // A view in sight follows every change of the store (a substitute made from it, an undo of
+    // one); a hidden one is refreshed by its tab's show.
+    connect(models_, &StoreModels::changed, this, [this, tab](StoreParts parts, StoreCause cause) {
+        if (parts.groups && cause == StoreCause::Load) selectExportGroup(0);
+        if (!LoadFailed && tab->isVisible()) TobanView1();
+    });
+    // The export's group list keeps to the group the editor made, renamed or left: the line
+    // added or renamed, the first after a group went.
+    connect(groupTitles_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int, int last) { selectExportGroup(last); });
+    connect(groupTitles_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& top) { selectExportGroup(top.row()); });
+    connect(groupTitles_, &QAbstractItemModel::rowsRemoved, this, [this] { selectExportGroup(0); });
     connect(t.clip, &QPushButton::clicked, this, &Tmain::Button29Click);
 
     // The month's table for the wall: a button left of the group list and the clipboard export,
@@ -274,9 +287,24 @@ QWidget* Tmain::buildPersonViewTab() {
     tab->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connectPicker(t.picker, this, &Tmain::DateTimePicker2CloseUp, &Tmain::DateTimePicker2KeyUp);
+    // Every change of the member table starts the view again from the first member.
+    connect(models_, &StoreModels::changed, this, [this, tab](StoreParts parts) {
+        if (parts.members) {
+            QComboBox* combo = view2_->ComboBox2;
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(combo->count() == 0 ? -1 : 0);
+        }
+        if (!LoadFailed && tab->isVisible()) TobanView2();
+    });
     connect(t.ComboBox2, &QComboBox::activated, this, &Tmain::ComboBox2Change);
     connect(t.clip, &QPushButton::clicked, this, &Tmain::Button1Click);
     return tab;
+}
+
+void Tmain::selectExportGroup(int group) {
+    QComboBox* combo = view1_->TobanList2;
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(combo->count() == 0 ? -1 : std::clamp(group, 0, combo->count() - 1));
 }
 
 void Tmain::TabSheet1Show() {
@@ -285,18 +313,6 @@ void Tmain::TabSheet1Show() {
 
 void Tmain::TabSheet2Show() {
     if (!LoadFailed) TobanView2();
-}
-
-void Tmain::selectFirstPerson() {
-    QComboBox* combo = view2_->ComboBox2;
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(combo->count() == 0 ? -1 : 0);
-}
-
-void Tmain::selectDutyViewGroup(int group) {
-    QComboBox* combo = view1_->TobanList2;
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(combo->count() == 0 ? -1 : std::clamp(group, 0, combo->count() - 1));
 }
 
 // ---- view by duty -----------------------------------------------------------------------

@@ -15,25 +15,18 @@ namespace rotamint {
 
 namespace {
 
-EditResult refused(std::string message = {}) {
-    EditResult r;
-    r.outcome = EditOutcome::Refused;
-    r.message = std::move(message);
-    return r;
+// A refusal with a text is a warning; one without is silent.
+EditResult refused(EditRefusal why, std::string message = {}) {
+    const EditBox box = message.empty() ? EditBox::None : EditBox::Warning;
+    return EditResult::refused(why, box, std::move(message));
 }
 
-EditResult unchanged(bool show) {
-    EditResult r;
-    r.showGroup = show;
-    return r;
-}
+EditResult unchanged() { return {}; }
 
-EditResult changed(bool show) {
-    EditResult r;
-    r.outcome = EditOutcome::Changed;
-    r.markChanged = true;
-    r.showGroup = show;
-    return r;
+EditResult changed() { return EditResult::done(); }
+
+EditResult duplicateTitle() {
+    return EditResult::refused(EditRefusal::Duplicate, EditBox::Information, "同名のグループが既に存在します。");
 }
 
 void clearRow(TobData& g, size_t i) {
@@ -108,19 +101,15 @@ void GroupEditor::reset() {
 }
 
 EditResult GroupEditor::choose(int g) {
-    if (g < 0 || g >= store_.TobCount) return refused();
+    if (g < 0 || g >= store_.TobCount) return refused(EditRefusal::NoSelection);
     shown_ = g;
     curRow_ = 0;
-    EditResult r = unchanged(true);
-    r.placeRow = true;
-    return r;
+    return unchanged();
 }
 
 EditResult GroupEditor::enterRow(int r) {
     curRow_ = r;
-    EditResult res;
-    res.placeRow = true;
-    return res;
+    return {};
 }
 
 std::optional<CycleControls> GroupEditor::fillCycleControls() {
@@ -137,9 +126,9 @@ std::optional<CycleControls> GroupEditor::fillCycleControls() {
 }
 
 std::optional<EditResult> GroupEditor::checkGroupTitle(std::string_view utf8, std::string& bytes) const {
-    if (trimBlank(utf8).empty()) return refused();
+    if (trimBlank(utf8).empty()) return refused(EditRefusal::EmptyName);
     TypedText t = checkTitleInput(utf8);
-    if (!t.accepted()) return refused(std::move(t.refusal));
+    if (!t.accepted()) return refused(EditRefusal::BadName, std::move(t.refusal));
     bytes = std::move(t.bytes);
     return std::nullopt;
 }
@@ -147,14 +136,11 @@ std::optional<EditResult> GroupEditor::checkGroupTitle(std::string_view utf8, st
 EditResult GroupEditor::addGroup(std::string_view titleUtf8) {
     std::string title;
     if (auto r = checkGroupTitle(titleUtf8, title)) return *r;
-    if (store_.TobCount >= kEditorMaxGroups) return refused();
+    if (store_.TobCount >= kEditorMaxGroups) return refused(EditRefusal::Full);
     const std::string key = spaceInsensitiveKey(title);
     for (int k = 0; k < store_.TobCount; ++k) {
         if (spaceInsensitiveKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
-            EditResult r;
-            r.outcome = EditOutcome::Duplicate;
-            r.message = "同名のグループが既に存在します。";
-            return r;
+            return duplicateTitle();
         }
     }
     TobData& g = store_.TobTable[static_cast<size_t>(store_.TobCount)];
@@ -167,32 +153,24 @@ EditResult GroupEditor::addGroup(std::string_view titleUtf8) {
     g.RowCount = 1;
     shown_ = store_.TobCount++;
     curRow_ = 0;
-    EditResult r = changed(true);
-    r.refillLists = true;
-    r.placeRow = true;
-    return r;
+    return changed();
 }
 
 EditResult GroupEditor::renameGroup(std::string_view titleUtf8) {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     std::string title;
     if (auto r = checkGroupTitle(titleUtf8, title)) return *r;
     const std::string key = spaceInsensitiveKey(title);
     for (int k = 0; k < store_.TobCount; ++k) {
         if (k != shown_ && spaceInsensitiveKey(store_.TobTable[static_cast<size_t>(k)].Title) == key) {
-            EditResult r;
-            r.outcome = EditOutcome::Duplicate;
-            r.message = "同名のグループが既に存在します。";
-            return r;
+            return duplicateTitle();
         }
     }
     // The substitutes name the group by title: they go with it.
     renameSubstituteGroup(store_.Subs, g->Title, title);
     g->Title = std::move(title);
-    EditResult r = changed(false);
-    r.refillLists = true;
-    return r;
+    return changed();
 }
 
 int GroupEditor::shownGroupSubstitutes() const {
@@ -210,7 +188,7 @@ std::string substitutesGoingText(int count) {
 }
 
 EditResult GroupEditor::deleteGroup() {
-    if (!group()) return refused();
+    if (!group()) return refused(EditRefusal::NoSelection);
     dropSubstituteGroup(store_.Subs, group()->Title);
     // Close the gap; the freed record at the end becomes blank again.
     auto& t = store_.TobTable;
@@ -219,31 +197,28 @@ EditResult GroupEditor::deleteGroup() {
     --store_.TobCount;
     t[static_cast<size_t>(store_.TobCount)] = store_.TobBlank();
     reset();
-    EditResult r = changed(true);
-    r.refillLists = true;
-    r.placeRow = true;
-    return r;
+    return changed();
 }
 
 EditResult GroupEditor::addRow() {
     TobData* g = group();
-    if (!g || g->RowCount >= kEditorMaxRows) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
+    if (g->RowCount >= kEditorMaxRows) return refused(EditRefusal::Full);
     // The slot past the last row is blank already; clearing it keeps a stale row from coming
     // back even if it were not.
     clearRow(*g, static_cast<size_t>(g->RowCount));
     ++g->RowCount;
-    EditResult r = changed(false);
-    r.rowAppended = true;
-    return r;
+    return changed();
 }
 
 EditResult GroupEditor::deleteRow() {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     const int n = g->RowCount;
     if (n <= 1) {
         EditResult r;
         r.outcome = EditOutcome::AskDeleteGroup;
+        r.box = EditBox::Warning;
         r.message = "班が０行になる場合グループから削除します、" + substitutesGoingText(shownGroupSubstitutes()) +
                     "\r削除してよろしいですか？";
         return r;
@@ -259,44 +234,37 @@ EditResult GroupEditor::deleteRow() {
     }
     clearRow(*g, static_cast<size_t>(n - 1));
     g->RowCount = n - 1;
-    EditResult r = changed(true);
-    if (curRow_ > n - 2) {
-        curRow_ = n - 2;
-        r.placeRow = true;
-    } else if (curRow_ < 0) {
-        curRow_ = 0;
-        r.placeRow = true;
-    }
-    return r;
+    curRow_ = std::clamp(curRow_, 0, n - 2);
+    return changed();
 }
 
 EditResult GroupEditor::setName(int r, std::string_view utf8, bool duty) {
-    if (!validRow(r)) return refused();
+    if (!validRow(r)) return refused(EditRefusal::NoSelection);
     TypedText t = duty ? checkDutyNameInput(utf8) : checkTeamNameInput(utf8);
-    if (!t.accepted()) return refused(std::move(t.refusal));
+    if (!t.accepted()) return refused(EditRefusal::BadName, std::move(t.refusal));
     TobData* g = group();
     (duty ? g->TobanNames : g->HanNames)[static_cast<size_t>(r)] = std::move(t.bytes);
     // Every key event in the box counts as a change, also one that changed nothing.
-    return changed(false);
+    return changed();
 }
 
 EditResult GroupEditor::setDutyName(int r, std::string_view utf8) { return setName(r, utf8, true); }
 EditResult GroupEditor::setTeamName(int r, std::string_view utf8) { return setName(r, utf8, false); }
 
 EditResult GroupEditor::swapDuty(int a, int b) {
-    if (!validRow(a) || !validRow(b)) return unchanged(group() != nullptr);
+    if (!validRow(a) || !validRow(b)) return unchanged();
     TobData* g = group();
     std::swap(g->TobanNames[static_cast<size_t>(a)], g->TobanNames[static_cast<size_t>(b)]);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::swapTeam(int a, int b) {
-    if (!validRow(a) || !validRow(b)) return unchanged(group() != nullptr);
+    if (!validRow(a) || !validRow(b)) return unchanged();
     TobData* g = group();
     const auto i = static_cast<size_t>(a), j = static_cast<size_t>(b);
     std::swap(g->HanNames[i], g->HanNames[j]);
     std::swap(g->HanMembers[i], g->HanMembers[j]);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::dutyUp(int r) { return swapDuty(r - 1, r); }
@@ -306,7 +274,7 @@ EditResult GroupEditor::teamDown(int r) { return swapTeam(r, r + 1); }
 
 EditResult GroupEditor::rotate(bool up) {
     TobData* g = group();
-    if (!g || g->RowCount < 2) return unchanged(false);
+    if (!g || g->RowCount < 2) return unchanged();
     const auto n = static_cast<size_t>(std::min(g->RowCount, kRowSlots));
     const auto rot = [&](auto& a) {
         if (up)
@@ -316,18 +284,18 @@ EditResult GroupEditor::rotate(bool up) {
     };
     rot(g->HanNames);
     rot(g->HanMembers);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::rotateUp() { return rotate(true); }
 EditResult GroupEditor::rotateDown() { return rotate(false); }
 
 EditResult GroupEditor::addMembers(int r, std::vector<int> memberLines) {
-    if (!validRow(r)) return refused();
+    if (!validRow(r)) return refused(EditRefusal::NoSelection);
     // The picker's lines from the first to the last, whatever order the selection came in.
     std::sort(memberLines.begin(), memberLines.end());
     std::erase_if(memberLines, [&](int line) { return line < 0 || line >= store_.MemCount; });
-    if (memberLines.empty()) return unchanged(true);
+    if (memberLines.empty()) return unchanged();
     TobData* g = group();
     std::string list = g->HanMembers[static_cast<size_t>(r)];
 
@@ -343,7 +311,7 @@ EditResult GroupEditor::addMembers(int r, std::vector<int> memberLines) {
             notNumber = std::string(item);
     });
     if (!notNumber.empty()) {
-        return refused("当番グループ「" + toUtf8(g->Title) + "」の " + std::to_string(r + 1) + " 行目のメンバー「" +
+        return refused(EditRefusal::BadList, "当番グループ「" + toUtf8(g->Title) + "」の " + std::to_string(r + 1) + " 行目のメンバー「" +
                        toUtf8(notNumber) + "」が番号ではないため、追加できません。\r" +
                        "「除外」で取り除いてから追加してください。");
     }
@@ -358,38 +326,37 @@ EditResult GroupEditor::addMembers(int r, std::vector<int> memberLines) {
         present.push_back(number);
         added = true;
     }
-    if (!added) return unchanged(true);
-    if (std::string why = memberListRefusal(list); !why.empty()) return refused(std::move(why));
+    if (!added) return unchanged();
+    if (std::string why = memberListRefusal(list); !why.empty()) return refused(EditRefusal::BadList, std::move(why));
     g->HanMembers[static_cast<size_t>(r)] = std::move(list);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::removeMember(int r, int s) {
-    if (!validRow(r)) return refused();
+    if (!validRow(r)) return refused(EditRefusal::NoSelection);
     std::string& list = group()->HanMembers[static_cast<size_t>(r)];
     std::vector<std::string> items = splitCommaText(list);
-    if (s < 0 || static_cast<size_t>(s) >= items.size()) return unchanged(true);
+    if (s < 0 || static_cast<size_t>(s) >= items.size()) return unchanged();
     items.erase(items.begin() + s);
     list = joinCommaText(items);
-    return changed(true);
+    return changed();
 }
 
 EditResult GroupEditor::setInterval(double boxValue) {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     // The box holds at most two digits, so the rounded value always fits.
     g->Interval = static_cast<int32_t>(std::nearbyint(std::clamp(boxValue, -1e9, 1e9)));
-    return changed(false);  // every key event counts as a change
+    return changed();  // every key event counts as a change
 }
 
 EditResult GroupEditor::unitClicked(bool days) {
     daysSelected_ = days;
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     EditResult r;
     if (days != (g->CycleUnit == kUnitDays)) {
         r.outcome = EditOutcome::Changed;
-        r.markChanged = true;
     }
     if (days) {
         g->CycleUnit = kUnitDays;
@@ -397,25 +364,24 @@ EditResult GroupEditor::unitClicked(bool days) {
         // Months are counted whole; holidays only matter when days are counted.
         g->CycleUnit = kUnitMonths;
         g->HolidayRule = 0;
-        r.uncheckHoliday = true;
     }
     return r;
 }
 
 EditResult GroupEditor::holidayClicked(bool checked) {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     const bool differs = checked ? g->HolidayRule == 0 : g->HolidayRule != 0;
     g->HolidayRule = checked ? 1 : 0;
-    return differs ? changed(false) : unchanged(false);
+    return differs ? changed() : unchanged();
 }
 
 EditResult GroupEditor::setStartDate(Date d) {
     TobData* g = group();
-    if (!g) return refused();
+    if (!g) return refused(EditRefusal::NoSelection);
     const bool differs = g->StartDate != d;
     g->StartDate = d;
-    return differs ? changed(false) : unchanged(false);
+    return differs ? changed() : unchanged();
 }
 
 }  // namespace rotamint

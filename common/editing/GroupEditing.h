@@ -1,6 +1,7 @@
 #pragma once
 // The duty-group editor without its window: every operation of the group tab on the store, each
-// returning what changed (or why nothing did) and what the window must redo.
+// returning whether it changed the store (or why not). What to draw is the window's: it compares
+// the store and the editor's place with what it showed before.
 //
 // GroupEditor is a class, not a set of free functions, because three pieces of state belong to
 // the editor and several operations read and write them together: the shown group (the
@@ -11,14 +12,12 @@
 //
 //   GroupEditor ed(store);
 //   ed.reset();                                     // after every load of the group file
-//   EditResult r = ed.addGroup(titleUtf8);          // the window then does what r asks:
-//   if (r.outcome == EditOutcome::Duplicate) box.info(r.message);
-//   if (r.refillLists) refill both group lists and select ed.shown();
-//   if (r.showGroup) TobShow(ed.shown());  if (r.placeRow) Wakuset();  if (r.markChanged) mark();
+//   EditResult r = ed.addGroup(titleUtf8);
+//   if (r.box == EditBox::Information) box.info(r.message);  // a duplicate title
+//   else if (r.box == EditBox::Warning) box.warning(r.message);
 //
 // Texts: every name and list in the store is Shift_JIS bytes; every text the window shows from
-// here (EditResult::message, the reasons of TypedText) is UTF-8, because a refusal may have to
-// quote a character that Shift_JIS cannot hold.
+// here (EditResult::message, the reasons of TypedText) is UTF-8 (EditResult.h).
 //
 // Choices of this editor:
 // - Adding a group makes it shown and its first row current.
@@ -38,33 +37,12 @@
 #include <vector>
 
 #include "store/Date.h"
+#include "store/EditResult.h"
 #include "store/Store.h"
 
 namespace rotamint {
 
 inline constexpr int kEditorMaxGroups = 99;     // "追加" adds a group only below this
-
-enum class EditOutcome {
-    Changed,         // the store changed
-    Unchanged,       // nothing to change (a swap at the edge, a member already in the team...)
-    Refused,         // refused: silently at a limit or for an empty title, else with `message`
-    Duplicate,       // another group has the same title: information box with `message`
-    AskDeleteGroup,  // deleting the last row: warning box, Yes/No, with `message`; on Yes call
-                     // deleteGroup()
-};
-
-struct EditResult {
-    EditOutcome outcome = EditOutcome::Unchanged;
-    std::string message;         // UTF-8; empty for silent outcomes
-    bool markChanged = false;    // put "変更あり" into the group marker
-    bool refillLists = false;    // refill both group lists from the table, select shown() (none: -1)
-    bool showGroup = false;      // TobShow(shown()): controls, frames, row texts
-    bool rowAppended = false;    // one row was appended: add its frame (the others stay)
-    bool placeRow = false;       // the current row moved: Wakuset
-    bool uncheckHoliday = false; // uncheck the holiday box (its handler then finds no change)
-
-    bool changed() const { return outcome == EditOutcome::Changed; }
-};
 
 // A typed group title (UTF-8): typed text of at most 999 bytes.
 TypedText checkTitleInput(std::string_view utf8);

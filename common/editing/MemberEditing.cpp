@@ -16,22 +16,14 @@ size_t at(int i) { return static_cast<size_t>(i); }
 
 bool isSelected(const Store& store, int selected) { return selected >= 0 && selected < store.MemCount; }
 
-MemberChange refused(MemberRefusal why) {
-    MemberChange c;
-    c.refusal = why;
-    return c;
+EditResult refused(EditRefusal why) { return EditResult::refused(why); }
+
+EditResult refusedWithBox(EditRefusal why, EditBox box, std::string message) {
+    return EditResult::refused(why, box, std::move(message));
 }
 
-MemberChange refusedWithBox(MemberRefusal why, MemberBox box, std::string message) {
-    MemberChange c = refused(why);
-    c.box = box;
-    c.message = std::move(message);
-    return c;
-}
-
-MemberChange changedTo(int selected) {
-    MemberChange c;
-    c.changed = true;
+EditResult changedTo(int selected) {
+    EditResult c = EditResult::done();
     c.selected = selected;
     return c;
 }
@@ -47,15 +39,15 @@ bool hasDuplicate(const Store& store, std::string_view sjis, int except) {
 // The checks shared by append, insert and rename, in the order a user meets them: nothing
 // typed, the count limit (not for rename), a name that cannot be stored, a duplicate.
 // On success `name` holds the bytes to store.
-std::optional<MemberChange> checkNewName(const Store& store, std::string_view typedUtf8, bool counts, int except,
+std::optional<EditResult> checkNewName(const Store& store, std::string_view typedUtf8, bool counts, int except,
                                          std::string& name) {
     // Blanks are the same bytes in UTF-8 and Shift_JIS, so the test can run on the typed text.
-    if (trimBlank(typedUtf8).empty()) return refused(MemberRefusal::EmptyName);
-    if (counts && store.MemCount >= kEditorMaxMembers) return refused(MemberRefusal::Full);
+    if (trimBlank(typedUtf8).empty()) return refused(EditRefusal::EmptyName);
+    if (counts && store.MemCount >= kEditorMaxMembers) return refused(EditRefusal::Full);
     TypedText typed = typedMemberName(typedUtf8);
-    if (!typed.accepted()) return refusedWithBox(MemberRefusal::BadName, MemberBox::Warning, std::move(typed.refusal));
+    if (!typed.accepted()) return refusedWithBox(EditRefusal::BadName, EditBox::Warning, std::move(typed.refusal));
     if (hasDuplicate(store, typed.bytes, except))
-        return refusedWithBox(MemberRefusal::Duplicate, MemberBox::Information, "同名のメンバーが既に存在します。");
+        return refusedWithBox(EditRefusal::Duplicate, EditBox::Information, "同名のメンバーが既に存在します。");
     name = std::move(typed.bytes);
     return std::nullopt;
 }
@@ -92,7 +84,7 @@ int memberUsageCount(const Store& store, int position) {
     return count;
 }
 
-MemberChange appendMember(Store& store, std::string_view typedUtf8) {
+EditResult appendMember(Store& store, std::string_view typedUtf8) {
     std::string name;
     if (auto refusal = checkNewName(store, typedUtf8, true, -1, name)) return *refusal;
     const int p = store.MemCount++;
@@ -101,7 +93,7 @@ MemberChange appendMember(Store& store, std::string_view typedUtf8) {
     return changedTo(p);
 }
 
-MemberChange insertMember(Store& store, int selected, std::string_view typedUtf8) {
+EditResult insertMember(Store& store, int selected, std::string_view typedUtf8) {
     if (!isSelected(store, selected)) return appendMember(store, typedUtf8);
     std::string name;
     if (auto refusal = checkNewName(store, typedUtf8, true, -1, name)) return *refusal;
@@ -112,24 +104,24 @@ MemberChange insertMember(Store& store, int selected, std::string_view typedUtf8
     return changedTo(selected);
 }
 
-MemberChange renameMember(Store& store, int selected, std::string_view typedUtf8) {
-    if (!isSelected(store, selected)) return refused(MemberRefusal::NoSelection);
+EditResult renameMember(Store& store, int selected, std::string_view typedUtf8) {
+    if (!isSelected(store, selected)) return refused(EditRefusal::NoSelection);
     std::string name;
     if (auto refusal = checkNewName(store, typedUtf8, false, selected, name)) return *refusal;
     store.MemTable[at(selected)] = std::move(name);
     return changedTo(selected);
 }
 
-MemberChange removeMember(Store& store, int selected) {
-    if (!isSelected(store, selected)) return refused(MemberRefusal::NoSelection);
+EditResult removeMember(Store& store, int selected) {
+    if (!isSelected(store, selected)) return refused(EditRefusal::NoSelection);
     if (const int uses = memberUsageCount(store, selected); uses > 0)
-        return refusedWithBox(MemberRefusal::InUse, MemberBox::Warning,
+        return refusedWithBox(EditRefusal::InUse, EditBox::Warning,
                               "班のメンバーとして" + std::to_string(uses) + "箇所で指定されているため除外できません。");
     // The substitutes name members by number as the teams do: removing one they name would hand
     // its entries to whoever takes its number.
     if (const auto key = wholeNumber(store.MemKeys[at(selected)]))
         if (const int uses = substituteUsageCount(store.Subs, *key); uses > 0)
-            return refusedWithBox(MemberRefusal::InUse, MemberBox::Warning,
+            return refusedWithBox(EditRefusal::InUse, EditBox::Warning,
                                   "代理・交代で" + std::to_string(uses) + "箇所で指定されているため除外できません。");
     const int last = store.MemCount - 1;
     relocate(store, selected, last);
@@ -139,8 +131,8 @@ MemberChange removeMember(Store& store, int selected) {
     return changedTo(std::min(selected, last - 1));
 }
 
-MemberChange moveMember(Store& store, int selected, MemberMove move) {
-    if (!isSelected(store, selected)) return refused(MemberRefusal::NoSelection);
+EditResult moveMember(Store& store, int selected, MemberMove move) {
+    if (!isSelected(store, selected)) return refused(EditRefusal::NoSelection);
     const int last = store.MemCount - 1;
     int to = selected;
     switch (move) {
@@ -149,7 +141,7 @@ MemberChange moveMember(Store& store, int selected, MemberMove move) {
         case MemberMove::Top: to = 0; break;
         case MemberMove::Bottom: to = last; break;
     }
-    if (to < 0 || to > last || to == selected) return refused(MemberRefusal::AtEnd);
+    if (to < 0 || to > last || to == selected) return refused(EditRefusal::AtEnd);
     relocate(store, selected, to);
     return changedTo(to);
 }

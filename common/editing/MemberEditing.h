@@ -3,17 +3,19 @@
 // every move, insertion and removal, so the teams' lists (which name members by key until the
 // next save renumbers them) keep naming the same people; a new member has an empty key.
 //
-// A window handler is one call and one apply step:
-//   const MemberChange c = appendMember(store, typedUtf8);
-//   if (c.box != MemberBox::None) showBox(c.box, c.message);
-//   if (c.changed) { refill the member lists; show c.selected; mark the members changed; }
+// A window handler is one call and one apply step (EditResult.h):
+//   const EditResult c = appendMember(store, typedUtf8);
+//   if (c.box != EditBox::None) showBox(c.box, c.message);
+//   if (c.changed()) show c.selected;
 //
 // `selected` is the selected position (0-based); -1, or any value outside 0..MemCount-1, means
-// no member is selected.
+// no member is selected. The refusals: EmptyName, NoSelection, Full, AtEnd silently; BadName,
+// Duplicate (information), InUse (with the count) in a box.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "store/EditResult.h"
 #include "store/Store.h"
 #include "text/TypedText.h"
 
@@ -25,28 +27,6 @@ inline constexpr int kEditorMaxMembers = 999;
 // The longest name the editor stores, in Shift_JIS bytes (32 full-width characters): ample
 // for a person's name, and it keeps the lists, panels and exports readable.
 inline constexpr size_t kMaxMemberNameBytes = 64;
-
-// Why an operation changed nothing.
-enum class MemberRefusal {
-    None,         // it changed the table
-    EmptyName,    // nothing but blanks (bytes 0x00..0x20) typed; silent
-    NoSelection,  // the operation needs a selected member; silent
-    Full,         // kEditorMaxMembers reached; silent
-    BadName,      // a character Shift_JIS cannot hold, a control character, or too long; box
-    Duplicate,    // same name apart from spaces of either width; box
-    InUse,        // the member is named in teams or substitutes; box with the count
-    AtEnd,        // an order button at the end it would move past; silent
-};
-
-enum class MemberBox { None, Information, Warning };
-
-struct MemberChange {
-    bool changed = false;      // the table changed: refill the member lists and set the marker
-    int selected = -1;         // after a change, the position to show (-1: the list is empty)
-    MemberRefusal refusal = MemberRefusal::None;
-    MemberBox box = MemberBox::None;  // a box to show (only when nothing changed)
-    std::string message;       // its text, UTF-8 (it may name a character Shift_JIS lacks)
-};
 
 enum class MemberMove { Up, Down, Top, Bottom };
 
@@ -65,18 +45,18 @@ int memberUsageCount(const Store& store, int position);
 std::vector<int> membersNamedBy(const Store& store, std::string_view name);
 
 // "末尾に追加": the typed name becomes the last member; selects it.
-MemberChange appendMember(Store& store, std::string_view typedUtf8);
+EditResult appendMember(Store& store, std::string_view typedUtf8);
 // "この位置に挿入": the typed name takes the selected position and the members from there on
 // move one place down; selects the new member. With no member selected it is appended at the
 // end, the one place that is inside the list whatever it holds.
-MemberChange insertMember(Store& store, int selected, std::string_view typedUtf8);
+EditResult insertMember(Store& store, int selected, std::string_view typedUtf8);
 // "名前変更": the selected member takes the typed name and keeps its key (so its place in every
 // team); the duplicate test skips the member itself.
-MemberChange renameMember(Store& store, int selected, std::string_view typedUtf8);
+EditResult renameMember(Store& store, int selected, std::string_view typedUtf8);
 // "除外": refused with a warning naming the usage count while any team names the member;
 // otherwise the members after it move up. Selects the same position, or the new last member.
-MemberChange removeMember(Store& store, int selected);
+EditResult removeMember(Store& store, int selected);
 // "▲", "▼", "先頭", "末尾": moves the selected member; selects it at its new position.
-MemberChange moveMember(Store& store, int selected, MemberMove move);
+EditResult moveMember(Store& store, int selected, MemberMove move);
 
 }  // namespace rotamint

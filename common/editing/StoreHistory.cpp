@@ -1,6 +1,7 @@
 #include "editing/StoreHistory.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "rotation/TeamMembers.h"
@@ -170,31 +171,172 @@ bool StoreChange::absorb(const StoreChange& later) {
     return true;
 }
 
-std::set<std::string> unknownMembers(const Store& store) {
-    std::unordered_set<std::string_view> known;
-    for (int i = 0; i < store.MemCount && i < kMaxMembers; ++i) {
-        const std::string& key = store.MemKeys[static_cast<size_t>(i)];
-        known.insert(key);
+namespace {
+
+// Which member numbers name a member: a member's key, or the place of a member added since the
+// load (it has no key yet; the teams name it by its place). The plain rule, as unknownMembers
+// reads it; the step's check reads by the table below, which the tests hold to this one.
+class MemberNumbers {
+public:
+    explicit MemberNumbers(const Store& store) : store_(store) {
+        known_.reserve(static_cast<size_t>(std::clamp(store.MemCount, 0, kMaxMembers)));
+        for (int i = 0; i < store.MemCount && i < kMaxMembers; ++i) known_.insert(store.MemKeys[static_cast<size_t>(i)]);
     }
-    auto names = [&](std::string_view item) {
-        if (known.contains(item)) return true;
-        // A member added since the load has no key; the teams name it by its place.
+    bool names(std::string_view item) const {
+        if (known_.contains(item)) return true;
         const auto n = wholeNumber(item);
-        return n && *n >= 1 && *n <= store.MemCount && store.MemKeys[static_cast<size_t>(*n - 1)].empty();
-    };
-    std::set<std::string> unknown;
-    for (int g = 0; g < store.TobCount && g < kMaxGroups; ++g) {
-        const TobData& group = store.TobTable[static_cast<size_t>(g)];
+        return n && *n >= 1 && *n <= store_.MemCount && store_.MemKeys[static_cast<size_t>(*n - 1)].empty();
+    }
+    // The numbers of a group's teams that name no one. Text that is no number names no one by
+    // number either way.
+    void addUnknown(const TobData& group, std::set<std::string>& unknown) const {
         for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
             forEachCommaItem(group.HanMembers[static_cast<size_t>(r)], [&](std::string_view item) {
-                // Text that is no number names no one by number either way.
                 if (wholeNumber(item) && !names(item)) unknown.emplace(item);
             });
     }
-    for (const Substitute& e : store.Subs.entries)
-        for (const int32_t m : {e.absent, e.cover})
-            if (const std::string n = std::to_string(m); !names(n)) unknown.insert(n);
+    void addUnknown(const std::vector<Substitute>& entries, std::set<std::string>& unknown) const {
+        for (const Substitute& e : entries)
+            for (const int32_t m : {e.absent, e.cover})
+                if (std::string n = std::to_string(m); !names(n)) unknown.insert(std::move(n));
+    }
+
+private:
+    const Store& store_;
+    std::unordered_set<std::string_view> known_;
+};
+
+// The same rule, read for many numbers at once: a key in plain decimal (digits, no leading zero)
+// is found by its value in a table, and so is an item in that form, which can only equal such a
+// key; any other key or item goes through the set of texts. A step reads about ten thousand
+// numbers, and hashing each one's text was most of its check.
+class MemberNumberTable {
+public:
+    explicit MemberNumberTable(const Store& store) : store_(store) {
+        for (int i = 0; i < store.MemCount && i < kMaxMembers; ++i) {
+            const std::string& key = store.MemKeys[static_cast<size_t>(i)];
+            if (const auto v = plainDecimal(key); v && *v < kTableSize) {
+                if (byValue_.size() <= static_cast<size_t>(*v)) byValue_.resize(static_cast<size_t>(*v) + 1);
+                byValue_[static_cast<size_t>(*v)] = true;
+            } else {
+                known_.insert(key);
+            }
+        }
+    }
+    bool names(std::string_view item) const {
+        if (const auto v = plainDecimal(item)) return byKey(*v, item) || byPlace(*v);
+        if (known_.contains(item)) return true;
+        const auto n = wholeNumber(item);
+        return n && byPlace(*n);
+    }
+    void addUnknown(const TobData& group, std::set<std::string>& unknown) const {
+        for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
+            forEachCommaItem(group.HanMembers[static_cast<size_t>(r)], [&](std::string_view item) {
+                if (wholeNumber(item) && !names(item)) unknown.emplace(item);
+            });
+    }
+    void addUnknown(const std::vector<Substitute>& entries, std::set<std::string>& unknown) const {
+        for (const Substitute& e : entries)
+            for (const int32_t m : {e.absent, e.cover}) {
+                const bool named = m >= 0 ? byKey(m, {}) || byPlace(m) : known_.contains(std::to_string(m));
+                if (!named) unknown.insert(std::to_string(m));
+            }
+    }
+
+private:
+    static constexpr int64_t kTableSize = int64_t{1} << 16;
+    // Digits only, no leading zero ("0" itself is plain); at most 18 of them.
+    static std::optional<int64_t> plainDecimal(std::string_view s) {
+        if (s.empty() || s.size() > 18 || (s[0] == '0' && s.size() > 1)) return std::nullopt;
+        int64_t v = 0;
+        for (const char c : s) {
+            if (c < '0' || c > '9') return std::nullopt;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    }
+    // v >= 0 in plain decimal; text is its form when at hand (made only when the table cannot say).
+    bool byKey(int64_t v, std::string_view text) const {
+        if (v < kTableSize) return static_cast<size_t>(v) < byValue_.size() && byValue_[static_cast<size_t>(v)];
+        return text.empty() ? known_.contains(std::to_string(v)) : known_.contains(text);
+    }
+    bool byPlace(int64_t n) const {
+        return n >= 1 && n <= store_.MemCount && store_.MemKeys[static_cast<size_t>(n - 1)].empty();
+    }
+    const Store& store_;
+    std::vector<bool> byValue_;
+    std::unordered_set<std::string_view> known_;  // the keys the table does not hold
+};
+
+}  // namespace
+
+std::set<std::string> unknownMembers(const Store& store) {
+    const MemberNumbers numbers(store);
+    std::set<std::string> unknown;
+    for (int g = 0; g < store.TobCount && g < kMaxGroups; ++g) numbers.addUnknown(store.TobTable[static_cast<size_t>(g)], unknown);
+    numbers.addUnknown(store.Subs.entries, unknown);
     return unknown;
+}
+
+// A number names a member by a key or by the place of a member without one, so a member step can
+// leave a number naming no one only when a key goes or such a place stops being one: whether
+// either happens is read from the member table alone, without the teams.
+bool StoreChange::losesMemberNumbers(const Store& store, bool redo) const {
+    const auto count = [](int n) { return static_cast<size_t>(std::clamp(n, 0, kMaxMembers)); };
+    const size_t nowCount = count(store.MemCount);
+    const size_t afterCount = count(redo ? memCount_.second : memCount_.first);
+    const std::vector<std::string>& run = redo ? keys_.after : keys_.before;
+    auto keyAfter = [&](size_t i) -> std::string_view {
+        if (i >= keys_.first && i < keys_.first + run.size()) return run[i - keys_.first];
+        return store.MemKeys[i];
+    };
+    std::unordered_set<std::string_view> keysAfter;
+    keysAfter.reserve(afterCount);
+    for (size_t i = 0; i < afterCount; ++i)
+        if (const std::string_view k = keyAfter(i); !k.empty()) keysAfter.insert(k);
+    for (size_t i = 0; i < nowCount; ++i) {
+        const std::string& key = store.MemKeys[i];
+        if (key.empty()) {
+            // Place i + 1 names this member now; after the step only if a member without a key
+            // stands there.
+            if (i >= afterCount || !keyAfter(i).empty()) return true;
+        } else if (!keysAfter.contains(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StoreChange::bringsInMissingMembers(Store& store, bool redo) const {
+    switch (part_) {
+        case StorePart::Calendar: return false;
+        case StorePart::Members: {
+            if (!losesMemberNumbers(store, redo)) return false;
+            const auto before = unknownMembers(store);
+            put(store, redo);
+            const auto after = unknownMembers(store);
+            put(store, !redo);
+            return !std::ranges::includes(before, after);
+        }
+        case StorePart::Groups: break;
+    }
+    // After the step the unknown numbers are those of the records it leaves alone, which were
+    // unknown before as well, and those of what it writes: only these can be new.
+    const MemberNumberTable numbers(store);
+    std::set<std::string> written;
+    const std::vector<TobData>& records = redo ? groups_.after : groups_.before;
+    const int countAfter = redo ? tobCount_.second : tobCount_.first;
+    const int visible = std::min(countAfter, kMaxGroups);
+    for (size_t i = 0; i < records.size(); ++i)
+        if (groups_.first + i < static_cast<size_t>(std::max(visible, 0))) numbers.addUnknown(records[i], written);
+    // A count that grows shows records the run may not hold (left as they were in the table).
+    for (int g = std::max(store.TobCount, 0); g < visible; ++g) {
+        const auto at = static_cast<size_t>(g);
+        if (at < groups_.first || at >= groups_.first + records.size()) numbers.addUnknown(store.TobTable[at], written);
+    }
+    if (subs_) numbers.addUnknown(redo ? subs_->second : subs_->first, written);
+    if (written.empty()) return false;
+    return !std::ranges::includes(unknownMembers(store), written);
 }
 
 }  // namespace rotamint

@@ -77,8 +77,18 @@ public:
     // one more character into the same box). Only when both touched the same records; false
     // (nothing merged) otherwise.
     bool absorb(const StoreChange& later);
+    // Whether redoing (apply) or undoing (revert) this change on the store as it is now would
+    // leave a team or a substitute naming a number unknownMembers() did not give before: the
+    // verdict of comparing that set before and after the step, without taking the step. A group
+    // step leaves the members as they are, so only the records it writes can bring in a missing
+    // member; those are read first, and the whole store only when one of them names no one.
+    // A member step that keeps every key and every place of a member without a key names no one
+    // new; one that does not is put in, checked the plain way and taken out again (the store is
+    // as it was on return).
+    bool bringsInMissingMembers(Store& store, bool redo) const;
 
 private:
+    bool losesMemberNumbers(const Store& store, bool redo) const;
     void put(Store& store, bool after) const;  // the state after the edit, or before it
     StorePart part_;
     ChangedRun<CalDay> days_;
@@ -96,7 +106,7 @@ private:
 // kept per store, so an undo could bring back a team's reference to a member removed since (or
 // a redo remove a member a team has named since); the window refuses a step after which this
 // set holds a number it did not hold before, as the member editor refuses to remove a member
-// in use.
+// in use (StoreChange::bringsInMissingMembers gives that verdict before the step).
 //   const auto was = unknownMembers(store);  step.revert(store);
 //   if (!std::ranges::includes(was, unknownMembers(store))) step.apply(store);  // refused
 std::set<std::string> unknownMembers(const Store& store);

@@ -6,6 +6,10 @@
 #include "text/SjisText.h"
 #include "text/TextFile.h"
 
+#include <charconv>
+#include <chrono>
+#include <cstring>
+
 namespace rotamint {
 namespace {
 
@@ -144,7 +148,105 @@ bool readLine(std::string_view line, std::string& why, const Keys& k, Substitute
     return true;
 }
 
+// The keys' Shift_JIS bytes, for the compares of a known size of writtenLine. Spelt out here;
+// a byte that differed from the converted key would only send every line to readLine
+// (SubstituteFile.AWrittenLineReadsAsTheFullReaderReadsIt fails then).
+constexpr char kFromBytes[] = {'[', '\x93', '\xfa', '\x95', '\x74', ']', ':'};
+constexpr char kToBytes[] = {'[', '\x82', '\xdc', '\x82', '\xc5', ']', ':'};
+constexpr char kAbsentBytes[] = {'[', '\x96', '\x7b', '\x90', '\x6c', ']', ':'};
+constexpr char kCoverBytes[] = {'[', '\x91', '\xe3', '\x97', '\x9d', ']', ':'};
+constexpr char kSwapBytes[] = {'[', '\x8c', '\xf0', '\x91', '\xe3', ']', ':'};
+constexpr char kGroupBytes[] = {'[', '\x83', '\x4f', '\x83', '\x8b', '\x81', '\x5b', '\x83', '\x76', ']', ':'};
+
+// The month of the date read last ("YYYY/MM/" as bytes): the other date of a line, and many of
+// the next lines, fall in it, and then only the day's digits are read.
+struct MonthMemo {
+    uint64_t prefix = 0;  // none yet: 0 days refuse every day, so eight zero bytes go to readLine
+    int32_t dayZero = 0;  // the serial of the month's day 0
+    unsigned days = 0;
+};
+
+// readDate without the calendar library's checks and conversions (a fifth of a line's reading):
+// the same digits, the same days, the same serial (pinned with readDate's through writtenLine,
+// and across lines through readSubstituteBytes).
+bool writtenDate(std::string_view line, size_t p, Date& out, MonthMemo& memo) {
+    const char* t = line.data() + p;
+    auto digit = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - unsigned{'0'}; };
+    uint64_t prefix;
+    std::memcpy(&prefix, t, sizeof prefix);
+    const unsigned d0 = digit(8), d1 = digit(9);
+    if (prefix == memo.prefix) {
+        if ((d0 > 9) | (d1 > 9)) return false;
+        const unsigned d = d0 * 10 + d1;
+        if (d < 1 || d > memo.days) return false;
+        out = Date(memo.dayZero + static_cast<int32_t>(d));
+        return true;
+    }
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6);
+    // A byte below '0' wraps to a large value, as in readDate.
+    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return false;
+    const unsigned y = ((y0 * 10 + y1) * 10 + y2) * 10 + y3, m = m0 * 10 + m1, d = d0 * 10 + d1;
+    if (y < 1 || m < 1 || m > 12) return false;
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    static constexpr unsigned kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const unsigned days = kMonthDays[m - 1] + (m == 2 && leap ? 1u : 0u);
+    // Days from 1970-01-01 to the month's first by eras of 400 years (y >= 1, so no negative
+    // division), then from the serial's epoch 1899-12-30, 25 569 days before.
+    const unsigned ys = y - (m <= 2 ? 1u : 0u), era = ys / 400, yoe = ys - era * 400;
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    memo = {prefix, static_cast<int32_t>(era * 146097 + doe) - 719468 + 25569 - 1, days};
+    if (d < 1 || d > days) return false;
+    out = Date(memo.dayZero + static_cast<int32_t>(d));
+    return true;
+}
+
+template <size_t N>
+bool keyAt(std::string_view line, size_t p, const char (&key)[N]) {
+    return line.size() - p >= N && std::memcmp(line.data() + p, key, N) == 0;  // p <= size always
+}
+
+// A member number (1 to 6 digits, not 0, as readMember) starting at p; q is left after it.
+bool memberAt(std::string_view line, size_t p, size_t& q, int32_t& v) {
+    v = 0;
+    for (q = p; q < line.size() && isDigit(line[q]); ++q) {
+        if (q - p == 6) return false;
+        v = v * 10 + (line[q] - '0');
+    }
+    return q > p && v >= 1;
+}
+
+// A line exactly as substituteBytes writes it without a note (nearly every line of a file) into
+// s: every key where the writer puts it, so no search. False for anything else, which readLine
+// then reads (or refuses with the reason); where this accepts, readLine reads the same entry.
+bool writtenLine(std::string_view line, Substitute& s, MonthMemo& memo) {
+    constexpr size_t kFromAt = sizeof kFromBytes, kToAt = kFromAt + kDateBytes + sizeof kToBytes,
+                     kAbsentAt = kToAt + kDateBytes + sizeof kAbsentBytes;
+    if (line.size() < kAbsentAt || !keyAt(line, 0, kFromBytes) || !keyAt(line, kFromAt + kDateBytes, kToBytes) ||
+        !keyAt(line, kToAt + kDateBytes, kAbsentBytes))
+        return false;
+    if (!writtenDate(line, kFromAt, s.from, memo) || !writtenDate(line, kToAt, s.to, memo) || s.to < s.from) return false;
+    size_t q = 0;
+    if (!memberAt(line, kAbsentAt, q, s.absent) || !keyAt(line, q, kCoverBytes)) return false;
+    if (!memberAt(line, q + sizeof kCoverBytes, q, s.cover) || s.cover == s.absent) return false;
+    if (keyAt(line, q, kSwapBytes) && !memberAt(line, q + sizeof kSwapBytes, q, s.swap)) return false;
+    if (!keyAt(line, q, kGroupBytes)) return false;
+    s.group.assign(line.substr(q + sizeof kGroupBytes));
+    return true;
+}
+
 }  // namespace
+
+namespace detail {
+bool readWrittenSubstituteLine(std::string_view line, Substitute& s) {
+    MonthMemo memo;
+    return writtenLine(line, s, memo);
+}
+bool readAnySubstituteLine(std::string_view line, Substitute& s) {
+    std::string why;
+    return readLine(line, why, Keys{}, s);
+}
+}  // namespace detail
 
 std::optional<std::string> noteRefusal(std::string_view note) {
     for (const char ch : note) {
@@ -162,9 +264,15 @@ void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& sta
     bool full = false;
     table.entries.reserve(std::min(bytes.size() / 64, kMaxSubstitutes));  // a line as written is 60 bytes and more
     const Keys keys;
+    MonthMemo memo;
     forEachLine(bytes, [&](std::string_view line) {
         ++l;
-        if (full || isBlank(line)) return;
+        if (full) return;
+        if (table.entries.size() < kMaxSubstitutes) {
+            if (writtenLine(line, table.entries.emplace_back(), memo)) return;
+            table.entries.pop_back();
+        }
+        if (isBlank(line)) return;
         if (table.entries.size() == kMaxSubstitutes) {
             noteNotKept(state, sj("100000件を超える代理（") + std::to_string(l) + sj("行目以降）は読み込まれていません"));
             full = true;
@@ -193,24 +301,85 @@ StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     return loadResult(store.SubFile, file);
 }
 
+namespace {
+
+// The "YYYY/MM/" of the month a date written last fell in: the other date of an entry and many
+// of the next entries fall in it, and then only the day is written. The bytes are Date::text's
+// (pinned by SubstituteFile.TheWriterWritesWhatTheTextsOfItsFieldsSay).
+struct MonthText {
+    int32_t dayZero = 0;  // the serial of the month's day 0
+    int32_t days = 0;     // none yet
+    char prefix[8] = {};
+};
+
+// Date::text('/') at p (10 bytes), or false for a year it writes otherwise (outside 0..9999).
+bool putDate(char*& p, Date d, MonthText& memo) {
+    int32_t day = d.serial() - memo.dayZero;
+    if (day < 1 || day > memo.days) {
+        const auto c = d.civil();
+        const int y = static_cast<int>(c.year());
+        if (y < 0 || y > 9999) return false;
+        const auto yy = static_cast<unsigned>(y), m = static_cast<unsigned>(c.month());
+        day = static_cast<int32_t>(static_cast<unsigned>(c.day()));
+        const auto last = std::chrono::year_month_day_last(c.year(), std::chrono::month_day_last(c.month())).day();
+        memo.dayZero = d.serial() - day;
+        memo.days = static_cast<int32_t>(static_cast<unsigned>(last));
+        const char prefix[8] = {static_cast<char>('0' + yy / 1000), static_cast<char>('0' + yy / 100 % 10),
+                                static_cast<char>('0' + yy / 10 % 10), static_cast<char>('0' + yy % 10), '/',
+                                static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), '/'};
+        std::memcpy(memo.prefix, prefix, sizeof prefix);
+    }
+    std::memcpy(p, memo.prefix, sizeof memo.prefix);
+    p[8] = static_cast<char>('0' + day / 10);
+    p[9] = static_cast<char>('0' + day % 10);
+    p += 10;
+    return true;
+}
+
+template <size_t N>
+void putBytes(char*& p, const char (&bytes)[N]) {
+    std::memcpy(p, bytes, N);
+    p += N;
+}
+
+// std::to_string's digits.
+void putNumber(char*& p, int32_t v) { p = std::to_chars(p, p + 11, v).ptr; }  // 11 bytes hold any int32_t
+
+}  // namespace
+
 std::string substituteBytes(const SubTable& table) {
     std::string out;
     out.reserve(table.entries.size() * 96);
     const Keys k;
-    // Appended piece by piece: no text of its own per field.
+    MonthText month;
+    // The fixed part of a line is written into a buffer and appended at once (a piece at a time,
+    // with a text of its own per date and number, it cost three times as much).
+    constexpr size_t kNumberMax = 11;  // "-2147483648"
+    char line[sizeof kFromBytes + sizeof kToBytes + sizeof kAbsentBytes + sizeof kCoverBytes + sizeof kSwapBytes +
+              2 * kDateBytes + 3 * kNumberMax];
     for (const Substitute& s : table.entries) {
-        out += k.from;
-        out += s.from.text('/');
-        out += k.to;
-        out += s.to.text('/');
-        out += k.absent;
-        out += std::to_string(s.absent);
-        out += k.cover;
-        out += std::to_string(s.cover);
-        if (s.swap > 0) {
-            out += k.swap;
-            out += std::to_string(s.swap);
+        char* p = line;
+        putBytes(p, kFromBytes);
+        if (!putDate(p, s.from, month)) {
+            out.append(line, static_cast<size_t>(p - line));
+            out += s.from.text('/');
+            p = line;
         }
+        putBytes(p, kToBytes);
+        if (!putDate(p, s.to, month)) {
+            out.append(line, static_cast<size_t>(p - line));
+            out += s.to.text('/');
+            p = line;
+        }
+        putBytes(p, kAbsentBytes);
+        putNumber(p, s.absent);
+        putBytes(p, kCoverBytes);
+        putNumber(p, s.cover);
+        if (s.swap > 0) {
+            putBytes(p, kSwapBytes);
+            putNumber(p, s.swap);
+        }
+        out.append(line, static_cast<size_t>(p - line));
         if (!s.note.empty()) {
             out += k.note;
             out += s.note;

@@ -40,6 +40,13 @@ inline StoreResult SubSave(Store& store, const std::filesystem::path& dataDir) {
 }
 std::string substituteBytes(const SubTable& table);
 
+namespace detail {
+// The two readers of one line, for the test that holds them to the same entries: the one for
+// lines as the program writes them (false for any other) and the one for every line.
+bool readWrittenSubstituteLine(std::string_view line, Substitute& s);
+bool readAnySubstituteLine(std::string_view line, Substitute& s);
+}  // namespace detail
+
 // Why a note cannot be stored (Shift_JIS), or nullopt.
 std::optional<std::string> noteRefusal(std::string_view note);
 

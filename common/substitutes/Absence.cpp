@@ -130,7 +130,7 @@ std::string absenceDutyText(const Store& store, const AbsenceDay& day) {
     return out;
 }
 
-SubEdit recordAbsence(Store& store, const AbsencePlan& plan, const std::string& note) {
+EditResult recordAbsence(Store& store, const AbsencePlan& plan, const std::string& note) {
     std::vector<AbsenceDay> days;
     for (const AbsenceDay& d : plan.days)
         if (d.cover != 0) days.push_back(d);
@@ -149,20 +149,18 @@ SubEdit recordAbsence(Store& store, const AbsencePlan& plan, const std::string& 
     }
     auto& table = store.Subs.entries;
     const size_t first = table.size();
-    if (first + entries.size() > kMaxSubstitutes) {
-        SubEdit full;
-        full.refusal = SubRefusal{SubRefusal::Kind::Full, "代理は " + std::to_string(kMaxSubstitutes) + " 件までです。", Date(), -1, 0, {}};
-        return full;
-    }
-    SubEdit out;
+    if (first + entries.size() > kMaxSubstitutes)
+        return EditResult::refused(EditRefusal::Full, EditBox::Warning, "代理は " + std::to_string(kMaxSubstitutes) + " 件までです。");
+    EditResult out;  // no day with a cover: nothing changed
     for (const Substitute& e : entries) {
         if (auto r = checkSubstitute(store, e)) {
             table.resize(first);
-            SubEdit refused;
-            refused.refusal = std::move(*r);
+            EditResult refused = EditResult::refused(r->kind, EditBox::Warning, std::move(r->text));
+            if (r->entry >= 0) refused.entries = {r->entry};
             return refused;
         }
         table.push_back(e);
+        out.outcome = EditOutcome::Changed;
         out.entries.push_back(static_cast<int>(table.size() - 1));
     }
     return out;

@@ -5,7 +5,7 @@
 //
 //   AbsencePlan plan = planAbsence(store, a, d1, d2);   // throws UserError as the rotation does
 //   plan.days[i].cover = 7;                             // the user's choice
-//   SubEdit e = recordAbsence(store, plan, note);      // all the entries, or none
+//   EditResult e = recordAbsence(store, plan, note);      // all the entries, or none
 //
 // The proposal for a group and a day is a member of that group's teams who is free there that
 // day (holds none of its duties, and is away from no group): first one who serves in no other
@@ -50,6 +50,6 @@ std::string absenceDutyText(const Store& store, const AbsenceDay& day);
 // Records the plan's days that have a cover, as substitutes of A (runs of consecutive days of
 // one group and cover as one entry), all checked first: either every entry is added or none,
 // with the first refusal. Days without a cover are left out.
-SubEdit recordAbsence(Store& store, const AbsencePlan& plan, const std::string& note = {});
+EditResult recordAbsence(Store& store, const AbsencePlan& plan, const std::string& note = {});
 
 }  // namespace rotamint

@@ -475,7 +475,69 @@ namespace {
 // The team-days that entries touch are counted again by the rule: each member who served there
 // instead of the members listed. Only those team-days are read, so the cost follows the entries
 // that meet the range, not the range.
-void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Date to, DutyTally& tally) {
+// The teams that list the members away in the entries that meet the range, collected while the
+// tally reads every group's lists for its own counts (TeamsByMember would read them all again:
+// with 10 000 entries every group has some). A group whose lists were not all read (a team
+// without a day in the range is passed over) is left to TeamsByMember, as are numbers outside
+// the member table; the teams are the same either way (the rule's tests pin the counts).
+class AbsentTeams {
+public:
+    AbsentTeams(const Store& s, Date from, Date to) {
+        if (!s.Subs.present || s.Subs.entries.empty()) return;
+        GroupTitleLookup groupOf(s);
+        groupOfEntry_.assign(s.Subs.entries.size(), -1);
+        byGroup_.resize(at(s.TobCount));
+        for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
+            const Substitute& e = s.Subs.entries[i];
+            if (e.to < from || to < e.from) continue;
+            const int gi = groupOfEntry_[i] = groupOf(e.group);
+            if (gi < 0 || e.absent < 1 || e.absent > s.MemCount) continue;
+            Group& g = byGroup_[at(gi)];
+            if (g.wanted.empty()) g.wanted.resize(at(s.MemCount) / 64 + 1);
+            g.wanted[at(e.absent) >> 6] |= uint64_t{1} << (at(e.absent) & 63);
+        }
+    }
+    // The group of entry i when it meets the range (-1: it does not, or no group has its title).
+    int groupOf(size_t i) const { return groupOfEntry_.empty() ? -1 : groupOfEntry_[i]; }
+    // Whether the tally should note the teams of member m (1..MemCount) in group g.
+    bool wanted(int g, int64_t m) const {
+        if (byGroup_.empty()) return false;
+        const auto& bits = byGroup_[at(g)].wanted;
+        return !bits.empty() && ((bits[static_cast<size_t>(m) >> 6] >> (static_cast<uint64_t>(m) & 63)) & 1) != 0;
+    }
+    bool wantsAny(int g) const { return !byGroup_.empty() && !byGroup_[at(g)].wanted.empty(); }
+    // Called in row order, once per team and member.
+    void note(int g, int64_t m, int team) { byGroup_[at(g)].pairs.emplace_back(static_cast<int32_t>(m), team); }
+    // Every list of group g was read; the pairs are put in member order (rows kept in order).
+    void complete(int g) {
+        Group& group = byGroup_[at(g)];
+        std::stable_sort(group.pairs.begin(), group.pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        group.complete = true;
+    }
+    // The teams of entry e's absent member in group g, in row order, each once.
+    const std::vector<int>& of(int g, const Substitute& e, TeamsByMember& fallback) {
+        const Group& group = byGroup_[at(g)];
+        if (!group.complete || !wanted(g, e.absent)) return fallback.of(g, e.absent);
+        teams_.clear();
+        auto range = std::equal_range(group.pairs.begin(), group.pairs.end(), std::pair<int32_t, int>{e.absent, 0},
+                                      [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto it = range.first; it != range.second; ++it) teams_.push_back(it->second);
+        return teams_;
+    }
+
+private:
+    struct Group {
+        std::vector<uint64_t> wanted;                // a bit per member number
+        std::vector<std::pair<int32_t, int>> pairs;  // (member, team)
+        bool complete = false;
+    };
+    std::vector<int> groupOfEntry_;
+    std::vector<Group> byGroup_;
+    std::vector<int> teams_;
+};
+
+void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Date to, AbsentTeams& absentTeams,
+                         DutyTally& tally) {
     if (!s.Subs.present) return;
     tally.coveredForOthers.assign(at(s.MemCount), 0);
     tally.coveredByOthers.assign(at(s.MemCount), 0);
@@ -483,17 +545,16 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
     if (subs.empty()) return;
     std::vector<int> column(at(s.TobCount), -1);
     for (size_t k = 0; k < tally.groups.size(); ++k) column[at(tally.groups[k])] = static_cast<int>(k);
-    GroupTitleLookup groupOf(s);
     TeamsByMember teamsOfAbsent(s);
     // (group, day, team) packed: the group above the day's serial, the team in the low 7 bits, so
     // that a group's day is worked out once for all its teams.
     std::vector<int64_t> touched;
-    for (const Substitute& e : s.Subs.entries) {
-        if (e.to < from || to < e.from) continue;
-        const int gi = groupOf(e.group);
+    for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
+        const Substitute& e = s.Subs.entries[i];
+        const int gi = absentTeams.groupOf(i);
         if (gi < 0 || column[at(gi)] < 0) continue;
         const TobData& g = s.TobTable[at(gi)];
-        const std::vector<int>& teams = teamsOfAbsent.of(gi, e.absent);
+        const std::vector<int>& teams = absentTeams.of(gi, e, teamsOfAbsent);
         if (teams.empty()) continue;
         const Date first = std::max({from, e.from, g.StartDate}), last = std::min(to, e.to);
         for (Date d = first; d <= last; d = d.addDays(1))
@@ -537,6 +598,15 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
         };
         // Every team here lists someone away: the places are looked up without asking first.
         forEachServedPlace(s, subs, gi, t, d, PlaceLookup::Always, [&](int, const ServedPlace& p) {
+            if (p.entry < 0) {
+                // A place served as listed (most of them): its -1 and +1 cancel unless one of the
+                // two was counted already in another place of this team-day.
+                if (!known(p.listed)) return;
+                Seen& m = seen[at(static_cast<int>(p.listed - 1))];
+                const bool listed = first(m.listed, teamDay), serving = first(m.serving, teamDay);
+                if (listed != serving) add(p.listed, listed ? -1 : +1);
+                return;
+            }
             if (known(p.listed) && first(seen[at(static_cast<int>(p.listed - 1))].listed, teamDay)) add(p.listed, -1);
             if (known(p.serving) && first(seen[at(static_cast<int>(p.serving - 1))].serving, teamDay)) add(p.serving, +1);
             if (p.serving == p.listed) return;
@@ -561,6 +631,7 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
     std::vector<int64_t> lastTeam(at(s.MemCount), 0);
     int64_t teamSerial = 0;
     std::vector<DutyCount> column(at(s.MemCount));  // the members' counts in one group
+    AbsentTeams absentTeams(s, from, to);
     for (size_t k = 0; k < tally.groups.size(); ++k) {
         const int gi = tally.groups[k];
         const TobData& g = s.TobTable[at(gi)];
@@ -578,22 +649,37 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         // Summed in a column of its own (the whole table would not stay in the cache), then
         // copied into the table.
         std::fill(column.begin(), column.end(), DutyCount{});
-        for (int t = 0; t < n; ++t) {
-            const DutyCount days = byTeam[at(t)];
-            if (days.total() == 0) continue;
-            ++teamSerial;
-            forEachMemberNumber(g, t, [&](int64_t m) {
-                if (m < 1 || m > s.MemCount || lastTeam[at(static_cast<int>(m - 1))] == teamSerial) return;
-                lastTeam[at(static_cast<int>(m - 1))] = teamSerial;
-                DutyCount& c = column[at(static_cast<int>(m - 1))];
-                c.working += days.working;
-                c.holiday += days.holiday;
-            });
-        }
+        const bool noteTeams = absentTeams.wantsAny(gi);
+        bool everyList = true;
+        // Two copies of the walk, so that a group with nothing to note pays nothing for it.
+        auto walk = [&]<bool kNote>() {
+            for (int t = 0; t < n; ++t) {
+                const DutyCount days = byTeam[at(t)];
+                if (days.total() == 0) {
+                    everyList = false;
+                    continue;
+                }
+                ++teamSerial;
+                forEachMemberNumber(g, t, [&](int64_t m) {
+                    if (m < 1 || m > s.MemCount || lastTeam[at(static_cast<int>(m - 1))] == teamSerial) return;
+                    lastTeam[at(static_cast<int>(m - 1))] = teamSerial;
+                    if constexpr (kNote)
+                        if (absentTeams.wanted(gi, m)) absentTeams.note(gi, m, t);
+                    DutyCount& c = column[at(static_cast<int>(m - 1))];
+                    c.working += days.working;
+                    c.holiday += days.holiday;
+                });
+            }
+        };
+        if (noteTeams)
+            walk.template operator()<true>();
+        else
+            walk.template operator()<false>();
         for (size_t m = 0; m < column.size(); ++m)
             if (column[m].total() != 0) tally.counts[m][k] = column[m];
+        if (noteTeams && everyList) absentTeams.complete(gi);
     }
-    moveSubstitutedDays(s, cal, from, to, tally);
+    moveSubstitutedDays(s, cal, from, to, absentTeams, tally);
     return tally;
 }
 

@@ -19,7 +19,17 @@ std::string utf8(std::string_view sjis) { return toUtf8(std::string(sjis)); }
 
 SubRefusal refusal(SubRefusal::Kind kind, std::string text) { return {kind, std::move(text), Date(), -1, 0, {}}; }
 
-SubEdit refused(SubRefusal r) { return {std::move(r), {}}; }
+EditResult refused(SubRefusal r) {
+    EditResult out = EditResult::refused(r.kind, EditBox::Warning, std::move(r.text));
+    if (r.entry >= 0) out.entries = {r.entry};
+    return out;
+}
+
+EditResult changedEntries(std::vector<int> entries) {
+    EditResult out = EditResult::done();
+    out.entries = std::move(entries);
+    return out;
+}
 
 }  // namespace
 
@@ -48,7 +58,7 @@ std::optional<SubRefusal> checkSubstitute(const Store& store, const Substitute& 
     }
     if (auto why = noteRefusal(e.note)) {
         SubRefusal r = refusal(K::BadNote, utf8(*why) + "。");
-        r.noteReason = *why;
+        r.noteReason = utf8(*why);
         return r;
     }
     const std::string key = groupTitleKey(e.group);
@@ -75,16 +85,16 @@ TypedText checkNoteInput(std::string_view utf8Note) {
     return t;
 }
 
-SubEdit addSubstitute(Store& store, const Substitute& e) {
+EditResult addSubstitute(Store& store, const Substitute& e) {
     auto& entries = store.Subs.entries;
     if (entries.size() >= kMaxSubstitutes)
         return refused(refusal(SubRefusal::Kind::Full, "代理は " + std::to_string(kMaxSubstitutes) + " 件までです。"));
     if (auto r = checkSubstitute(store, e)) return refused(std::move(*r));
     entries.push_back(e);
-    return {std::nullopt, {static_cast<int>(entries.size() - 1)}};
+    return changedEntries({static_cast<int>(entries.size() - 1)});
 }
 
-SubEdit addSwap(Store& store, const Substitute& out, Date returnDay) {
+EditResult addSwap(Store& store, const Substitute& out, Date returnDay) {
     auto& entries = store.Subs.entries;
     if (entries.size() + 2 > kMaxSubstitutes)
         return refused(refusal(SubRefusal::Kind::Full, "代理は " + std::to_string(kMaxSubstitutes) + " 件までです。"));
@@ -98,10 +108,10 @@ SubEdit addSwap(Store& store, const Substitute& out, Date returnDay) {
     entries.push_back(away);
     entries.push_back(back);
     const int n = static_cast<int>(entries.size());
-    return {std::nullopt, {n - 2, n - 1}};
+    return changedEntries({n - 2, n - 1});
 }
 
-SubEdit changeSubstitute(Store& store, int entry, const Substitute& e) {
+EditResult changeSubstitute(Store& store, int entry, const Substitute& e) {
     auto& entries = store.Subs.entries;
     if (entry < 0 || static_cast<size_t>(entry) >= entries.size())
         return refused(refusal(SubRefusal::Kind::NoEntry, "その代理はもうありません。"));
@@ -109,25 +119,25 @@ SubEdit changeSubstitute(Store& store, int entry, const Substitute& e) {
     const int32_t swap = entries[static_cast<size_t>(entry)].swap;
     entries[static_cast<size_t>(entry)] = e;
     entries[static_cast<size_t>(entry)].swap = swap;
-    return {std::nullopt, {entry}};
+    return changedEntries({entry});
 }
 
-SubEdit removeSubstitute(Store& store, int entry) {
+EditResult removeSubstitute(Store& store, int entry) {
     auto& entries = store.Subs.entries;
     if (entry < 0 || static_cast<size_t>(entry) >= entries.size())
         return refused(refusal(SubRefusal::Kind::NoEntry, "その代理はもうありません。"));
     entries.erase(entries.begin() + entry);
-    return {};
+    return EditResult::done();
 }
 
-SubEdit removeSwap(Store& store, int entry) {
+EditResult removeSwap(Store& store, int entry) {
     auto& entries = store.Subs.entries;
     if (entry < 0 || static_cast<size_t>(entry) >= entries.size())
         return refused(refusal(SubRefusal::Kind::NoEntry, "その代理はもうありません。"));
     const int partner = swapPartner(store.Subs, entry);
     if (partner >= 0) entries.erase(entries.begin() + std::max(entry, partner));
     entries.erase(entries.begin() + (partner >= 0 ? std::min(entry, partner) : entry));
-    return {};
+    return EditResult::done();
 }
 
 int swapPartner(const SubTable& table, int entry) {

@@ -1,10 +1,11 @@
 #pragma once
 // The edits of the substitutes (add one, add a swap, change one, remove one) as operations on the
 // store, with the checks both the window and the command line apply. Each edit either changes
-// store.Subs and says which entries it touched, or changes nothing and says why.
+// store.Subs and says which entries it touched (EditResult::entries), or changes nothing and says
+// why (EditResult.h: the refusal, a warning's text in UTF-8, the entry in the way of an overlap).
 //
-//   SubEdit e = addSwap(store, {title, day, day, a, b, note}, returnDay);
-//   if (!e.changed()) box.warning(QString::fromStdString(e.refusal->text));
+//   EditResult e = addSwap(store, {title, day, day, a, b, note}, returnDay);
+//   if (!e.changed()) box.warning(QString::fromStdString(e.message));
 //
 // Choices: an entry that meets an entry of the same A and group on any day is refused (the
 // earlier one would stay in force on some days and not on others), not overwritten; the window
@@ -16,36 +17,23 @@
 #include <string_view>
 #include <vector>
 
+#include "store/EditResult.h"
 #include "store/Store.h"
 #include "text/TypedText.h"
 
 namespace rotamint {
 
+// Why an entry may not stand, with what the command line words on its own: the kinds are the
+// editors' refusals (UnknownGroup, UnknownMember, SameMember, ToBeforeFrom, NoCalendar,
+// OutsideCalendar, BadNote, Overlap; Full and NoEntry from the edits).
 struct SubRefusal {
-    enum class Kind {
-        UnknownGroup,
-        UnknownMember,   // `member` is outside the member table
-        SameMember,      // A = B
-        ToBeforeFrom,
-        NoCalendar,
-        OutsideCalendar,  // `day`
-        BadNote,          // `noteReason`
-        Overlap,          // `entry` names the same A and group on `day`
-        NoEntry,          // change or remove of an entry that is not there
-        Full,             // kMaxSubstitutes reached
-    };
+    using Kind = EditRefusal;
     Kind kind;
     std::string text;        // UTF-8, the window's box text
     Date day;                // OutsideCalendar, Overlap
     int entry = -1;          // Overlap: index into store.Subs.entries
     int64_t member = 0;      // UnknownMember
-    std::string noteReason;  // BadNote: Shift_JIS, as noteRefusal gives it
-};
-
-struct SubEdit {
-    std::optional<SubRefusal> refusal;
-    std::vector<int> entries;  // the entries added or changed (indices after the edit)
-    bool changed() const { return !refusal; }
+    std::string noteReason;  // BadNote: UTF-8, without the full stop the box text adds
 };
 
 // Whether entry e may stand in the store beside the entries there (the one at ignoreEntry left
@@ -56,15 +44,15 @@ std::optional<SubRefusal> checkSubstitute(const Store& store, const Substitute& 
 // A typed note (UTF-8): typed text that the file can hold (no "[" or "]").
 TypedText checkNoteInput(std::string_view utf8);
 
-SubEdit addSubstitute(Store& store, const Substitute& e);
+EditResult addSubstitute(Store& store, const Substitute& e);
 // B (out.cover) covers A (out.absent) on out's days; A covers B on returnDay. Both or neither.
-SubEdit addSwap(Store& store, const Substitute& out, Date returnDay);
+EditResult addSwap(Store& store, const Substitute& out, Date returnDay);
 // A change keeps the entry's link to its swap partner.
-SubEdit changeSubstitute(Store& store, int entry, const Substitute& e);
+EditResult changeSubstitute(Store& store, int entry, const Substitute& e);
 // Removes the entry alone; of a swap the other day stays, as a substitute of its own.
-SubEdit removeSubstitute(Store& store, int entry);
+EditResult removeSubstitute(Store& store, int entry);
 // Removes the entry and, of a swap, its partner: the whole swap.
-SubEdit removeSwap(Store& store, int entry);
+EditResult removeSwap(Store& store, int entry);
 
 // The other entry of the swap that `entry` belongs to, or -1 (a substitute of its own, or a
 // swap whose other line is gone).

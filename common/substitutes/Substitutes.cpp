@@ -327,33 +327,38 @@ std::vector<std::pair<int, int>> overlappingSubstitutes(const Store& store) {
     // The key stands as a number of its own (the order of runs does not matter: the pairs are
     // sorted at the end), each distinct title keyed once.
     std::unordered_map<std::string, int> idOfKey, idOfTitle;
-    std::vector<std::pair<int, int>> order;
+    // Sorted by what the key holds, not through the entries (reading two entries per comparison
+    // was two thirds of the search): the run is the key's number above A's (made unsigned in
+    // the same order), then the first day and the entry.
+    struct Place {
+        uint64_t run;
+        int32_t from;
+        int32_t entry;
+    };
+    std::vector<Place> order;
     order.reserve(e.size());
     for (size_t i = 0; i < e.size(); ++i) {
         auto [title, fresh] = idOfTitle.try_emplace(e[i].group, 0);
         if (fresh) title->second = idOfKey.try_emplace(groupTitleKey(e[i].group), static_cast<int>(idOfKey.size())).first->second;
-        order.emplace_back(title->second, static_cast<int>(i));
+        const uint32_t absent = static_cast<uint32_t>(e[i].absent) ^ 0x80000000u;
+        order.push_back({static_cast<uint64_t>(title->second) << 32 | absent, e[i].from.serial(), static_cast<int32_t>(i)});
     }
-    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-        const Substitute &x = e[at(a.second)], &y = e[at(b.second)];
-        if (a.first != b.first) return a.first < b.first;
-        if (x.absent != y.absent) return x.absent < y.absent;
-        return x.from != y.from ? x.from < y.from : a.second < b.second;
+    std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+        return a.run != b.run ? a.run < b.run : a.from != b.from ? a.from < b.from : a.entry < b.entry;
     });
     // A sweep over each run by first day: the earlier entries still reaching the current first
     // day are kept in a heap by last day, so each entry is looked at once beyond its overlaps.
     auto endsFirst = [&](int x, int y) { return e[at(x)].to > e[at(y)].to; };
     std::vector<int> reaching;
     for (size_t k = 0; k < order.size(); ++k) {
-        const Substitute& later = e[at(order[k].second)];
-        if (k == 0 || order[k - 1].first != order[k].first || e[at(order[k - 1].second)].absent != later.absent)
-            reaching.clear();
+        const Substitute& later = e[at(order[k].entry)];
+        if (k == 0 || order[k - 1].run != order[k].run) reaching.clear();
         while (!reaching.empty() && e[at(reaching.front())].to < later.from) {
             std::pop_heap(reaching.begin(), reaching.end(), endsFirst);
             reaching.pop_back();
         }
-        for (const int j : reaching) out.emplace_back(std::min(j, order[k].second), std::max(j, order[k].second));
-        reaching.push_back(order[k].second);
+        for (const int j : reaching) out.emplace_back(std::min(j, order[k].entry), std::max(j, order[k].entry));
+        reaching.push_back(order[k].entry);
         std::push_heap(reaching.begin(), reaching.end(), endsFirst);
     }
     std::sort(out.begin(), out.end());

@@ -50,8 +50,8 @@ TEST(Absence, ProposesTheFairestFreeCoverForEveryDutyInEveryGroup) {
 
     // Recorded as one edit: consecutive days of one cover as one entry; the views then show the
     // covers.
-    SubEdit e = recordAbsence(*s, plan, S("休暇"));
-    ASSERT_TRUE(e.changed()) << e.refusal->text;
+    EditResult e = recordAbsence(*s, plan, S("休暇"));
+    ASSERT_TRUE(e.changed()) << e.message;
     ASSERT_EQ(s->Subs.entries.size(), 6u);
     EXPECT_EQ(s->Subs.entries[5], (Substitute{S("会議"), ymd(2005, 4, 12), ymd(2005, 4, 15), 1, 3, S("休暇")}));
     const std::string day12 = toUtf8(onDutyText(*s, ymd(2005, 4, 12)).text);
@@ -75,7 +75,7 @@ TEST(Absence, ProposesTheFairestFreeCoverForEveryDutyInEveryGroup) {
     auto t = absenceStore();
     t->Subs.entries.push_back({S("当直"), ymd(2005, 4, 12), ymd(2005, 4, 12), 1, 3, {}});
     AbsencePlan changed = plan;
-    const SubEdit refused = recordAbsence(*t, changed);
+    const EditResult refused = recordAbsence(*t, changed);
     EXPECT_FALSE(refused.changed());
     EXPECT_EQ(t->Subs.entries.size(), 1u);
 }

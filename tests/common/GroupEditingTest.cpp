@@ -82,7 +82,6 @@ TEST_F(GroupEditing, AddsGroupsUpTo99) {
         EXPECT_EQ(r.outcome, c.outcome) << c.before;
         EXPECT_EQ(store.TobCount, c.after) << c.before;
         EXPECT_TRUE(r.message.empty()) << "refusal at the limit is silent";
-        EXPECT_EQ(r.markChanged, r.changed());
     }
 }
 
@@ -91,7 +90,6 @@ TEST_F(GroupEditing, NewGroupIsShownWithOneEmptyRowOfOneDay) {
     ed.enterRow(0);
     const EditResult r = ed.addGroup(" Neu ");
     ASSERT_TRUE(r.changed());
-    EXPECT_TRUE(r.refillLists && r.showGroup && r.placeRow);
     EXPECT_EQ(ed.shown(), 2);
     EXPECT_EQ(ed.curRow(), 0);
     const TobData& g = store.TobTable[2];
@@ -108,29 +106,32 @@ TEST_F(GroupEditing, TitlesCompareWithoutSpacesOfBothWidthsAndWithCase) {
     const struct {
         const char* existing;
         const char* typed;
-        EditOutcome outcome;
+        EditRefusal refusal;  // None: added
     } cases[] = {
-        {"A B", "AB", EditOutcome::Duplicate},
-        {"AB", "A　B", EditOutcome::Duplicate},
-        {"AB", " A  B　", EditOutcome::Duplicate},
-        {"掃除　当番", "掃除当番", EditOutcome::Duplicate},
-        {"AB", "ab", EditOutcome::Changed},
-        {"AB", "A-B", EditOutcome::Changed},
+        {"A B", "AB", EditRefusal::Duplicate},
+        {"AB", "A　B", EditRefusal::Duplicate},
+        {"AB", " A  B　", EditRefusal::Duplicate},
+        {"掃除　当番", "掃除当番", EditRefusal::Duplicate},
+        {"AB", "ab", EditRefusal::None},
+        {"AB", "A-B", EditRefusal::None},
         // メ is 83 81: with "@" after it the bytes hold 81 40, which is no full-width space.
-        {"メ@X", "ス", EditOutcome::Changed},
-        {"AB", "", EditOutcome::Refused},
-        {"AB", " \t ", EditOutcome::Refused},
-        {"AB", "　", EditOutcome::Changed},  // a full-width space is not trimmed
+        {"メ@X", "ス", EditRefusal::None},
+        {"AB", "", EditRefusal::EmptyName},
+        {"AB", " \t ", EditRefusal::EmptyName},
+        {"AB", "　", EditRefusal::None},  // a full-width space is not trimmed
     };
     for (const auto& c : cases) {
         groups(1);
         g0().Title = S(c.existing);
         const EditResult r = ed.addGroup(c.typed);
-        EXPECT_EQ(r.outcome, c.outcome) << c.existing << " / " << c.typed;
-        if (c.outcome == EditOutcome::Duplicate) {
+        EXPECT_EQ(r.refusal, c.refusal) << c.existing << " / " << c.typed;
+        EXPECT_EQ(r.changed(), c.refusal == EditRefusal::None) << c.existing << " / " << c.typed;
+        if (c.refusal == EditRefusal::Duplicate) {
+            EXPECT_EQ(r.box, EditBox::Information);
             EXPECT_EQ(r.message, "同名のグループが既に存在します。");
         }
-        if (c.outcome == EditOutcome::Refused) {
+        if (c.refusal == EditRefusal::EmptyName) {
+            EXPECT_EQ(r.box, EditBox::None);
             EXPECT_TRUE(r.message.empty());
         }
     }
@@ -142,11 +143,10 @@ TEST_F(GroupEditing, RenameSkipsItselfAndRefusesAnotherGroupsName) {
     ed.choose(1);
     EditResult r = ed.renameGroup(" G 2 ");
     EXPECT_TRUE(r.changed());
-    EXPECT_TRUE(r.refillLists);
-    EXPECT_FALSE(r.showGroup);
+    EXPECT_EQ(ed.shown(), 1);
     EXPECT_EQ(store.TobTable[1].Title, " G 2 ");
     r = ed.renameGroup("G　3");
-    EXPECT_EQ(r.outcome, EditOutcome::Duplicate);
+    EXPECT_EQ(r.refusal, EditRefusal::Duplicate);
     EXPECT_EQ(store.TobTable[1].Title, " G 2 ");
 }
 
@@ -174,6 +174,7 @@ TEST_F(GroupEditing, InputTheFileCannotHoldIsRefusedWithAReason) {
         EXPECT_EQ(r.changed(), c.accepted);
         if (!c.accepted) {
             EXPECT_EQ(r.message, t.refusal);
+            EXPECT_EQ(r.box, EditBox::Warning);  // the window shows the reason
         }
     }
     EXPECT_EQ(g0().Title, title999);
@@ -185,7 +186,7 @@ TEST_F(GroupEditing, InputTheFileCannotHoldIsRefusedWithAReason) {
     EXPECT_EQ(r.outcome, EditOutcome::Refused);
     EXPECT_NE(r.message.find("\U0001F600"), std::string::npos);
     EXPECT_TRUE(g0().HanNames[0].empty());
-    EXPECT_TRUE(ed.setDutyName(0, "掃除").markChanged);
+    EXPECT_TRUE(ed.setDutyName(0, "掃除").changed());
     EXPECT_EQ(g0().TobanNames[0], S("掃除"));
 }
 
@@ -234,7 +235,7 @@ TEST_F(GroupEditing, DeletingAGroupClosesTheGapAndLeavesTheFreedRecordBlank) {
     ed.choose(2);
     ed.enterRow(0);
     const EditResult r = ed.deleteGroup();
-    EXPECT_TRUE(r.changed() && r.refillLists && r.showGroup && r.placeRow);
+    EXPECT_TRUE(r.changed());
     ASSERT_EQ(store.TobCount, 4);
     for (const auto& [k, title] : {std::pair{0, "G1"}, {1, "G2"}, {2, "G4"}, {3, "G5"}})
         EXPECT_EQ(store.TobTable[static_cast<size_t>(k)].Title, title);
@@ -257,7 +258,7 @@ TEST_F(GroupEditing, AddsRowsUpTo99) {
         const EditResult r = ed.addRow();
         EXPECT_EQ(g0().RowCount, after);
         EXPECT_EQ(r.changed(), before != after);
-        EXPECT_EQ(r.rowAppended, before != after);
+        EXPECT_EQ(ed.shown(), 0);
         EXPECT_TRUE(r.message.empty());
     }
 }
@@ -267,22 +268,20 @@ TEST_F(GroupEditing, DeleteRowRemovesTheCurrentRow) {
         int current;
         std::vector<std::string> left;
         int currentAfter;
-        bool placeRow;
     } cases[] = {
-        {0, {"B", "C"}, 0, false},
-        {1, {"A", "C"}, 1, false},
-        {2, {"A", "B"}, 1, true},
-        {7, {"A", "B"}, 1, true},  // a current row outside the group removes the last row
+        {0, {"B", "C"}, 0},
+        {1, {"A", "C"}, 1},
+        {2, {"A", "B"}, 1},
+        {7, {"A", "B"}, 1},  // a current row outside the group removes the last row
     };
     for (const auto& c : cases) {
         groups(1);
         rows({"A", "B", "C"}, {"a", "b", "c"}, {"1", "2", "3"});
         ed.enterRow(c.current);
         const EditResult r = ed.deleteRow();
-        EXPECT_TRUE(r.changed() && r.showGroup);
+        EXPECT_TRUE(r.changed());
         EXPECT_EQ(duties(), c.left) << c.current;
         EXPECT_EQ(ed.curRow(), c.currentAfter) << c.current;
-        EXPECT_EQ(r.placeRow, c.placeRow) << c.current;
         EXPECT_TRUE(freedSlotsBlank()) << c.current;
     }
 }
@@ -321,12 +320,10 @@ TEST_F(GroupEditing, SwapsMoveDutiesAloneAndTeamsWithTheirMembers) {
     EXPECT_EQ(teams(), (std::vector<std::string>{"B", "A", "C"}));
     EXPECT_EQ(members(), (std::vector<std::string>{"2", "1", "3"}));
     EXPECT_EQ(duties(), (std::vector<std::string>{"D1", "D3", "D2"}));
-    // At the edges nothing moves, but the rows are still shown again.
-    for (const EditResult& r : {ed.dutyUp(0), ed.teamUp(0), ed.dutyDown(2), ed.teamDown(2)}) {
+    // At the edges nothing moves.
+    for (const EditResult& r : {ed.dutyUp(0), ed.teamUp(0), ed.dutyDown(2), ed.teamDown(2)})
         EXPECT_EQ(r.outcome, EditOutcome::Unchanged);
-        EXPECT_TRUE(r.showGroup);
-        EXPECT_FALSE(r.markChanged);
-    }
+    EXPECT_EQ(teams(), (std::vector<std::string>{"B", "A", "C"}));
 }
 
 TEST_F(GroupEditing, RotationsMoveTeamsAndUndoEachOther) {
@@ -346,10 +343,7 @@ TEST_F(GroupEditing, RotationsMoveTeamsAndUndoEachOther) {
     EXPECT_EQ(members(), (V{"1", "2", "3"}));
 
     rows({"D1"}, {"A"}, {"1"});
-    for (const EditResult& r : {ed.rotateUp(), ed.rotateDown()}) {
-        EXPECT_EQ(r.outcome, EditOutcome::Unchanged);
-        EXPECT_FALSE(r.markChanged);
-    }
+    for (const EditResult& r : {ed.rotateUp(), ed.rotateDown()}) EXPECT_EQ(r.outcome, EditOutcome::Unchanged);
 }
 
 TEST_F(GroupEditing, AddsMembersInTheirOrderAndSkipsThoseInTheTeam) {
@@ -374,8 +368,6 @@ TEST_F(GroupEditing, AddsMembersInTheirOrderAndSkipsThoseInTheTeam) {
         const EditResult r = ed.addMembers(0, c.lines);
         EXPECT_EQ(g0().HanMembers[0], c.after) << c.list;
         EXPECT_EQ(r.outcome, c.outcome) << c.list;
-        EXPECT_EQ(r.markChanged, r.changed());
-        EXPECT_TRUE(r.showGroup);
     }
 }
 
@@ -427,7 +419,6 @@ TEST_F(GroupEditing, RemovesLineSOfATeam) {
         const EditResult r = ed.removeMember(0, c.line);
         EXPECT_EQ(g0().HanMembers[0], c.after) << c.list;
         EXPECT_EQ(r.outcome, c.outcome) << c.list;
-        EXPECT_TRUE(r.showGroup);
     }
 }
 
@@ -478,27 +469,26 @@ TEST_F(GroupEditing, ChoosingMonthsClearsTheHolidayRuleAndDaysDoesNotRestoreIt) 
     g0().HolidayRule = 1;
     ASSERT_TRUE(ed.fillCycleControls()->Holiday);
     EditResult r = ed.unitClicked(false);
-    EXPECT_TRUE(r.markChanged);
-    EXPECT_TRUE(r.uncheckHoliday);
+    EXPECT_TRUE(r.changed());
     EXPECT_EQ(g0().CycleUnit, kUnitMonths);
     EXPECT_EQ(g0().HolidayRule, 0);
-    EXPECT_FALSE(ed.holidayClicked(false).markChanged);
+    EXPECT_FALSE(ed.holidayClicked(false).changed());
     r = ed.unitClicked(true);
-    EXPECT_TRUE(r.markChanged);
+    EXPECT_TRUE(r.changed());
     EXPECT_EQ(g0().CycleUnit, kUnitDays);
     EXPECT_EQ(g0().HolidayRule, 0);
-    EXPECT_TRUE(ed.holidayClicked(true).markChanged);
+    EXPECT_TRUE(ed.holidayClicked(true).changed());
     EXPECT_EQ(g0().HolidayRule, 1);
 }
 
 TEST_F(GroupEditing, StartDateAndIntervalAreStoredAsEntered) {
     groups(1);
     g0().StartDate = Date::fromCivil(2027, 1, 31);
-    EXPECT_FALSE(ed.setStartDate(Date::fromCivil(2027, 1, 31)).markChanged);
-    EXPECT_TRUE(ed.setStartDate(Date::fromCivil(2027, 3, 30)).markChanged);
+    EXPECT_FALSE(ed.setStartDate(Date::fromCivil(2027, 1, 31)).changed());
+    EXPECT_TRUE(ed.setStartDate(Date::fromCivil(2027, 3, 30)).changed());
     EXPECT_EQ(g0().StartDate, Date::fromCivil(2027, 3, 30));  // not moved to the month's end
     g0().Interval = 12;
-    EXPECT_TRUE(ed.setInterval(12).markChanged);  // every key in the box counts
+    EXPECT_TRUE(ed.setInterval(12).changed());  // every key in the box counts
     ed.setInterval(-7.4);
     EXPECT_EQ(g0().Interval, -7);
 }

@@ -44,7 +44,7 @@ void addTeam(Store& s, const std::string& list) {
 }  // namespace
 
 TEST(MemberEditing, OperationsMoveKeysWithTheirMembers) {
-    using Op = std::function<MemberChange(Store&)>;
+    using Op = std::function<EditResult(Store&)>;
     struct Case {
         const char* what;
         std::vector<std::string> before;
@@ -78,10 +78,10 @@ TEST(MemberEditing, OperationsMoveKeysWithTheirMembers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto s = membersStore(c.before);
-        const MemberChange r = c.op(*s);
-        EXPECT_TRUE(r.changed);
-        EXPECT_EQ(r.refusal, MemberRefusal::None);
-        EXPECT_EQ(r.box, MemberBox::None);
+        const EditResult r = c.op(*s);
+        EXPECT_TRUE(r.changed());
+        EXPECT_EQ(r.refusal, EditRefusal::None);
+        EXPECT_EQ(r.box, EditBox::None);
         EXPECT_EQ(r.selected, c.selected);
         EXPECT_EQ(names(*s), c.names);
         EXPECT_EQ(keys(*s), c.keys);
@@ -92,49 +92,49 @@ TEST(MemberEditing, OperationsMoveKeysWithTheirMembers) {
 }
 
 TEST(MemberEditing, RefusalsChangeNothing) {
-    using Op = std::function<MemberChange(Store&)>;
+    using Op = std::function<EditResult(Store&)>;
     struct Case {
         const char* what;
         Op op;
-        MemberRefusal refusal;
-        MemberBox box;
+        EditRefusal refusal;
+        EditBox box;
         const char* message;  // UTF-8; nullptr: any text
     };
     const char* duplicate = "同名のメンバーが既に存在します。";
     const Case cases[] = {
-        {"blank name", [](Store& s) { return appendMember(s, " \t "); }, MemberRefusal::EmptyName, MemberBox::None, ""},
-        {"blank rename", [](Store& s) { return renameMember(s, 0, ""); }, MemberRefusal::EmptyName, MemberBox::None, ""},
-        {"half-width space duplicate", [](Store& s) { return appendMember(s, "山田太郎 "); }, MemberRefusal::Duplicate,
-         MemberBox::Information, duplicate},
+        {"blank name", [](Store& s) { return appendMember(s, " \t "); }, EditRefusal::EmptyName, EditBox::None, ""},
+        {"blank rename", [](Store& s) { return renameMember(s, 0, ""); }, EditRefusal::EmptyName, EditBox::None, ""},
+        {"half-width space duplicate", [](Store& s) { return appendMember(s, "山田太郎 "); }, EditRefusal::Duplicate,
+         EditBox::Information, duplicate},
         {"full-width space duplicate", [](Store& s) { return insertMember(s, 0, "山田　太郎"); },
-         MemberRefusal::Duplicate, MemberBox::Information, duplicate},
+         EditRefusal::Duplicate, EditBox::Information, duplicate},
         {"rename onto another member", [](Store& s) { return renameMember(s, 0, "鈴木 花子"); },
-         MemberRefusal::Duplicate, MemberBox::Information, duplicate},
-        {"not in Shift_JIS", [](Store& s) { return appendMember(s, "𠮷田"); }, MemberRefusal::BadName,
-         MemberBox::Warning, nullptr},
-        {"control character inside", [](Store& s) { return renameMember(s, 0, "a\rb"); }, MemberRefusal::BadName,
-         MemberBox::Warning, nullptr},
+         EditRefusal::Duplicate, EditBox::Information, duplicate},
+        {"not in Shift_JIS", [](Store& s) { return appendMember(s, "𠮷田"); }, EditRefusal::BadName,
+         EditBox::Warning, nullptr},
+        {"control character inside", [](Store& s) { return renameMember(s, 0, "a\rb"); }, EditRefusal::BadName,
+         EditBox::Warning, nullptr},
         {"longer than 64 bytes", [](Store& s) { return appendMember(s, "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむ"); },
-         MemberRefusal::BadName, MemberBox::Warning, nullptr},
-        {"rename with none selected", [](Store& s) { return renameMember(s, -1, "X"); }, MemberRefusal::NoSelection,
-         MemberBox::None, ""},
-        {"remove past the list", [](Store& s) { return removeMember(s, 3); }, MemberRefusal::NoSelection,
-         MemberBox::None, ""},
-        {"up on the first", [](Store& s) { return moveMember(s, 0, MemberMove::Up); }, MemberRefusal::AtEnd,
-         MemberBox::None, ""},
-        {"top on the first", [](Store& s) { return moveMember(s, 0, MemberMove::Top); }, MemberRefusal::AtEnd,
-         MemberBox::None, ""},
-        {"down on the last", [](Store& s) { return moveMember(s, 2, MemberMove::Down); }, MemberRefusal::AtEnd,
-         MemberBox::None, ""},
-        {"bottom on the last", [](Store& s) { return moveMember(s, 2, MemberMove::Bottom); }, MemberRefusal::AtEnd,
-         MemberBox::None, ""},
+         EditRefusal::BadName, EditBox::Warning, nullptr},
+        {"rename with none selected", [](Store& s) { return renameMember(s, -1, "X"); }, EditRefusal::NoSelection,
+         EditBox::None, ""},
+        {"remove past the list", [](Store& s) { return removeMember(s, 3); }, EditRefusal::NoSelection,
+         EditBox::None, ""},
+        {"up on the first", [](Store& s) { return moveMember(s, 0, MemberMove::Up); }, EditRefusal::AtEnd,
+         EditBox::None, ""},
+        {"top on the first", [](Store& s) { return moveMember(s, 0, MemberMove::Top); }, EditRefusal::AtEnd,
+         EditBox::None, ""},
+        {"down on the last", [](Store& s) { return moveMember(s, 2, MemberMove::Down); }, EditRefusal::AtEnd,
+         EditBox::None, ""},
+        {"bottom on the last", [](Store& s) { return moveMember(s, 2, MemberMove::Bottom); }, EditRefusal::AtEnd,
+         EditBox::None, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto s = membersStore({"山田 太郎", "鈴木花子", "abc"});
         const auto before = names(*s);
-        const MemberChange r = c.op(*s);
-        EXPECT_FALSE(r.changed);
+        const EditResult r = c.op(*s);
+        EXPECT_FALSE(r.changed());
         EXPECT_EQ(r.refusal, c.refusal);
         EXPECT_EQ(r.box, c.box);
         if (c.message) EXPECT_EQ(r.message, c.message);
@@ -149,8 +149,8 @@ TEST(MemberEditing, NameRulesAcceptWhatTheFileKeeps) {
     // Letter case differs; a full-width space alone is a name; 64 bytes fit.
     for (const char* ok : {"ABC", "　", "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみ", "髙橋①～"}) {
         SCOPED_TRACE(ok);
-        const MemberChange r = appendMember(*s, ok);
-        EXPECT_TRUE(r.changed);
+        const EditResult r = appendMember(*s, ok);
+        EXPECT_TRUE(r.changed());
         EXPECT_EQ(toUtf8(s->MemTable[static_cast<size_t>(r.selected)]), ok);
     }
     // The compare key removes 81 40 only where it is a character: メ is 83 81, so "メ@" keeps
@@ -163,25 +163,25 @@ TEST(MemberEditing, TheEditorStopsAt999Members) {
     auto s = newStore();
     for (int i = 0; i < 998; ++i) s->MemTable[static_cast<size_t>(i)] = "m" + std::to_string(i);
     s->MemCount = 998;
-    EXPECT_TRUE(appendMember(*s, "x998").changed);
+    EXPECT_TRUE(appendMember(*s, "x998").changed());
     EXPECT_EQ(s->MemCount, 999);
-    for (const MemberChange& r : {appendMember(*s, "x999"), insertMember(*s, 0, "x999")}) {
-        EXPECT_FALSE(r.changed);
-        EXPECT_EQ(r.refusal, MemberRefusal::Full);
-        EXPECT_EQ(r.box, MemberBox::None);
+    for (const EditResult& r : {appendMember(*s, "x999"), insertMember(*s, 0, "x999")}) {
+        EXPECT_FALSE(r.changed());
+        EXPECT_EQ(r.refusal, EditRefusal::Full);
+        EXPECT_EQ(r.box, EditBox::None);
     }
     EXPECT_EQ(s->MemCount, 999);
-    EXPECT_TRUE(renameMember(*s, 0, "renamed").changed);  // no limit for a rename
+    EXPECT_TRUE(renameMember(*s, 0, "renamed").changed());  // no limit for a rename
 }
 
 TEST(MemberEditing, RemovalIsRefusedWhileTeamsNameTheMemberByKey) {
     auto s = membersStore({"A", "B", "C"});
     addTeam(*s, "1,3");
     addTeam(*s, " 3 , 2");
-    const MemberChange r = removeMember(*s, 2);
-    EXPECT_FALSE(r.changed);
-    EXPECT_EQ(r.refusal, MemberRefusal::InUse);
-    EXPECT_EQ(r.box, MemberBox::Warning);
+    const EditResult r = removeMember(*s, 2);
+    EXPECT_FALSE(r.changed());
+    EXPECT_EQ(r.refusal, EditRefusal::InUse);
+    EXPECT_EQ(r.box, EditBox::Warning);
     EXPECT_EQ(r.message, "班のメンバーとして2箇所で指定されているため除外できません。");
     EXPECT_EQ(s->MemCount, 3);
 
@@ -189,18 +189,18 @@ TEST(MemberEditing, RemovalIsRefusedWhileTeamsNameTheMemberByKey) {
     // is B, which only "2" names.
     auto t = membersStore({"A", "B", "C"});
     addTeam(*t, "1");
-    ASSERT_TRUE(moveMember(*t, 0, MemberMove::Bottom).changed);
+    ASSERT_TRUE(moveMember(*t, 0, MemberMove::Bottom).changed());
     EXPECT_EQ(memberUsageCount(*t, 2), 1);
-    EXPECT_FALSE(removeMember(*t, 2).changed);  // A
-    EXPECT_TRUE(removeMember(*t, 0).changed);   // B
+    EXPECT_FALSE(removeMember(*t, 2).changed());  // A
+    EXPECT_TRUE(removeMember(*t, 0).changed());   // B
     EXPECT_EQ(names(*t), (std::vector<std::string>{"C", "A"}));
 
     // A new member's empty key matches no item, not even the empty one in "1,,3".
     auto u = membersStore({"A"});
     addTeam(*u, "1,,3");
-    ASSERT_TRUE(appendMember(*u, "N").changed);
+    ASSERT_TRUE(appendMember(*u, "N").changed());
     EXPECT_EQ(memberUsageCount(*u, 1), 0);
-    EXPECT_TRUE(removeMember(*u, 1).changed);
+    EXPECT_TRUE(removeMember(*u, 1).changed());
 }
 
 TEST(MemberEditing, TeamsNameTheSamePeopleAfterEditsAndTwoRenumberings) {
@@ -217,15 +217,15 @@ TEST(MemberEditing, TeamsNameTheSamePeopleAfterEditsAndTwoRenumberings) {
     ASSERT_EQ(teamNames(0), "AC");
     ASSERT_EQ(teamNames(1), "DBA");
 
-    ASSERT_TRUE(insertMember(*s, 0, "N").changed);            // N A B C D
-    ASSERT_TRUE(moveMember(*s, 4, MemberMove::Top).changed);  // D N A B C
-    ASSERT_TRUE(renameMember(*s, 3, "B2").changed);           // D N A B2 C
+    ASSERT_TRUE(insertMember(*s, 0, "N").changed());            // N A B C D
+    ASSERT_TRUE(moveMember(*s, 4, MemberMove::Top).changed());  // D N A B C
+    ASSERT_TRUE(renameMember(*s, 3, "B2").changed());           // D N A B2 C
     EXPECT_TRUE(MemCheck(*s));
     EXPECT_EQ(teamNames(0), "AC");
     EXPECT_EQ(teamNames(1), "DB2A");
 
-    ASSERT_TRUE(moveMember(*s, 2, MemberMove::Bottom).changed);  // D N B2 C A
-    ASSERT_TRUE(removeMember(*s, 1).changed);                    // D B2 C A
+    ASSERT_TRUE(moveMember(*s, 2, MemberMove::Bottom).changed());  // D N B2 C A
+    ASSERT_TRUE(removeMember(*s, 1).changed());                    // D B2 C A
     EXPECT_TRUE(MemCheck(*s));
     EXPECT_EQ(teamNames(0), "AC");
     EXPECT_EQ(teamNames(1), "DB2A");

@@ -177,5 +177,133 @@ TEST_F(StoreHistoryTest, StepsThatWouldNameAMissingMemberAreSeen) {
     EXPECT_EQ(unknownMembers(*store), (std::set<std::string>{place, "77"}));
 }
 
+// The check a step makes before it is taken gives the plain verdict (the set of unknown numbers
+// grows) on random runs of edits, undos and redos of the three histories, in any order between
+// them, so that steps of one history meet members changed by the other.
+TEST_F(StoreHistoryTest, TheCheckBeforeAStepAgreesWithComparingTheSetsAroundIt) {
+    const auto loaded = std::make_unique<Store>(*store);
+    struct History {
+        std::vector<StoreChange> steps;
+        size_t done = 0;
+    };
+    int refused = 0, allowed = 0;
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        *store = *loaded;
+        RandomEditor ed(*store, seed);
+        ed.groups.reset();
+        std::map<StorePart, History> histories;
+        std::string trail;
+        for (int move = 0; move < 80; ++move) {
+            if (ed.pick(3) == 0) {
+                const StoreSnapshot cal(*store, StorePart::Calendar), mem(*store, StorePart::Members),
+                    grp(*store, StorePart::Groups);
+                std::string what;
+                const StorePart part = ed.act(what);
+                trail += what + " ";
+                const StoreSnapshot& snap = part == StorePart::Calendar ? cal : part == StorePart::Members ? mem : grp;
+                StoreChange change(snap, *store);
+                if (change.empty()) continue;
+                History& h = histories[part];
+                h.steps.erase(h.steps.begin() + static_cast<std::ptrdiff_t>(h.done), h.steps.end());
+                h.steps.push_back(std::move(change));
+                h.done = h.steps.size();
+                continue;
+            }
+            History& h = histories[static_cast<StorePart>(ed.pick(3))];
+            const bool redo = ed.pick(2) == 0;
+            if (redo ? h.done == h.steps.size() : h.done == 0) continue;
+            const StoreChange& step = h.steps[redo ? h.done : h.done - 1];
+            trail += redo ? "redo " : "undo ";
+            SCOPED_TRACE(trail);
+
+            const auto untouched = std::make_unique<Store>(*store);
+            const bool verdict = step.bringsInMissingMembers(*store, redo);
+            expectSameTables(*store, *untouched);
+
+            // The plain rule; the step is taken either way, to reach states that name missing
+            // members.
+            const auto before = unknownMembers(*store);
+            redo ? step.apply(*store) : step.revert(*store);
+            if (redo) ++h.done;
+            else --h.done;
+            const bool grows = !std::ranges::includes(before, unknownMembers(*store));
+            ASSERT_EQ(verdict, grows);
+            ++(grows ? refused : allowed);
+        }
+    }
+    // Both verdicts were met, so both ways of reaching them were compared.
+    EXPECT_GT(refused, 10);
+    EXPECT_GT(allowed, 100);
+
+    // A step that only changes the count shows (or hides) a record it did not write.
+    *store = *loaded;
+    store->TobTable[static_cast<size_t>(store->TobCount - 1)].HanMembers[0] = "1,77";
+    const StoreSnapshot full(*store, StorePart::Groups);
+    --store->TobCount;
+    const StoreChange hide(full, *store);
+    ASSERT_FALSE(hide.empty());
+    EXPECT_TRUE(hide.bringsInMissingMembers(*store, false));
+    hide.revert(*store);
+    EXPECT_FALSE(hide.bringsInMissingMembers(*store, true));
+
+    // A member added since the load is named by its place: a move that takes it elsewhere
+    // leaves that number naming no one, though every key stays.
+    *store = *loaded;
+    appendMember(*store, "新人");
+    const std::string place = std::to_string(store->MemCount);
+    store->TobTable[0].HanMembers[0] += "," + place;
+    const StoreChange move = recordChange(*store, StorePart::Members, [&] { moveMember(*store, store->MemCount - 1, MemberMove::Top); });
+    ASSERT_FALSE(move.empty());
+    move.revert(*store);
+    EXPECT_TRUE(move.bringsInMissingMembers(*store, true));
+    move.apply(*store);
+    EXPECT_FALSE(move.bringsInMissingMembers(*store, false));
+
+    // A removal's redo takes a key away that a team has named since.
+    *store = *loaded;
+    GroupEditor ed(*store);
+    ed.reset();
+    ASSERT_FALSE(recordChange(*store, StorePart::Groups, [&] { ed.removeMember(0, 1); }).empty());
+    const StoreChange removal = recordChange(*store, StorePart::Members, [&] { removeMember(*store, 1); });
+    ASSERT_FALSE(removal.empty());
+    removal.revert(*store);
+    EXPECT_FALSE(removal.bringsInMissingMembers(*store, true));
+    store->TobTable[1].HanMembers[0] += ",2";
+    EXPECT_TRUE(removal.bringsInMissingMembers(*store, true));
+
+    // Keys and items in every written form a file may hold: each team list written by a step
+    // gets the verdict of the plain sets.
+    *store = *loaded;
+    ASSERT_GE(store->MemCount, 5);
+    const char* keys[] = {"007", "+4", "70000", "0"};
+    for (int i = 0; i < 4; ++i) store->MemKeys[static_cast<size_t>(i)] = keys[i];
+    store->MemKeys[4].clear();  // named by its place, 5
+    for (const char* item : {"7", "007", "+4", "4", "70000", "070000", "0", "00", "5", "05", "+5", "-5", "3", " 3",
+                             "6", "99999999999999999999", "65536", "x"}) {
+        SCOPED_TRACE(item);
+        const StoreSnapshot snap(*store, StorePart::Groups);
+        const std::string was = store->TobTable[0].HanMembers[0];
+        const auto before = unknownMembers(*store);
+        store->TobTable[0].HanMembers[0] = item;
+        const bool grows = !std::ranges::includes(before, unknownMembers(*store));
+        const StoreChange write(snap, *store);
+        store->TobTable[0].HanMembers[0] = was;
+        EXPECT_EQ(write.bringsInMissingMembers(*store, true), grows);
+    }
+    // Substitutes by number, as the table reads them.
+    for (const int32_t m : {0, 4, 5, 7, 70000, 65536, -5}) {
+        SCOPED_TRACE(m);
+        const StoreSnapshot snap(*store, StorePart::Groups);
+        const int32_t was = store->Subs.entries[0].cover;
+        const auto before = unknownMembers(*store);
+        store->Subs.entries[0].cover = m;
+        const bool grows = !std::ranges::includes(before, unknownMembers(*store));
+        const StoreChange write(snap, *store);
+        store->Subs.entries[0].cover = was;
+        EXPECT_EQ(write.bringsInMissingMembers(*store, true), grows);
+    }
+}
+
 }  // namespace
 }  // namespace rotamint

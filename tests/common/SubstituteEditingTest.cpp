@@ -64,22 +64,23 @@ TEST(SubstituteEditing, AddAcceptsOrRefusesWithTheReason) {
         SCOPED_TRACE(c.what);
         auto s = editStore();
         const auto before = s->Subs.entries;
-        const SubEdit r = addSubstitute(*s, c.e);
+        const EditResult r = addSubstitute(*s, c.e);
         if (!c.refused) {
-            ASSERT_TRUE(r.changed()) << r.refusal->text;
+            ASSERT_TRUE(r.changed()) << r.message;
             EXPECT_EQ(r.entries, std::vector<int>{1});
             EXPECT_EQ(s->Subs.entries.back(), c.e);
             continue;
         }
         ASSERT_FALSE(r.changed());
-        EXPECT_EQ(r.refusal->kind, *c.refused);
-        EXPECT_NE(r.refusal->text.find(c.textHas), std::string::npos) << r.refusal->text;
+        EXPECT_EQ(r.refusal, *c.refused);
+        EXPECT_EQ(r.box, EditBox::Warning);
+        EXPECT_NE(r.message.find(c.textHas), std::string::npos) << r.message;
         EXPECT_EQ(s->Subs.entries, before);
     }
     // Days outside a calendar that has none at all.
     auto s = editStore();
     s->CalMax = -1;
-    EXPECT_EQ(addSubstitute(*s, entry("日直", ymd(2005, 4, 20), ymd(2005, 4, 20), 1, 2)).refusal->kind, K::NoCalendar);
+    EXPECT_EQ(addSubstitute(*s, entry("日直", ymd(2005, 4, 20), ymd(2005, 4, 20), 1, 2)).refusal, K::NoCalendar);
 }
 
 TEST(SubstituteEditing, ASwapIsBothEntriesOrNeither) {
@@ -98,14 +99,14 @@ TEST(SubstituteEditing, ASwapIsBothEntriesOrNeither) {
         auto s = editStore();
         s->Subs.entries.push_back({S("掃除当番"), ymd(2005, 4, 25), ymd(2005, 4, 25), 5, 3, {}});
         const auto before = s->Subs.entries;
-        const SubEdit r = addSwap(*s, entry("掃除当番", c.day1, c.day1, 1, 5, "通院"), c.returnDay);
+        const EditResult r = addSwap(*s, entry("掃除当番", c.day1, c.day1, 1, 5, "通院"), c.returnDay);
         if (c.refused) {
             ASSERT_FALSE(r.changed());
-            EXPECT_EQ(r.refusal->kind, *c.refused);
+            EXPECT_EQ(r.refusal, *c.refused);
             EXPECT_EQ(s->Subs.entries, before);
             continue;
         }
-        ASSERT_TRUE(r.changed()) << r.refusal->text;
+        ASSERT_TRUE(r.changed()) << r.message;
         EXPECT_EQ(r.entries, (std::vector<int>{2, 3}));
         // The two days are one swap: linked by a number of their own.
         Substitute away = entry("掃除当番", c.day1, c.day1, 1, 5, "通院"), back = entry("掃除当番", c.returnDay, c.returnDay, 5, 1, "通院");
@@ -118,9 +119,9 @@ TEST(SubstituteEditing, ASwapIsBothEntriesOrNeither) {
     // E's own entry on the 25th stands in the way of E's return day there.
     auto s = editStore();
     s->Subs.entries.push_back({S("掃除当番"), ymd(2005, 4, 25), ymd(2005, 4, 25), 5, 3, {}});
-    const SubEdit r = addSwap(*s, entry("掃除当番", ymd(2005, 4, 20), ymd(2005, 4, 20), 1, 5), ymd(2005, 4, 25));
+    const EditResult r = addSwap(*s, entry("掃除当番", ymd(2005, 4, 20), ymd(2005, 4, 20), 1, 5), ymd(2005, 4, 25));
     ASSERT_FALSE(r.changed());
-    EXPECT_EQ(r.refusal->entry, 1);
+    EXPECT_EQ(r.entries.at(0), 1);
     EXPECT_EQ(s->Subs.entries.size(), 2u);
 }
 
@@ -131,11 +132,11 @@ TEST(SubstituteEditing, ChangeIgnoresItselfAndRemoveTakesOne) {
     EXPECT_EQ(s->Subs.entries[0], entry("掃除当番", ymd(2005, 4, 9), ymd(2005, 4, 14), 1, 4, "研修"));
     ASSERT_TRUE(addSubstitute(*s, entry("掃除当番", ymd(2005, 4, 20), ymd(2005, 4, 20), 1, 2)).changed());
     // Moving the first onto the second is.
-    const SubEdit onto = changeSubstitute(*s, 0, entry("掃除当番", ymd(2005, 4, 19), ymd(2005, 4, 21), 1, 4));
+    const EditResult onto = changeSubstitute(*s, 0, entry("掃除当番", ymd(2005, 4, 19), ymd(2005, 4, 21), 1, 4));
     ASSERT_FALSE(onto.changed());
-    EXPECT_EQ(onto.refusal->entry, 1);
-    EXPECT_EQ(changeSubstitute(*s, 2, entry("日直", ymd(2005, 4, 9), ymd(2005, 4, 9), 1, 4)).refusal->kind, K::NoEntry);
-    EXPECT_EQ(removeSubstitute(*s, -1).refusal->kind, K::NoEntry);
+    EXPECT_EQ(onto.entries.at(0), 1);
+    EXPECT_EQ(changeSubstitute(*s, 2, entry("日直", ymd(2005, 4, 9), ymd(2005, 4, 9), 1, 4)).refusal, K::NoEntry);
+    EXPECT_EQ(removeSubstitute(*s, -1).refusal, K::NoEntry);
     ASSERT_TRUE(removeSubstitute(*s, 0).changed());
     ASSERT_EQ(s->Subs.entries.size(), 1u);
     EXPECT_EQ(s->Subs.entries[0].from, ymd(2005, 4, 20));

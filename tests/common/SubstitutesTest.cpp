@@ -289,6 +289,42 @@ TEST(Substitutes, EveryOutputAgreesWithThePlainRule) {
     }
 }
 
+// The tally finds the teams of the members away from the lists it reads for its own counts,
+// unless a team holds no duty in the range (its list is not read then) and the teams come from
+// the lists again. Short ranges on a group with an unnamed row meet both ways.
+TEST(Substitutes, TallyAgreesWithThePlainRuleOverShortRanges) {
+    std::mt19937 rng(2026);
+    for (int k = 0; k < 40; ++k) {
+        auto s = subStore();
+        addGroup(*s, "U", ymd(2005, 4, 4), 1, kUnitDays, 0,
+                 {{"D0", "H0", "1,2"}, {"", "H1", "3"}, {"D2", "H2", "4,1"}, {"", "H3", "5,2"}});
+        const int n = 1 + static_cast<int>(rng() % 12);
+        for (int i = 0; i < n; ++i) {
+            const Date from = ymd(2005, 4, 3).addDays(static_cast<int32_t>(rng() % 12));
+            const int32_t a = static_cast<int32_t>(1 + rng() % 5);
+            int32_t b = static_cast<int32_t>(1 + rng() % 5);
+            if (b == a) b = b % 5 + 1;
+            const char* groups[] = {"U", "U", "G", "T"};
+            s->Subs.entries.push_back(sub(groups[rng() % 4], from, from.addDays(static_cast<int32_t>(rng() % 3)), a, b));
+        }
+        const Date from = ymd(2005, 4, 4).addDays(static_cast<int32_t>(rng() % 10)),
+                   to = from.addDays(static_cast<int32_t>(rng() % 4));
+        SCOPED_TRACE(from.text() + " " + to.text());
+        const RotationIndex cal(*s);
+        const DutyTally tally = tallyDuties(*s, from, to);
+        const std::vector<ModelDuty> model = modelDuties(*s, from, to);
+        for (int m = 1; m <= 5; ++m) {
+            std::vector<DutyCount> counts(4);
+            for (const ModelDuty& d : model) {
+                if (std::find(d.serving.begin(), d.serving.end(), m) == d.serving.end()) continue;
+                const bool holiday = s->CalTable[static_cast<size_t>(cal.position(d.day))].Holiday == 1;
+                (holiday ? counts[static_cast<size_t>(d.group)].holiday : counts[static_cast<size_t>(d.group)].working)++;
+            }
+            EXPECT_EQ(tally.counts[static_cast<size_t>(m - 1)], counts) << m;
+        }
+    }
+}
+
 TEST(Substitutes, TheLookupAgreesWithTheLinearRule) {
     // The index answers by group, day and member from sorted spans; the rule is "the latest entry
     // in table order that names the group, the member and a range holding the day".
@@ -401,6 +437,132 @@ TEST(SubstituteFile, RoundTripsByteForByteAndReportsJunk) {
     }
 }
 
+// Lines as the program writes them are read by a reader of their own (no key searched for); it
+// must take only lines the full reader reads, and read them to the same entry.
+TEST(SubstituteFile, AWrittenLineReadsAsTheFullReaderReadsIt) {
+    std::mt19937 rng(26);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const std::string titles[] = {S("掃除当番"), "", S("[グループ]:x"), S("会議ー室 [メモ]:y"), "G", S("[代理]:3")};
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        Substitute e;
+        // Years over the whole range and both ends of it, so that every leap rule is met.
+        const int32_t lo = Date::fromCivil(1, 1, 1).serial(), hi = Date::fromCivil(9999, 12, 31).serial();
+        e.from = Date(i % 3 == 0 ? pick(lo, hi) : pick(Date::fromCivil(1896, 1, 1).serial(), Date::fromCivil(2104, 12, 31).serial()));
+        const Date edges[] = {Date(lo), Date(hi), Date::fromCivil(2000, 2, 29), Date::fromCivil(1600, 2, 29),
+                              Date::fromCivil(2400, 2, 29), Date::fromCivil(4, 2, 29), Date::fromCivil(1900, 2, 28),
+                              Date::fromCivil(1899, 12, 30), Date::fromCivil(2026, 12, 31)};
+        if (i < static_cast<int>(std::size(edges))) e.from = edges[i];
+        e.to = Date(std::min(hi, e.from.serial() + pick(0, 70)));
+        e.absent = pick(1, i % 5 == 0 ? 999999 : 1000);
+        do e.cover = pick(1, i % 7 == 0 ? 999999 : 1000);
+        while (e.cover == e.absent);
+        e.swap = i % 4 == 0 ? pick(1, 999999) : 0;
+        e.group = titles[i % std::size(titles)];
+        SubTable one;
+        one.entries = {e};
+        std::string line = substituteBytes(one);
+        line.resize(line.size() - 2);  // the CR LF
+        Substitute quick, full;
+        ASSERT_TRUE(detail::readWrittenSubstituteLine(line, quick)) << toUtf8(line);
+        ASSERT_TRUE(detail::readAnySubstituteLine(line, full)) << toUtf8(line);
+        ASSERT_EQ(quick, e) << toUtf8(line);
+        ASSERT_EQ(full, e) << toUtf8(line);
+        lines.push_back(line);
+    }
+    // Dates that do not exist or are written otherwise, numbers out of their range, keys moved or
+    // broken, a note: then each byte of some written lines changed, dropped or doubled.
+    for (const char* odd : {"[日付]:2026/02/29[まで]:2026/03/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2024/02/29[まで]:2024/02/29[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:1900/02/29[まで]:1900/03/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2000/02/29[まで]:2000/03/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:0000/01/01[まで]:2000/03/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026-04-31[まで]:2026.05.01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/13/01[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/12/00[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/12/32[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/29[本人]:3[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:0003[代理]:000005[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:1234567[代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:0[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:3[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[交代]:[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[交代]:0[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[交代]:7[メモ]:x[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[メモ]:出張[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3 [代理]:5[グループ]:G",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5",
+                            "[日付]:2026/04/30[まで]:2026/04/30[本人]:3[代理]:5[グループ]"})
+        lines.push_back(S(odd));
+    const char bytes[] = {'0', '9', '/', 'a', '\0', '\x81', '[', ']', ':', ' '};
+    size_t taken = 0;
+    // Every line also goes into one file, read as a whole (the date reader remembers the last
+    // month from line to line), which must keep what the full reader keeps of each line.
+    std::string file;
+    std::vector<Substitute> kept;
+    auto sameOrRefused = [&](const std::string& line) {
+        Substitute quick, full;
+        file += line + "\r\n";
+        if (detail::readAnySubstituteLine(line, full)) kept.push_back(full);
+        if (!detail::readWrittenSubstituteLine(line, quick)) return;
+        ++taken;
+        ASSERT_TRUE(detail::readAnySubstituteLine(line, full)) << toUtf8(line);
+        ASSERT_EQ(quick, full) << toUtf8(line);
+    };
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::string& line = lines[k];
+        sameOrRefused(line);
+        if (k >= 60 && k < 3000) continue;  // the changes of the first written lines and the odd ones
+        for (size_t i = 0; i < line.size(); ++i) {
+            for (const char b : bytes) {
+                std::string changed = line;
+                changed[i] = b;
+                sameOrRefused(changed);
+            }
+            sameOrRefused(line.substr(0, i) + line.substr(i + 1));
+            sameOrRefused(line.substr(0, i + 1) + line.substr(i));
+        }
+    }
+    EXPECT_GT(taken, lines.size());  // changed lines that still read were taken, not all refused
+    SubTable table;
+    StoreFile state;
+    readSubstituteBytes(file, table, state);
+    ASSERT_LT(kept.size(), kMaxSubstitutes);
+    EXPECT_EQ(table.entries, kept);
+}
+
+// The writer remembers the month of the last date it wrote and writes numbers in place; its
+// bytes must stay those of the fields' own texts, also for years Date::text writes otherwise.
+TEST(SubstituteFile, TheWriterWritesWhatTheTextsOfItsFieldsSay) {
+    std::mt19937 rng(7);
+    auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(rng); };
+    SubTable table;
+    Date d = Date::fromCivil(1999, 12, 20);
+    for (int i = 0; i < 4000; ++i) {
+        Substitute e;
+        // Runs of days over month and year ends (Februaries of leap and other years), then jumps
+        // anywhere, years below 0 and above 9999 among them.
+        d = i % 50 == 0 ? Date(static_cast<int32_t>(pick(-800000, 3200000))) : d.addDays(static_cast<int32_t>(pick(0, 9)));
+        e.from = d;
+        e.to = d.addDays(static_cast<int32_t>(pick(0, 40)));
+        e.absent = static_cast<int32_t>(i % 97 == 0 ? pick(INT32_MIN, INT32_MAX) : pick(1, 1000));
+        e.cover = static_cast<int32_t>(i % 89 == 0 ? pick(INT32_MIN, 0) : pick(1, 999999));
+        e.swap = i % 3 == 0 ? static_cast<int32_t>(pick(1, INT32_MAX)) : 0;
+        if (i % 5 == 0) e.note = S("出張");
+        e.group = i % 2 ? S("掃除当番") : "";
+        table.entries.push_back(e);
+    }
+    std::string expected;
+    for (const Substitute& e : table.entries) {
+        expected += S("[日付]:") + e.from.text('/') + S("[まで]:") + e.to.text('/') + S("[本人]:") + std::to_string(e.absent) +
+                    S("[代理]:") + std::to_string(e.cover);
+        if (e.swap > 0) expected += S("[交代]:") + std::to_string(e.swap);
+        if (!e.note.empty()) expected += S("[メモ]:") + e.note;
+        expected += S("[グループ]:") + e.group + "\r\n";
+    }
+    EXPECT_EQ(substituteBytes(table), expected);
+}
+
 TEST(SubstituteFile, AFolderWithoutTheFileHasNone) {
     TempDir dir;
     auto s = newStore();
@@ -462,7 +624,7 @@ TEST(SubstituteFile, TheMemberSaveRenumbersItInTheSameCommit) {
         if (c.loadSubs) {
             ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
         }
-        ASSERT_TRUE(moveMember(*s, c.selected, c.move).changed);
+        ASSERT_TRUE(moveMember(*s, c.selected, c.move).changed());
         ASSERT_TRUE(MemSave(*s, dir.path()).ok());
         EXPECT_EQ(subLines(dir), c.expected);
         if (c.loadSubs) {
@@ -478,12 +640,12 @@ TEST(SubstituteFile, TheMemberSaveRenumbersItInTheSameCommit) {
     ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
     ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
     ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
-    const MemberChange refused = removeMember(*s, 4);
-    EXPECT_FALSE(refused.changed);
-    EXPECT_EQ(refused.refusal, MemberRefusal::InUse);
+    const EditResult refused = removeMember(*s, 4);
+    EXPECT_FALSE(refused.changed());
+    EXPECT_EQ(refused.refusal, EditRefusal::InUse);
     // D (4) is named by no one but the team: removing C's neighbour renumbers nothing it names.
     s->Subs.entries.pop_back();
-    ASSERT_TRUE(removeMember(*s, 2).changed == false);  // C is in the team
+    ASSERT_TRUE(removeMember(*s, 2).changed() == false);  // C is in the team
 }
 
 TEST(SubstituteFile, AMemberSaveWithoutTheFileWritesNone) {
@@ -493,7 +655,7 @@ TEST(SubstituteFile, AMemberSaveWithoutTheFileWritesNone) {
     ASSERT_TRUE(MemLoad(*s, dir.path()).ok());
     ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
     ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
-    ASSERT_TRUE(moveMember(*s, 4, MemberMove::Top).changed);
+    ASSERT_TRUE(moveMember(*s, 4, MemberMove::Top).changed());
     ASSERT_TRUE(MemSave(*s, dir.path()).ok());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "daiko.txt"));
 }

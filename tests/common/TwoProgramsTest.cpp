@@ -74,7 +74,7 @@ void othersMemberSave(const std::filesystem::path& dir, const std::function<void
     const auto r = MemSave(*b, dir);
     ASSERT_TRUE(r.ok()) << r.message;
 }
-void move(Store& s, const char* name, MemberMove m) { ASSERT_TRUE(moveMember(s, position(s, name), m).changed); }
+void move(Store& s, const char* name, MemberMove m) { ASSERT_TRUE(moveMember(s, position(s, name), m).changed()); }
 
 // A's group edit: the first duty renamed, and 伊藤 put into B班 when `addIto`.
 void editGroups(Store& a, bool addIto) {
@@ -160,7 +160,7 @@ TEST(TwoPrograms, UnsavedMemberEditsAreNotDroppedForSomeoneElsesList) {
     auto a = loaded(dir.path());
     othersMemberSave(dir.path(), [](Store& s) { move(s, "田中", MemberMove::Top); });
     // A's own member edit, not saved (a guard whose member save was refused goes on to the groups).
-    ASSERT_TRUE(moveMember(*a, 0, MemberMove::Bottom).changed);
+    ASSERT_TRUE(moveMember(*a, 0, MemberMove::Bottom).changed());
     editGroups(*a, false);
     const std::string toban = dir.read("toban.txt");
     const auto r = GroupStoreSaveConsented(*a, dir.path(), SaveConsent::all());
@@ -194,7 +194,7 @@ TEST(TwoPrograms, AReloadKeepsTheTeamsOnTheirPeople) {
         const auto before = namesIn(*a);
         othersMemberSave(dir.path(), c.others);
         if (c.ownMemberEdit) {
-            ASSERT_TRUE(appendMember(*a, "山本").changed);
+            ASSERT_TRUE(appendMember(*a, "山本").changed());
         }
         const std::string memberTable = memberBytes(*a);
         const StoreResult r = c.reloadGroups ? GroupStoreReload(*a, dir.path()) : MemReload(*a, dir.path());
@@ -245,7 +245,7 @@ TEST(TwoPrograms, AMemberSaveOverAnotherListNumbersEveryFileAgainstItsOwn) {
         ASSERT_TRUE((c.loadSubs ? GroupStoreLoad(*a, dir.path()) : TobLoad(*a, dir.path())).ok());
         const auto before = namesOnDisk(dir.path());
         othersMemberSave(dir.path(), [](Store& s) { move(s, "田中", MemberMove::Top); });
-        ASSERT_TRUE(appendMember(*a, "山本").changed);
+        ASSERT_TRUE(appendMember(*a, "山本").changed());
         const std::string members = dir.read("member.txt");
         const StoreResult r = c.partialGroups ? MemSaveBesidePartialGroupsConsented(*a, dir.path(), SaveConsent::all())
                                               : MemSaveConsented(*a, dir.path(), SaveConsent::all());

@@ -3,14 +3,23 @@
 // every edit, undo and redo. After every step each model's rows equal the store's names, and so
 // does a copy of the list kept only from what the model announced (no reset ever), which is what
 // every view sees.
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <random>
 
 #include "MainTestSupport.h"
 #include "RandomEditor.h"
 #include "StoreListModels.h"
+#include "StoreModels.h"
 #include "SubstituteTableModel.h"
+#include "Toban.h"
+#include "TobanEditFrame.h"
 #include "UiText.h"
 
 using namespace rotamint;
@@ -78,6 +87,16 @@ StorePart editSubstitutesRaw(Store& store, unsigned seed, std::string& what) {
             break;
     }
     return StorePart::Groups;
+}
+
+// Japanese arrives from the input method as committed text.
+void commitText(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(box, &commit);
 }
 
 QStringList expected(const std::vector<std::string>& bytes) {
@@ -194,6 +213,115 @@ private slots:
         QCOMPARE(sixth.data().toString(), QStringLiteral("2005/04/06"));
         QCOMPARE(subs.entryAt(4), 4);
         QCOMPARE(subs.rowOf(4), 4);
+    }
+
+    // The hub tells a hidden substitutes' model nothing; shown again, it announces what changed
+    // meanwhile (rows, never a reset), and while shown it follows every tell.
+    void theSubstitutesFollowWhileShownAndCatchUpWhenShownAgain() {
+        auto store = sampleStore();
+        StoreModels models(*store);
+        models.showingSubstitutes(true);
+        Mirror seen(*models.substitutes());
+        QSignalSpy changed(&models, &StoreModels::changed);
+        const Substitute e{store->TobTable[0].Title, Date::fromCivil(2026, 4, 15), Date::fromCivil(2026, 4, 15), 1, 4, {}};
+        store->Subs.entries.push_back(e);
+        models.tell(StoreParts::of(StorePart::Groups), StoreCause::Edit);
+        QCOMPARE(seen.rows(), expectedLines(*store));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(changed[0][0].value<StoreParts>().groups);
+
+        models.showingSubstitutes(false);
+        QSignalSpy inserted(models.substitutes(), &QAbstractItemModel::rowsInserted);
+        Substitute later = e;
+        later.from = later.to = Date::fromCivil(2026, 4, 16);
+        store->Subs.entries.push_back(later);
+        models.tell(StoreParts::of(StorePart::Groups), StoreCause::Edit);
+        QCOMPARE(inserted.size(), 0);  // hidden: not worked out
+        store->TobTable[0].Title = sj("清掃");
+        store->Subs.entries[0].group = store->Subs.entries[1].group = sj("清掃");
+        models.tell(StoreParts::of(StorePart::Groups), StoreCause::Edit);
+        QCOMPARE(inserted.size(), 0);
+        models.showingSubstitutes(true);
+        QCOMPARE(seen.rows(), expectedLines(*store));
+        QCOMPARE(seen.resets(), 0);
+        QCOMPARE(models.memberNames()->rowCount(), 6);
+        QCOMPARE(models.groupTitles()->texts().first(), QStringLiteral("清掃"));
+    }
+
+    // The window over its models: an edit in one tab reaches the lists and views of the others
+    // with no call between the tabs.
+    // A renamed member, once saved, is named so in the group editor's rows, and the
+    // person view starts again from the first member.
+    void aMemberRenamedInItsTabIsRenamedInTheGroupRows() {
+        DataDir dir;
+        dir.write(*sampleStore());
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        clickTab(*w, kGroupsTab);  // the rows are built
+        QCOMPARE(lines(rowFrame(*w, 0)->HanMemList), (QStringList{QStringLiteral("佐藤"), QStringLiteral("鈴木")}));
+        clickTab(*w, 1);
+        auto* person = child<QComboBox>(w.get(), "ComboBox2");
+        person->setCurrentIndex(2);
+
+        clickTab(*w, kMembersTab);
+        commitText(child<QLineEdit>(w.get(), "MemEdit"), QStringLiteral("佐藤花子"));
+        click(child<QPushButton>(w.get(), "MemButton3"));
+        QCOMPARE(person->currentIndex(), 0);
+        QCOMPARE(person->itemText(0), QStringLiteral("佐藤花子"));
+        // Saved on the tab, while the group editor is hidden.
+        boxes.answer(ui::BoxAnswer::Yes);
+        click(child<QPushButton>(w.get(), "Button13"));
+        clickTab(*w, kGroupsTab);
+        QCOMPARE(tabBarOf(*w)->currentIndex(), kGroupsTab);
+        QCOMPARE(lines(rowFrame(*w, 0)->HanMemList), (QStringList{QStringLiteral("佐藤花子"), QStringLiteral("鈴木")}));
+        QCOMPARE(lines(child<QAbstractItemView>(w.get(), "MemberList2")).first(), QStringLiteral("佐藤花子"));
+    }
+
+    // The list of substitutes open beside the group editor: a rename, its undo and its redo show
+    // there at once; closed, the list catches up when it opens again. The export's group list
+    // keeps to the group the editor added, and to the first after a delete.
+    void theOpenListAndTheExportGroupFollowTheGroupEditor() {
+        DataDir dir;
+        auto data = sampleStore();
+        const Date d = Date::fromCivil(2026, 4, 15);
+        data->Subs.entries.push_back({data->TobTable[0].Title, d, d, 1, 4, {}});
+        dir.write(*data);
+        dir.writeFile("daiko.txt", sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除当番\r\n"));
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        click(child<QPushButton>(w.get(), "SubListButton"));
+        auto* table = child<QTableView>(w.get(), "SubTable");
+        QVERIFY(table != nullptr);
+        auto group = [table] { return table->model()->index(0, 1).data().toString(); };
+        QCOMPARE(group(), QStringLiteral("掃除当番"));
+
+        clickTab(*w, kGroupsTab);
+        auto* title = child<QLineEdit>(w.get(), "TobTitle");
+        commitText(title, QStringLiteral("清掃"));
+        click(child<QPushButton>(w.get(), "Button18"));
+        QCOMPARE(group(), QStringLiteral("清掃"));
+        click(child<QPushButton>(w.get(), "GroupsUndo"));
+        QCOMPARE(group(), QStringLiteral("掃除当番"));
+        click(child<QPushButton>(w.get(), "GroupsRedo"));
+        QCOMPARE(group(), QStringLiteral("清掃"));
+
+        table->window()->close();
+        commitText(title, QStringLiteral("掃除"));
+        click(child<QPushButton>(w.get(), "Button18"));
+        QCOMPARE(group(), QStringLiteral("清掃"));  // closed: not worked out
+        click(child<QPushButton>(w.get(), "SubListButton"));
+        QCOMPARE(group(), QStringLiteral("掃除"));
+
+        auto* exportGroup = child<QComboBox>(w.get(), "TobanList2");
+        commitText(title, QStringLiteral("新しい当番"));
+        click(child<QPushButton>(w.get(), "Button17"));
+        QCOMPARE(exportGroup->count(), 3);
+        QCOMPARE(exportGroup->currentIndex(), 2);
+        QCOMPARE(child<QComboBox>(w.get(), "TobanList")->currentIndex(), 2);
+        boxes.answer(ui::BoxAnswer::Yes);
+        click(child<QPushButton>(w.get(), "Button26"));
+        QCOMPARE(exportGroup->count(), 2);
+        QCOMPARE(exportGroup->currentIndex(), 0);
     }
 };
 

@@ -163,14 +163,30 @@ private slots:
         QCOMPARE(same.size(), 4);
         for (int j = 0; j < 4; ++j) QCOMPARE(same[j], before[j].data());
 
-        // A duty name given to the unnamed row: one more row, every frame new. Nothing refreshes
-        // until an event of the view happens.
+        // A duty name given to the unnamed row: one more row, the frames handed over and every
+        // one filled again, so none shows what its row held before. Nothing refreshes until an
+        // event of the view happens.
         w->store().TobTable[1].TobanNames[1] = sj("副日直");
         picker->setDate(Date::fromCivil(2026, 6, 1));
         QCOMPARE(framesOf<TFrame2>(*w, "ScrollBox2").size(), 4);
         QTest::keyClick(picker, Qt::Key_Right);
-        QCOMPARE(framesOf<TFrame2>(*w, "ScrollBox2").size(), 5);
-        for (const auto& old : before) QVERIFY(old.isNull());
+        const auto more = framesOf<TFrame2>(*w, "ScrollBox2");
+        QCOMPARE(more.size(), 5);
+        const auto view = dutyViewRows(w->store(), picker->date());
+        QCOMPARE(view.rows.size(), size_t{5});
+        for (int j = 0; j < 5; ++j) {
+            const DutyViewRow& row = view.rows[static_cast<size_t>(j)];
+            QCOMPARE(more[j]->TV1P1->text(), ui::fromSj(row.title));
+            QCOMPARE(more[j]->TV1P2->text(), ui::fromSj(row.duty));
+            QCOMPARE(more[j]->TV1P3->text(), ui::fromSj(dutyTeamText(row)));
+        }
+        for (const auto& old : before) QVERIFY(more.contains(old.data()));
+
+        // Fewer rows: the frames left over are hidden and answer to no row's name.
+        w->store().TobTable[1].TobanNames[1].clear();
+        emit picker->closeUp();
+        QCOMPARE(framesOf<TFrame2>(*w, "ScrollBox2").size(), 4);
+        QVERIFY(child<QScrollArea>(w.get(), "ScrollBox2")->findChild<TFrame2*>(QStringLiteral("Frame2_004")) == nullptr);
 
         // No rows at all: the box is empty.
         w->store().TobCount = 0;
