@@ -277,6 +277,7 @@ public:
             names_.push_back({off, arena_.size() - off, !sjName.empty() && sjName.back() == '\r'});
         }
         arena_.append(kCopy, '\0');
+        nameCount_ = static_cast<int64_t>(names_.size());
         grow(kOutputPiece + 4096);
     }
 
@@ -311,12 +312,10 @@ public:
         size_ += written;
         endsInCr_ = sj.back() == '\r';
     }
-    void tabMember(int64_t n) {
-        if (n < 1 || n > static_cast<int64_t>(names_.size())) {
-            std::string sjName;
-            appendMemberName(sjName, store_, n);
-            tab();
-            field(sjName);
+    // Inline in the walk of each list: a call per member was a third of the printing.
+    [[gnu::always_inline]] void tabMember(int64_t n) {
+        if (n < 1 || n > nameCount_) [[unlikely]] {
+            unnamedMember(n);
             return;
         }
         const Name& name = names_[static_cast<size_t>(n - 1)];
@@ -337,6 +336,12 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void unnamedMember(int64_t n) {
+        std::string sjName;
+        appendMemberName(sjName, store_, n);
+        tab();
+        field(sjName);
+    }
     static constexpr size_t kCopy = 32;
     struct Name {
         size_t off = 0, size = 0;
@@ -368,6 +373,7 @@ private:
 
     const Store& store_;
     std::vector<Name> names_;
+    int64_t nameCount_ = 0;
     std::string arena_;
     std::vector<Title> titles_;
     std::unique_ptr<char[]> buf_;
@@ -397,14 +403,20 @@ std::optional<std::string> writeOnDutyLines(const Store& store, Date date, Text&
             } else {
                 const int t = HanIndex(g, r, rot.offset);
                 text.field(g.HanNames[at(t)]);
-                forEachServedPlace(store, subs, gi, t, date, [&](int, const ServedPlace& p) {
-                    if (p.entry < 0) {
-                        text.tabMember(p.listed);
-                    } else {
-                        text.tab();
-                        text.field(coverNameText(store, p.serving, p.listed));
-                    }
-                });
+                // A list that no entry of the day may name is everyone serving in their own
+                // place (what forEachServedPlace gives it), read without the places between.
+                if (!subs.listMayName(gi, g.HanMembers[at(t)])) {
+                    forEachMemberNumber(g, t, [&](int64_t n) { text.tabMember(n); });
+                } else {
+                    forEachServedPlace(store, subs, gi, t, date, PlaceLookup::Always, [&](int, const ServedPlace& p) {
+                        if (p.entry < 0) {
+                            text.tabMember(p.listed);
+                        } else {
+                            text.tab();
+                            text.field(coverNameText(store, p.serving, p.listed));
+                        }
+                    });
+                }
             }
             text.lineEnd();
         } catch (const UserError&) {
