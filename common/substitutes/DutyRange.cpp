@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -38,20 +39,21 @@ bool plainListHas(std::string_view list, std::string_view digits) {
     return false;
 }
 
+// Whether team t's list names member `me` (1-based, its decimal digits given).
+bool listNames(const TobData& g, int t, int64_t me, std::string_view digits) {
+    const std::string& list = g.HanMembers[at(t)];
+    if (isPlainCommaList(list)) return plainListHas(list, digits);
+    bool in = false;
+    forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == me; });
+    return in;
+}
+
 // The team rows of a group whose list names member `me` (1-based).
 std::vector<int> teamsOf(const TobData& g, int64_t me) {
     std::vector<int> teams;
     const std::string digits = std::to_string(me);
-    for (int t = 0; t < g.RowCount; ++t) {
-        const std::string& list = g.HanMembers[at(t)];
-        if (isPlainCommaList(list)) {
-            if (plainListHas(list, digits)) teams.push_back(t);
-            continue;
-        }
-        bool in = false;
-        forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == me; });
-        if (in) teams.push_back(t);
-    }
+    for (int t = 0; t < g.RowCount; ++t)
+        if (listNames(g, t, me, digits)) teams.push_back(t);
     return teams;
 }
 
@@ -472,17 +474,15 @@ std::vector<DutyCount> teamDays(const TobData& g, const std::vector<DutyCount>& 
 
 namespace {
 
-// The team-days that entries touch are counted again by the rule: each member who served there
-// instead of the members listed. Only those team-days are read, so the cost follows the entries
-// that meet the range, not the range.
-// The teams that list the members away in the entries that meet the range, collected while the
-// tally reads every group's lists for its own counts (TeamsByMember would read them all again:
-// with 10 000 entries every group has some). A group whose lists were not all read (a team
-// without a day in the range is passed over) is left to TeamsByMember, as are numbers outside
-// the member table; the teams are the same either way (the rule's tests pin the counts).
-class AbsentTeams {
+// The teams that list the members named by the entries that meet the range (the one away and
+// the one who covers), collected while the tally reads every group's lists for its own counts
+// (TeamsByMember would read them all again: with 10 000 entries every group has some). A group
+// whose lists were not all read (a team without a day in the range is passed over) is left to
+// TeamsByMember and to the lists themselves, as are numbers outside the member table; the
+// answers are the same either way (the rule's tests pin the counts).
+class EntryTeams {
 public:
-    AbsentTeams(const Store& s, Date from, Date to) {
+    EntryTeams(const Store& s, Date from, Date to) {
         if (!s.Subs.present || s.Subs.entries.empty()) return;
         GroupTitleLookup groupOf(s);
         groupOfEntry_.assign(s.Subs.entries.size(), -1);
@@ -491,95 +491,158 @@ public:
             const Substitute& e = s.Subs.entries[i];
             if (e.to < from || to < e.from) continue;
             const int gi = groupOfEntry_[i] = groupOf(e.group);
-            if (gi < 0 || e.absent < 1 || e.absent > s.MemCount) continue;
+            if (gi < 0) continue;
             Group& g = byGroup_[at(gi)];
-            if (g.wanted.empty()) g.wanted.resize(at(s.MemCount) / 64 + 1);
-            g.wanted[at(e.absent) >> 6] |= uint64_t{1} << (at(e.absent) & 63);
+            for (const int32_t m : {e.absent, e.cover}) {
+                if (m < 1 || m > s.MemCount) continue;
+                if (g.wanted.empty()) g.wanted.resize(at(s.MemCount) / 64 + 1);
+                g.wanted[at(m) >> 6] |= uint64_t{1} << (at(m) & 63);
+            }
         }
     }
     // The group of entry i when it meets the range (-1: it does not, or no group has its title).
     int groupOf(size_t i) const { return groupOfEntry_.empty() ? -1 : groupOfEntry_[i]; }
-    // Whether the tally should note the teams of member m (1..MemCount) in group g.
-    bool wanted(int g, int64_t m) const {
-        if (byGroup_.empty()) return false;
-        const auto& bits = byGroup_[at(g)].wanted;
-        return !bits.empty() && ((bits[static_cast<size_t>(m) >> 6] >> (static_cast<uint64_t>(m) & 63)) & 1) != 0;
-    }
     bool wantsAny(int g) const { return !byGroup_.empty() && !byGroup_[at(g)].wanted.empty(); }
-    // Called in row order, once per team and member.
-    void note(int g, int64_t m, int team) { byGroup_[at(g)].pairs.emplace_back(static_cast<int32_t>(m), team); }
-    // Every list of group g was read; the pairs are put in member order (rows kept in order).
+    // For the walk of group g's lists (wantsAny(g)): the members to note, a bit each, and where
+    // to note them, (member, team) in row order, once per team and member.
+    const uint64_t* wantedBits(int g) const { return byGroup_[at(g)].wanted.data(); }
+    std::vector<std::pair<int32_t, int>>& notes(int g) { return byGroup_[at(g)].pairs; }
+    // Every list of group g was read: the notes, put in member order (rows kept in order), are
+    // every team of every member noted.
     void complete(int g) {
         Group& group = byGroup_[at(g)];
         std::stable_sort(group.pairs.begin(), group.pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        group.members.reserve(group.pairs.size());
+        group.teams.reserve(group.pairs.size());
+        for (const auto& [m, t] : group.pairs) group.members.push_back(m), group.teams.push_back(t);
+        group.pairs = {};
         group.complete = true;
     }
-    // The teams of entry e's absent member in group g, in row order, each once.
-    const std::vector<int>& of(int g, const Substitute& e, TeamsByMember& fallback) {
-        const Group& group = byGroup_[at(g)];
-        if (!group.complete || !wanted(g, e.absent)) return fallback.of(g, e.absent);
-        teams_.clear();
-        auto range = std::equal_range(group.pairs.begin(), group.pairs.end(), std::pair<int32_t, int>{e.absent, 0},
-                                      [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto it = range.first; it != range.second; ++it) teams_.push_back(it->second);
-        return teams_;
+    // The teams of member m in group g, in row order, each once; valid until the next call.
+    std::span<const int> of(int g, int64_t m, TeamsByMember& fallback) {
+        if (const Group* group = noted(g, m)) {
+            const auto [first, last] = std::equal_range(group->members.begin(), group->members.end(), static_cast<int32_t>(m));
+            return std::span(group->teams).subspan(at(static_cast<int>(first - group->members.begin())),
+                                                   at(static_cast<int>(last - first)));
+        }
+        return fallback.of(g, m);
+    }
+    // Whether team t of group g lists member m (1-based; its decimal digits given).
+    bool lists(const Store& s, int g, int t, int64_t m, std::string_view digits) const {
+        if (const Group* group = noted(g, m)) {
+            const auto [first, last] = std::equal_range(group->members.begin(), group->members.end(), static_cast<int32_t>(m));
+            const auto teams = std::span(group->teams).subspan(at(static_cast<int>(first - group->members.begin())),
+                                                               at(static_cast<int>(last - first)));
+            return std::binary_search(teams.begin(), teams.end(), t);
+        }
+        return listNames(s.TobTable[at(g)], t, m, digits);
     }
 
 private:
     struct Group {
         std::vector<uint64_t> wanted;                // a bit per member number
-        std::vector<std::pair<int32_t, int>> pairs;  // (member, team)
+        std::vector<std::pair<int32_t, int>> pairs;  // (member, team), while the lists are read
+        std::vector<int32_t> members;                // then: member, sorted
+        std::vector<int> teams;                      // and its team, in row order for each member
         bool complete = false;
     };
+    // The group's notes when they hold every team of m.
+    const Group* noted(int g, int64_t m) const {
+        const Group& group = byGroup_[at(g)];
+        if (!group.complete || m < 1 || static_cast<size_t>(m) >> 6 >= group.wanted.size()) return nullptr;
+        return ((group.wanted[static_cast<size_t>(m) >> 6] >> (static_cast<uint64_t>(m) & 63)) & 1) != 0 ? &group : nullptr;
+    }
     std::vector<int> groupOfEntry_;
     std::vector<Group> byGroup_;
-    std::vector<int> teams_;
 };
 
-void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Date to, AbsentTeams& absentTeams,
+// An entry's day in one team of A. (group, day, team) packed in the first word: the group above
+// the day's serial, the team in the low 7 bits, so that a group's day is worked out once for all
+// its teams. The second word orders by A (biased, so that any int32 sorts in its order), then by
+// table order, and holds in its lowest bit whether B is in the team's list.
+struct Touch {
+    int64_t teamDay;
+    uint64_t rest;
+    int32_t day() const { return static_cast<int32_t>(static_cast<uint32_t>(teamDay >> 7)); }
+    int32_t absent() const { return static_cast<int32_t>(static_cast<uint32_t>(rest >> 32) ^ 0x80000000u); }
+    int32_t entry() const { return static_cast<int32_t>(static_cast<uint32_t>(rest) >> 1); }
+    bool coverListed() const { return (rest & 1) != 0; }
+    bool operator<(const Touch& o) const { return teamDay != o.teamDay ? teamDay < o.teamDay : rest < o.rest; }
+};
+static_assert(kRowSlots <= 128, "a team must fit in the 7 bits below the day");
+
+// The touches in order of day, then as Touch orders them: placed by day after a count (a day
+// holds few), then each day sorted on its own. Every touch lies in from..to.
+void sortByDay(std::vector<Touch>& touches, Date from, Date to) {
+    if (touches.empty()) return;
+    const auto days = at(to.serial() - from.serial() + 1);
+    std::vector<uint32_t> start(days + 1, 0);
+    for (const Touch& t : touches) ++start[at(t.day() - from.serial()) + 1];
+    for (size_t d = 1; d <= days; ++d) start[d] += start[d - 1];
+    std::vector<Touch> sorted(touches.size());
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (const Touch& t : touches) sorted[next[at(t.day() - from.serial())]++] = t;
+    for (size_t d = 0; d < days; ++d) std::sort(sorted.begin() + start[d], sorted.begin() + start[d + 1]);
+    touches = std::move(sorted);
+}
+
+// A member's places in one team all go to the same entry (the rule takes a member's places, not
+// one place), so a team-day's count changes only for the members named by the entries that take
+// places there: the plain count gave each listed member one day, the rule gives one to each who
+// serves. Nothing of the team's list is read: per entry, the teams of A (where it takes places)
+// and whether B is listed in each of them (then B served there already, unless away too).
+void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Date to, EntryTeams& entryTeams,
                          DutyTally& tally) {
     if (!s.Subs.present) return;
     tally.coveredForOthers.assign(at(s.MemCount), 0);
     tally.coveredByOthers.assign(at(s.MemCount), 0);
-    const SubIndex subs(s, from, to);
-    if (subs.empty()) return;
     std::vector<int> column(at(s.TobCount), -1);
     for (size_t k = 0; k < tally.groups.size(); ++k) column[at(tally.groups[k])] = static_cast<int>(k);
-    TeamsByMember teamsOfAbsent(s);
-    // (group, day, team) packed: the group above the day's serial, the team in the low 7 bits, so
-    // that a group's day is worked out once for all its teams.
-    std::vector<int64_t> touched;
+    auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
+    TeamsByMember fallback(s);
+    auto packed = [](int32_t absent, size_t entry, bool coverListed) {
+        return uint64_t{static_cast<uint32_t>(absent) ^ 0x80000000u} << 32 | uint64_t{static_cast<uint32_t>(entry)} << 1 | uint64_t{coverListed};
+    };
+    std::vector<Touch> touched;
+    std::vector<char> coverListed;
+    std::string coverDigits;
     for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
         const Substitute& e = s.Subs.entries[i];
-        const int gi = absentTeams.groupOf(i);
+        const int gi = entryTeams.groupOf(i);
         if (gi < 0 || column[at(gi)] < 0) continue;
         const TobData& g = s.TobTable[at(gi)];
-        const std::vector<int>& teams = absentTeams.of(gi, e, teamsOfAbsent);
-        if (teams.empty()) continue;
+        const std::span<const int> teamsOfAbsent = entryTeams.of(gi, e.absent, fallback);
+        if (teamsOfAbsent.empty()) continue;
+        coverListed.assign(teamsOfAbsent.size(), 0);
+        if (known(e.cover)) {
+            coverDigits = std::to_string(e.cover);
+            for (size_t k = 0; k < teamsOfAbsent.size(); ++k)
+                coverListed[k] = entryTeams.lists(s, gi, teamsOfAbsent[k], e.cover, coverDigits);
+        }
         const Date first = std::max({from, e.from, g.StartDate}), last = std::min(to, e.to);
         for (Date d = first; d <= last; d = d.addDays(1))
             if (cal.isLoaded(d))
-                for (const int t : teams)
-                    touched.push_back(((int64_t{gi} << 32 | static_cast<uint32_t>(d.serial())) << 7) | t);
+                for (size_t k = 0; k < teamsOfAbsent.size(); ++k)
+                    touched.push_back({((int64_t{gi} << 32 | static_cast<uint32_t>(d.serial())) << 7) | teamsOfAbsent[k],
+                                       packed(e.absent, i, coverListed[k] != 0)});
     }
-    std::sort(touched.begin(), touched.end());
-    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
-    // Each member counts once per team-day as listed, as serving, as covering and as away,
-    // however many places they stand in: a stamp per member and role says whether this team-day
-    // has counted them yet (only members of the table are counted at all).
-    struct Seen {
-        int64_t listed = -1, serving = -1, covering = -1, away = -1;
+    // By team-day, then A, then table order: the last of a run for one A is the entry that wins.
+    sortByDay(touched, from, to);
+    struct Taken {
+        int64_t absent, cover;
+        bool coverListed;
     };
-    std::vector<Seen> seen(at(s.MemCount));
-    auto first = [](int64_t& stamp, int64_t teamDay) {
-        if (stamp == teamDay) return false;
-        stamp = teamDay;
-        return true;
-    };
-    int64_t lastGroupDay = -1, teamDay = -1;
+    std::vector<Taken> taken;  // one team-day's, one per A
+    int64_t lastGroupDay = -1;
     int offset = 0;
-    for (const int64_t key : touched) {
+    for (size_t i = 0; i < touched.size();) {
+        const int64_t key = touched[i].teamDay;
+        taken.clear();
+        for (; i < touched.size() && touched[i].teamDay == key; ++i) {
+            if (i + 1 < touched.size() && touched[i + 1].teamDay == key && touched[i + 1].absent() == touched[i].absent()) continue;
+            const Substitute& e = s.Subs.entries[at(touched[i].entry())];
+            taken.push_back({e.absent, e.cover, touched[i].coverListed()});
+        }
         const int64_t groupDay = key >> 7;
         const int gi = static_cast<int>(groupDay >> 32), t = static_cast<int>(key & 127);
         const Date d(static_cast<int32_t>(static_cast<uint32_t>(groupDay)));
@@ -589,32 +652,30 @@ void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Da
             lastGroupDay = groupDay;
         }
         if (g.TobanNames[at(rowHeldBy(g, t, offset))].empty()) continue;
-        ++teamDay;
         const bool holiday = isHoliday(s, cal, d);
         const auto k = at(column[at(gi)]);
         auto add = [&](int64_t m, int step) {
             DutyCount& c = tally.counts[at(static_cast<int>(m - 1))][k];
             (holiday ? c.holiday : c.working) += step;
         };
-        // Every team here lists someone away: the places are looked up without asking first.
-        forEachServedPlace(s, subs, gi, t, d, PlaceLookup::Always, [&](int, const ServedPlace& p) {
-            if (p.entry < 0) {
-                // A place served as listed (most of them): its -1 and +1 cancel unless one of the
-                // two was counted already in another place of this team-day.
-                if (!known(p.listed)) return;
-                Seen& m = seen[at(static_cast<int>(p.listed - 1))];
-                const bool listed = first(m.listed, teamDay), serving = first(m.serving, teamDay);
-                if (listed != serving) add(p.listed, listed ? -1 : +1);
-                return;
+        for (size_t a = 0; a < taken.size(); ++a) {
+            const Taken& x = taken[a];
+            // A: listed here with every place taken; still serves if A fills someone's place here.
+            if (known(x.absent)) {
+                if (!std::any_of(taken.begin(), taken.end(), [&](const Taken& y) { return y.cover == x.absent; }))
+                    add(x.absent, -1);
+                if (x.cover != x.absent) ++tally.coveredByOthers[at(static_cast<int>(x.absent - 1))];
             }
-            if (known(p.listed) && first(seen[at(static_cast<int>(p.listed - 1))].listed, teamDay)) add(p.listed, -1);
-            if (known(p.serving) && first(seen[at(static_cast<int>(p.serving - 1))].serving, teamDay)) add(p.serving, +1);
-            if (p.serving == p.listed) return;
-            if (known(p.serving) && first(seen[at(static_cast<int>(p.serving - 1))].covering, teamDay))
-                ++tally.coveredForOthers[at(static_cast<int>(p.serving - 1))];
-            if (known(p.listed) && first(seen[at(static_cast<int>(p.listed - 1))].away, teamDay))
-                ++tally.coveredByOthers[at(static_cast<int>(p.listed - 1))];
-        });
+            // B, once per team-day: serves here now, which counts unless B is listed here (then B
+            // served here already, or is away here too and serves by the line above).
+            if (!known(x.cover)) continue;
+            bool firstOfCover = true;
+            for (size_t b = 0; b < a; ++b) firstOfCover = firstOfCover && taken[b].cover != x.cover;
+            if (!firstOfCover) continue;
+            if (!x.coverListed) add(x.cover, +1);
+            if (std::any_of(taken.begin(), taken.end(), [&](const Taken& y) { return y.cover == x.cover && y.absent != x.cover; }))
+                ++tally.coveredForOthers[at(static_cast<int>(x.cover - 1))];
+        }
     }
 }
 
@@ -631,7 +692,7 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
     std::vector<int64_t> lastTeam(at(s.MemCount), 0);
     int64_t teamSerial = 0;
     std::vector<DutyCount> column(at(s.MemCount));  // the members' counts in one group
-    AbsentTeams absentTeams(s, from, to);
+    EntryTeams entryTeams(s, from, to);
     for (size_t k = 0; k < tally.groups.size(); ++k) {
         const int gi = tally.groups[k];
         const TobData& g = s.TobTable[at(gi)];
@@ -649,7 +710,9 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         // Summed in a column of its own (the whole table would not stay in the cache), then
         // copied into the table.
         std::fill(column.begin(), column.end(), DutyCount{});
-        const bool noteTeams = absentTeams.wantsAny(gi);
+        const bool noteTeams = entryTeams.wantsAny(gi);
+        const uint64_t* wantedBits = noteTeams ? entryTeams.wantedBits(gi) : nullptr;
+        auto* notes = noteTeams ? &entryTeams.notes(gi) : nullptr;
         bool everyList = true;
         // Two copies of the walk, so that a group with nothing to note pays nothing for it.
         auto walk = [&]<bool kNote>() {
@@ -660,11 +723,12 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
                     continue;
                 }
                 ++teamSerial;
-                forEachMemberNumber(g, t, [&](int64_t m) {
+                forEachMemberNumber(g, t, [&](int64_t m) __attribute__((always_inline)) {
                     if (m < 1 || m > s.MemCount || lastTeam[at(static_cast<int>(m - 1))] == teamSerial) return;
                     lastTeam[at(static_cast<int>(m - 1))] = teamSerial;
                     if constexpr (kNote)
-                        if (absentTeams.wanted(gi, m)) absentTeams.note(gi, m, t);
+                        if (((wantedBits[static_cast<size_t>(m) >> 6] >> (static_cast<uint64_t>(m) & 63)) & 1) != 0)
+                            notes->emplace_back(static_cast<int32_t>(m), t);
                     DutyCount& c = column[at(static_cast<int>(m - 1))];
                     c.working += days.working;
                     c.holiday += days.holiday;
@@ -677,9 +741,9 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
             walk.template operator()<false>();
         for (size_t m = 0; m < column.size(); ++m)
             if (column[m].total() != 0) tally.counts[m][k] = column[m];
-        if (noteTeams && everyList) absentTeams.complete(gi);
+        if (noteTeams && everyList) entryTeams.complete(gi);
     }
-    moveSubstitutedDays(s, cal, from, to, absentTeams, tally);
+    moveSubstitutedDays(s, cal, from, to, entryTeams, tally);
     return tally;
 }
 

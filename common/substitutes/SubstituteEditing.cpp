@@ -197,11 +197,12 @@ struct SubstituteDuties::Lookups {
     RotationIndex cal;
     GroupTitleLookup groupOf;
     TeamsByMember teamsOf;
+    std::vector<int> rows;  // reused by every entry
 };
 
 SubstituteDuties::SubstituteDuties(const Store& store)
     : store_(store),
-      lookups_(std::make_unique<Lookups>(Lookups{RotationIndex(store), GroupTitleLookup(store), TeamsByMember(store)})) {}
+      lookups_(std::make_unique<Lookups>(Lookups{RotationIndex(store), GroupTitleLookup(store), TeamsByMember(store), {}})) {}
 
 SubstituteDuties::~SubstituteDuties() = default;
 
@@ -218,7 +219,7 @@ std::string SubstituteDuties::text(const Substitute& e) {
         const std::vector<int>& teams = lookups_->teamsOf.of(gi, e.absent);  // held until the next of()
         if (teams.empty()) return {};
         const Date last = std::min(e.to, e.from.addDays(366));
-        std::vector<int> rows;
+        std::vector<int>& rows = lookups_->rows;
         for (Date d = std::max(e.from, g.StartDate); d <= last; d = d.addDays(1)) {
             if (!cal.isLoaded(d)) continue;
             const Rotation rot = RotationAt(g, cal, d);

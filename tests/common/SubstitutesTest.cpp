@@ -139,6 +139,11 @@ TEST(Substitutes, TallyMovesTheCoveredDaysAndCountsThem) {
     EXPECT_EQ(after.coveredByOthers[0], 2);
     EXPECT_EQ(after.coveredForOthers[3], 1);
     EXPECT_EQ(after.coveredForOthers[4], 1);
+    // An entry that names A as A's own cover moves nothing, also where A is listed twice.
+    s->Subs.entries = {sub("G", ymd(2005, 4, 6), ymd(2005, 4, 6), 1, 1), sub("T", ymd(2005, 4, 6), ymd(2005, 4, 6), 1, 1)};
+    EXPECT_EQ(tallyDuties(*s, from, to).counts, before.counts);
+    EXPECT_EQ(tallyDuties(*s, from, to).coveredByOthers, before.coveredByOthers);
+    EXPECT_EQ(tallyDuties(*s, from, to).coveredForOthers, before.coveredForOthers);
     // A folder without the file has no such columns.
     s->Subs = SubTable{};
     EXPECT_TRUE(tallyDuties(*s, from, to).coveredForOthers.empty());
@@ -216,6 +221,8 @@ TEST(Substitutes, EveryOutputAgreesWithThePlainRule) {
         {"covering someone in one's own team", {sub("G", wed, wed.addDays(3), 1, 2), sub("T", wed, wed, 5, 4)}},
         {"a later entry takes the place from an earlier cover", {sub("G", wed, wed.addDays(5), 2, 4), sub("G", wed, wed, 2, 5)}},
         {"a month group and a weekend", {sub("M", wed, wed.addDays(4), 2, 3), sub("G", wed.addDays(3), wed.addDays(4), 3, 1)}},
+        {"a cover outside the member table", {sub("G", wed, wed, 1, 9), sub("T", wed, wed, 4, 0)}},
+        {"two members covering each other in one duty", {sub("T", wed, wed, 1, 4), sub("T", wed, wed, 4, 1)}},
     };
     std::mt19937 rng(26);
     for (int k = 0; k < 12; ++k) {
@@ -245,13 +252,23 @@ TEST(Substitutes, EveryOutputAgreesWithThePlainRule) {
             std::vector<DutyCount> counts(3);
             // ics: the days of the member's stretches, own or covering.
             std::set<std::tuple<int, int, int32_t, bool>> days;
+            int64_t coveredFor = 0, coveredBy = 0;
             for (const ModelDuty& d : model) {
+                bool covers = false, isCovered = false;
+                for (const auto& [listed, serving] : d.places) {
+                    covers = covers || (serving == m && listed != m);
+                    isCovered = isCovered || (listed == m && serving != m);
+                }
+                coveredFor += covers;
+                coveredBy += isCovered;
                 if (std::find(d.serving.begin(), d.serving.end(), m) == d.serving.end()) continue;
                 const bool holiday = s->CalTable[static_cast<size_t>(cal.position(d.day))].Holiday == 1;
                 (holiday ? counts[static_cast<size_t>(d.group)].holiday : counts[static_cast<size_t>(d.group)].working)++;
                 if (!holiday) days.emplace(d.group, d.row, d.day.serial(), !listedIn(d, m));
             }
             EXPECT_EQ(tally.counts[static_cast<size_t>(m - 1)], counts);
+            EXPECT_EQ(tally.coveredForOthers[static_cast<size_t>(m - 1)], coveredFor);
+            EXPECT_EQ(tally.coveredByOthers[static_cast<size_t>(m - 1)], coveredBy);
             std::set<std::tuple<int, int, int32_t, bool>> stretchDays;
             for (const DutyStretch& st : memberStretches(*s, m - 1, from, to))
                 for (Date d = std::max(st.first, from); d <= std::min(st.last, to); d = d.addDays(1))
@@ -297,13 +314,14 @@ TEST(Substitutes, TallyAgreesWithThePlainRuleOverShortRanges) {
     for (int k = 0; k < 40; ++k) {
         auto s = subStore();
         addGroup(*s, "U", ymd(2005, 4, 4), 1, kUnitDays, 0,
-                 {{"D0", "H0", "1,2"}, {"", "H1", "3"}, {"D2", "H2", "4,1"}, {"", "H3", "5,2"}});
+                 {{"D0", "H0", "1,2"}, {"", "H1", "3"}, {"D2", "H2", "4,1,6"}, {"", "H3", "5,2"}});
         const int n = 1 + static_cast<int>(rng() % 12);
         for (int i = 0; i < n; ++i) {
             const Date from = ymd(2005, 4, 3).addDays(static_cast<int32_t>(rng() % 12));
-            const int32_t a = static_cast<int32_t>(1 + rng() % 5);
-            int32_t b = static_cast<int32_t>(1 + rng() % 5);
-            if (b == a) b = b % 5 + 1;
+            // Now and then a number outside the member table, or a member covering themself.
+            const int32_t a = static_cast<int32_t>(rng() % 8 == 0 ? 6 + rng() % 2 : 1 + rng() % 5);
+            int32_t b = static_cast<int32_t>(rng() % 8 == 0 ? rng() % 8 : 1 + rng() % 5);
+            if (b == a && rng() % 4 != 0) b = b % 5 + 1;
             const char* groups[] = {"U", "U", "G", "T"};
             s->Subs.entries.push_back(sub(groups[rng() % 4], from, from.addDays(static_cast<int32_t>(rng() % 3)), a, b));
         }
@@ -315,12 +333,22 @@ TEST(Substitutes, TallyAgreesWithThePlainRuleOverShortRanges) {
         const std::vector<ModelDuty> model = modelDuties(*s, from, to);
         for (int m = 1; m <= 5; ++m) {
             std::vector<DutyCount> counts(4);
+            int64_t coveredFor = 0, coveredBy = 0;
             for (const ModelDuty& d : model) {
+                bool covers = false, isCovered = false;
+                for (const auto& [listed, serving] : d.places) {
+                    covers = covers || (serving == m && listed != m);
+                    isCovered = isCovered || (listed == m && serving != m);
+                }
+                coveredFor += covers;
+                coveredBy += isCovered;
                 if (std::find(d.serving.begin(), d.serving.end(), m) == d.serving.end()) continue;
                 const bool holiday = s->CalTable[static_cast<size_t>(cal.position(d.day))].Holiday == 1;
                 (holiday ? counts[static_cast<size_t>(d.group)].holiday : counts[static_cast<size_t>(d.group)].working)++;
             }
             EXPECT_EQ(tally.counts[static_cast<size_t>(m - 1)], counts) << m;
+            EXPECT_EQ(tally.coveredForOthers[static_cast<size_t>(m - 1)], coveredFor) << m;
+            EXPECT_EQ(tally.coveredByOthers[static_cast<size_t>(m - 1)], coveredBy) << m;
         }
     }
 }
