@@ -295,6 +295,14 @@ void Tmain::FormShow() {
 void Tmain::paintEvent(QPaintEvent* e) {
     QWidget::paintEvent(e);
     FormPaint();
+    if (!warmUpAsked_) {
+        // After the first paint, never before it: the start is what the user waits for.
+        warmUpAsked_ = true;
+        QTimer::singleShot(0, this, [this] {
+            warmGroupsPage();
+            warmSubstituteList();
+        });
+    }
 }
 
 void Tmain::FormPaint() {

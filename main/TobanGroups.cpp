@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -183,6 +184,16 @@ void Tmain::groupsPageShown() {
     selectShownGroup();
     TobShow(t.ed.shown());
     Wakuset();
+}
+
+// A page's first showing pays Qt's first paint of its controls (their polish, the style's
+// pixmaps, the glyphs of their texts), which by real input took a frame and more. Drawn once into
+// an image at idle time, nothing of it is seen and nothing of the page's state changes: the
+// rows' frames are still built when the page is first shown.
+void Tmain::warmGroupsPage() {
+    if (!groups_ || groups_->pageShown || groups_->page->isVisible() || groups_->page->size().isEmpty()) return;
+    QImage image(groups_->page->size(), QImage::Format_ARGB32_Premultiplied);
+    groups_->page->render(&image);
 }
 
 // The rows show the store's members by name, and the group's teams as a save renumbered them:
