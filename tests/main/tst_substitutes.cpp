@@ -506,7 +506,7 @@ private slots:
     }
 
     // After the window's first paint, at idle, the list is made and drawn unseen and the group
-    // page drawn once, so that their first showing is short. Nothing of it shows: the list stays
+    // page drawn once with the frames its rows need, so that their first showing is short. Nothing of it shows: the list stays
     // closed and unread, the group rows have no frames yet, the focus and the tab stay; opened,
     // the list reads the store then.
     void theIdleWarmUpChangesNothingSeen() {
@@ -525,7 +525,14 @@ private slots:
         auto* table = child<QTableView>(list, "SubTable");
         QCOMPARE(table->model()->rowCount(), 0);
         QVERIFY(child<QPushButton>(w.get(), "Button25")->testAttribute(Qt::WA_WState_Polished));
-        QVERIFY(w->findChildren<TFrame1*>().isEmpty());
+        // The rows' frames made ahead are spare: hidden, polished, answering to no row.
+        const QList<TFrame1*> spare = w->findChildren<TFrame1*>();
+        QVERIFY(!spare.isEmpty());
+        for (TFrame1* f : spare) {
+            QVERIFY(f->isHidden());
+            QVERIFY(f->objectName().isEmpty());
+            QVERIFY(f->HanMemList->testAttribute(Qt::WA_WState_Polished));
+        }
         QCOMPARE(QApplication::focusWidget(), focus);
         QCOMPARE(tabBarOf(*w)->currentIndex(), 0);
 
@@ -533,8 +540,14 @@ private slots:
         QTRY_VERIFY(list->isVisible());
         QCOMPARE(table->model()->rowCount(), 1);
         QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("掃除当番"));
+        // The first showing hands them to the rows in view, filled, as scrolling does.
         clickTab(*w, kGroupsTab);
-        QVERIFY(!w->findChildren<TFrame1*>().isEmpty());
+        QCOMPARE(w->findChildren<TFrame1*>().size(), spare.size());
+        auto* row0 = child<TFrame1>(w.get(), "Frame1_000");
+        QVERIFY(spare.contains(row0));
+        QVERIFY(row0->isVisible());
+        QCOMPARE(row0->row(), 0);
+        QVERIFY(!row0->TobanName->text().isEmpty());
     }
 };
 
