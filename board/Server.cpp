@@ -43,6 +43,7 @@ struct Loop {
     asio::io_context ioc{1};
     asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
     asio::steady_timer flushTimer{ioc};
+    asio::steady_timer stopTimer{ioc};
     std::string log;
     std::time_t timeKnown = -1;
     char timeText[32] = "";
@@ -102,6 +103,7 @@ struct BoardServer::Impl {
     std::optional<tcp::socket> incoming;
     size_t nextLoop = 0;
     std::optional<asio::steady_timer> acceptPause;
+    bool stopping = false;  // on the first loop, as the acceptor
 };
 
 namespace {
@@ -295,6 +297,7 @@ private:
 }  // namespace
 
 void BoardServer::Impl::accept() {
+    if (stopping) return;
     // Connections are dealt to the loops in turn; each stays on its loop for its whole life.
     Loop& target = *loops[nextLoop];
     nextLoop = (nextLoop + 1) % loops.size();
@@ -364,8 +367,21 @@ void BoardServer::run() {
     for (auto& loop : impl_->loops) impl_->flush(*loop);
 }
 
+// Callable from any thread. New connections are refused at once; each loop then runs a moment
+// longer before it stops, so that the completions of answers already sent (which write their log
+// lines) still run: a client may have read its answer before the loop got back to it.
 void BoardServer::stop() {
-    for (auto& loop : impl_->loops) loop->ioc.stop();
+    asio::post(impl_->loops.front()->ioc, [impl = impl_.get()] {
+        beast::error_code ignored;
+        impl->stopping = true;
+        if (impl->acceptor) impl->acceptor->close(ignored);
+        if (impl->acceptPause) impl->acceptPause->cancel();
+    });
+    for (auto& loop : impl_->loops)
+        asio::post(loop->ioc, [l = loop.get(), grace = impl_->limits.stopGrace] {
+            l->stopTimer.expires_after(grace);
+            l->stopTimer.async_wait([l](beast::error_code) { l->ioc.stop(); });
+        });
 }
 
 }  // namespace rotamint::board

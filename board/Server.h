@@ -19,6 +19,7 @@ struct ConnectionLimits {
     std::chrono::milliseconds response{30000};     // the whole answer, to a slow reader too
     std::chrono::milliseconds idle{5000};          // keep-alive wait for the next request
     std::chrono::milliseconds logFlush{100};       // log lines wait at most this long in memory
+    std::chrono::milliseconds stopGrace{200};      // after stop(): answers already sent finish
     size_t headBytes = 1 << 20;                    // beyond this: 431 (414 while still in the request line)
     size_t maxHeaders = 100;                       // beyond this: 431
     size_t headerLine = 8192;                      // a longer header line: 431
@@ -42,7 +43,8 @@ public:
     int listen(const std::string& host, int port, std::string& error);
     // Serves until stop(); then writes out what is left of the log.
     void run();
-    // From any thread: the loops end, open connections are dropped.
+    // From any thread: no new connection is taken; after stopGrace the loops end and the open
+    // connections are dropped.
     void stop();
 
     struct Impl;  // the loops, the acceptor and the log: the connections reach into it

@@ -1,6 +1,9 @@
 #include "JsonDump.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "text/Codec.h"
@@ -31,7 +34,9 @@ public:
     }
     // A stored Shift_JIS text as a JSON string: converted, then escaped the way the JSON library
     // escapes (short forms for the usual controls, \u00xx for the others).
+    // Plain ASCII (every member list, most numbers) is its own UTF-8 and is not converted.
     void text(std::string_view cp932) {
+        if (isAscii(cp932)) return utf8Text(cp932);
         utf8_.clear();
         appendUtf8(utf8_, cp932);
         utf8Text(utf8_);
@@ -41,8 +46,7 @@ public:
         // Runs of bytes that need no escape (nearly all of every text) are appended whole.
         size_t i = 0;
         while (i < utf8.size()) {
-            size_t j = i;
-            while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) >= 0x20 && utf8[j] != '"' && utf8[j] != '\\') ++j;
+            const size_t j = plainRunEnd(utf8, i);
             out_.append(utf8.data() + i, j - i);
             if (j == utf8.size()) break;
             i = j + 1;
@@ -72,6 +76,41 @@ public:
         out_ += '"';
         out_ += k;
         out_ += "\": ";
+    }
+    // The same, made once (a row's three keys come 10 000 times each).
+    struct Key {
+        Key(int level, std::string_view k) : text(static_cast<size_t>(2 * level), ' ') { text.append("\"").append(k).append("\": "); }
+        std::string text;
+    };
+    void key(const Key& k) { out_ += k.text; }
+
+    // Whether a text has no byte above 0x7F, eight bytes at a time.
+    static bool isAscii(std::string_view s) {
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            if (w & 0x8080808080808080ull) return false;
+        }
+        for (; i < s.size(); ++i)
+            if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+        return true;
+    }
+    // The end of the run from i of bytes that JSON takes as they are: not a control byte, not '"'
+    // nor '\\'. Eight bytes a step: a byte's high bit is set where it is below 0x20 or equal to
+    // either (a mark above a true one may be false, so the lowest mark is the first such byte;
+    // bytes from 0x80 on are never marked). Pinned by DumpJson.TextsAreEscapedAsTheJsonLibraryEscapesThem.
+    static size_t plainRunEnd(std::string_view s, size_t i) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
+            const uint64_t m = ((w - kOnes * 0x20) | (q - kOnes) | (b - kOnes)) & ~w & kHigh;
+            if (m) return i + static_cast<size_t>(std::countr_zero(m) >> 3);
+        }
+        while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && s[i] != '"' && s[i] != '\\') ++i;
+        return i;
     }
 
 private:
@@ -122,14 +161,13 @@ void writeDumpJson(const Store& s, const std::function<void(std::string_view)>& 
         w.key(3, "unit"), w.number(g.CycleUnit), w.raw(",\n");
         w.key(3, "holiday_rule"), w.number(g.HolidayRule), w.raw(",\n");
         w.key(3, "rows");
+        static const JsonWriter::Key duty(5, "duty"), team(5, "team"), members(5, "members");
         for (int r = 0; r < g.RowCount; ++r) {
             const auto ri = at(r);
-            w.raw(r ? ",\n" : "[\n");
-            w.indent(4), w.raw("{\n");
-            w.key(5, "duty"), w.text(g.TobanNames[ri]), w.raw(",\n");
-            w.key(5, "team"), w.text(g.HanNames[ri]), w.raw(",\n");
-            w.key(5, "members"), w.text(g.HanMembers[ri]), w.raw("\n");
-            w.indent(4), w.raw("}");
+            w.raw(r ? ",\n        {\n" : "[\n        {\n");
+            w.key(duty), w.text(g.TobanNames[ri]), w.raw(",\n");
+            w.key(team), w.text(g.HanNames[ri]), w.raw(",\n");
+            w.key(members), w.text(g.HanMembers[ri]), w.raw("\n        }");
         }
         w.raw(g.RowCount ? "\n      ]\n" : "[]\n");
         w.indent(2), w.raw("}");

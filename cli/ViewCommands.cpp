@@ -33,7 +33,11 @@ int runOnDuty(Context& ctx, const ViewArgs& args) {
     // first, without the text; then the lines are printed as they are made, which costs less than
     // holding the whole text (over a megabyte at full capacity, all of it fresh pages).
     if (auto error = onDutyTextError(*ctx.store, date)) return reportError(ctx, *error);
-    const auto error = writeOnDutyText(*ctx.store, date, [&](std::string_view piece) { ctx.printText(*ctx.out, piece); });
+    const auto error =
+        ctx.cp932 ? writeOnDutyText(*ctx.store, date, [&](std::string_view piece) { ctx.printText(*ctx.out, piece); })
+                  : writeOnDutyUtf8(*ctx.store, date, [&](std::string_view piece) {
+                        ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                    });
     if (error) return reportError(ctx, *error);
     return kOk;
 }

@@ -173,6 +173,16 @@ bool StoreChange::absorb(const StoreChange& later) {
 
 namespace {
 
+// The numbers of a group's teams that name no one by the rule of `numbers`. Text that is no
+// number names no one by number either way.
+template <class Numbers>
+void addUnknownOfTeams(const Numbers& numbers, const TobData& group, std::set<std::string>& unknown) {
+    for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
+        forEachCommaItem(group.HanMembers[static_cast<size_t>(r)], [&](std::string_view item) {
+            if (wholeNumber(item) && !numbers.names(item)) unknown.emplace(item);
+        });
+}
+
 // Which member numbers name a member: a member's key, or the place of a member added since the
 // load (it has no key yet; the teams name it by its place). The plain rule, as unknownMembers
 // reads it; the step's check reads by the table below, which the tests hold to this one.
@@ -187,14 +197,7 @@ public:
         const auto n = wholeNumber(item);
         return n && *n >= 1 && *n <= store_.MemCount && store_.MemKeys[static_cast<size_t>(*n - 1)].empty();
     }
-    // The numbers of a group's teams that name no one. Text that is no number names no one by
-    // number either way.
-    void addUnknown(const TobData& group, std::set<std::string>& unknown) const {
-        for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
-            forEachCommaItem(group.HanMembers[static_cast<size_t>(r)], [&](std::string_view item) {
-                if (wholeNumber(item) && !names(item)) unknown.emplace(item);
-            });
-    }
+    void addUnknown(const TobData& group, std::set<std::string>& unknown) const { addUnknownOfTeams(*this, group, unknown); }
     void addUnknown(const std::vector<Substitute>& entries, std::set<std::string>& unknown) const {
         for (const Substitute& e : entries)
             for (const int32_t m : {e.absent, e.cover})
@@ -229,12 +232,7 @@ public:
         const auto n = wholeNumber(item);
         return n && byPlace(*n);
     }
-    void addUnknown(const TobData& group, std::set<std::string>& unknown) const {
-        for (int r = 0; r < group.RowCount && r < kRowSlots; ++r)
-            forEachCommaItem(group.HanMembers[static_cast<size_t>(r)], [&](std::string_view item) {
-                if (wholeNumber(item) && !names(item)) unknown.emplace(item);
-            });
-    }
+    void addUnknown(const TobData& group, std::set<std::string>& unknown) const { addUnknownOfTeams(*this, group, unknown); }
     void addUnknown(const std::vector<Substitute>& entries, std::set<std::string>& unknown) const {
         for (const Substitute& e : entries)
             for (const int32_t m : {e.absent, e.cover}) {

@@ -1,8 +1,9 @@
 #include "files/CalendarFile.h"
 
 #include <charconv>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "text/Codec.h"
 #include "text/Messages.h"
@@ -14,17 +15,29 @@ namespace rotamint {
 namespace {
 
 // Bytes 1 to 8 as a real date YYYYMMDD: eight digits, no sign, a day that exists. Anything else
-// would be written back in a form that no load accepts.
+// would be written back in a form that no load accepts. A calendar is 15 000 such lines, so the
+// digits are checked and read eight at a time (CalendarFile.EightDigitsReadAsTheyAreWritten).
 std::optional<int32_t> readYmd(std::string_view text) {
-    int32_t v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    const std::chrono::year_month_day day{std::chrono::year{v / 10000}, std::chrono::month{static_cast<unsigned>(v / 100 % 100)},
-                                          std::chrono::day{static_cast<unsigned>(v % 100)}};
-    if (text.size() != 8 || v / 10000 < 1 || !day.ok()) return std::nullopt;
-    return v;
+    if (text.size() != 8) return std::nullopt;
+    uint64_t w;
+    std::memcpy(&w, text.data(), 8);
+    // A byte is a digit when its high half is 3 and stays 3 with 6 added (a carry out of a byte
+    // that is no digit spoils only bytes above one that fails already).
+    constexpr uint64_t kHalf = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+    if ((w & kHalf) != kThrees || ((w + 0x0606060606060606ull) & kHalf) != kThrees) return std::nullopt;
+    // The first character is the lowest byte: pairs, then fours, then the eight combined.
+    uint64_t v = w - kThrees;
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+    const auto ymd = static_cast<int32_t>(v);
+    const int32_t y = ymd / 10000;
+    const auto m = static_cast<unsigned>(ymd / 100 % 100), d = static_cast<unsigned>(ymd % 100);
+    if (y < 1 || m < 1 || m > 12 || d < 1) return std::nullopt;
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    if (d > kDays[m - 1] + (m == 2 && leap)) return std::nullopt;
+    return ymd;
 }
 
 }  // namespace
@@ -36,25 +49,38 @@ StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     StoreResult failure;
     const auto bytes = readStoreFile(file, store.CalFile, msg::calendarLoad(), failure, mode);
     if (!bytes) return failure;
-    const auto lines = splitLines(*bytes);
+    // Line by line without a list of them: the days go straight into the table, and a line of
+    // the usual "YYYYMMDD,H" CR LF is told without a search for its end.
     int count = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
+    size_t lineCount = 0, firstLeft = 0;
+    std::optional<StoreResult> malformed;
+    LineReader lines(*bytes);
+    while (lines.more()) {
+        const size_t n = lines.count();
+        std::string_view line;
+        if (!lines.nextOfLength(10, line)) line = lines.next();
         if (count == kCalendarSize) {
-            noteNotKept(store.CalFile, sj("15000日を超える ") + std::to_string(lines.size() - i) + sj(" 行（") +
-                                           std::to_string(i + 1) + sj("行目以降）は読み込まれていません"));
+            if (lineCount++ == 0) firstLeft = n;
+            continue;
+        }
+        if (line.size() < 10) {
+            malformed = malformedLine(msg::calendarLoad(), file, n + 1, line);
             break;
         }
-        if (line.size() < 10) return malformedLine(msg::calendarLoad(), file, i + 1, line);
         const auto ymd = readYmd(line.substr(0, 8));
         const char mark = line[9];  // one digit
-        const auto holiday = mark >= '0' && mark <= '9' ? std::optional<int32_t>(mark - '0') : std::nullopt;
-        if (!ymd || !holiday) return malformedLine(msg::calendarLoad(), file, i + 1, line);
-        if (line.size() > 10)
-            noteNotKept(store.CalFile, std::to_string(i + 1) + sj("行目: 11バイト目以降は保持されません"));
-        store.CalTable[static_cast<size_t>(count)] = CalDay{*ymd, *holiday};
+        if (!ymd || mark < '0' || mark > '9') {
+            malformed = malformedLine(msg::calendarLoad(), file, n + 1, line);
+            break;
+        }
+        if (line.size() > 10) noteNotKept(store.CalFile, std::to_string(n + 1) + sj("行目: 11バイト目以降は保持されません"));
+        store.CalTable[static_cast<size_t>(count)] = CalDay{*ymd, mark - '0'};
         store.CalMax = count++;
     }
+    if (malformed) return *malformed;
+    if (lineCount)
+        noteNotKept(store.CalFile, sj("15000日を超える ") + std::to_string(lineCount) + sj(" 行（") +
+                                       std::to_string(firstLeft + 1) + sj("行目以降）は読み込まれていません"));
     store.CalFirstYmd = count ? store.CalTable[0].Ymd : 0;
     store.CalLastYmd = count ? store.CalTable[static_cast<size_t>(store.CalMax)].Ymd : 0;
     return loadResult(store.CalFile, file);
@@ -77,24 +103,39 @@ std::string calendarOrderMessage(const CalendarOrderFault& f) {
 }
 
 std::string calendarBytes(const Store& store) {
-    std::string out;
-    out.reserve(static_cast<size_t>(store.CalMax + 1) * 12);
+    // Each line written straight into its place ("YYYYMMDD,H" CR LF is 12 bytes): the text is
+    // sized exactly first, so it is neither grown nor filled twice.
+    auto inRange = [](int32_t ymd) { return ymd >= 0 && ymd <= 99999999; };
+    auto digits = [](int32_t v) {
+        char b[16];
+        return static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b);
+    };
+    size_t size = 0;
+    for (int i = 0; i <= store.CalMax; ++i) {
+        const CalDay& d = store.CalTable[static_cast<size_t>(i)];
+        char b[16];
+        size += (inRange(d.Ymd) ? 8 : static_cast<size_t>(std::snprintf(b, sizeof b, "%08d", static_cast<int>(d.Ymd)))) + 3 +
+                (d.Holiday >= 0 && d.Holiday <= 9 ? 1 : digits(d.Holiday));
+    }
+    std::string out(size, '\0');
+    char* w = out.data();
     for (int i = 0; i <= store.CalMax; ++i) {
         const CalDay& d = store.CalTable[static_cast<size_t>(i)];
         // Eight digits always, so that a year below 1000 reads back as the same date.
-        char line[48];
-        char* w = line;
-        if (d.Ymd >= 0 && d.Ymd <= 99999999) {
+        if (inRange(d.Ymd)) {
             for (int k = 7, v = d.Ymd; k >= 0; --k, v /= 10) w[k] = static_cast<char>('0' + v % 10);
             w += 8;
         } else {
-            w += std::snprintf(w, 16, "%08d", static_cast<int>(d.Ymd));
+            char b[16];
+            const int n = std::snprintf(b, sizeof b, "%08d", static_cast<int>(d.Ymd));
+            std::memcpy(w, b, static_cast<size_t>(n));
+            w += n;
         }
         *w++ = ',';
-        w = std::to_chars(w, line + sizeof line - 2, d.Holiday).ptr;
+        if (d.Holiday >= 0 && d.Holiday <= 9) *w++ = static_cast<char>('0' + d.Holiday);
+        else w = std::to_chars(w, out.data() + out.size(), d.Holiday).ptr;
         *w++ = '\r';
         *w++ = '\n';
-        out.append(line, static_cast<size_t>(w - line));
     }
     return out;
 }

@@ -96,61 +96,102 @@ bool dropBrokenTail(std::string& field) {
     return true;
 }
 
-RowCuts readRow(std::string_view line, TobData& g, int r) {
-    const size_t body = key::duty().size();
-    size_t p1 = sjFind(line, key::team(), body);
+// The row keys, fetched once per load rather than once per row.
+struct RowKeys {
+    std::string_view duty = key::duty(), team = key::team(), members = key::members();
+};
+
+RowCuts readRow(std::string_view line, TobData& g, int r, const RowKeys& keys) {
+    const size_t body = keys.duty.size();
+    size_t p1 = sjFind(line, keys.team, body);
     // The member key is looked for after the team key, so that neither part can swallow the
     // other; a line without a key keeps the rest of the line in the part before it.
-    const size_t afterTeam = p1 == std::string_view::npos ? body : p1 + key::team().size();
-    size_t p2 = sjFind(line, key::members(), afterTeam);
+    const size_t afterTeam = p1 == std::string_view::npos ? body : p1 + keys.team.size();
+    size_t p2 = sjFind(line, keys.members, afterTeam);
     const size_t dutyEnd = std::min({p1, p2, line.size()});
     const auto ri = static_cast<size_t>(r);
-    g.TobanNames[ri] = std::string(line.substr(body, dutyEnd - body));
-    g.HanNames[ri] = p1 == std::string_view::npos
-                         ? std::string()
-                         : std::string(line.substr(afterTeam, std::min(p2, line.size()) - afterTeam));
+    // Assigned in place: the slot's strings keep their room from an earlier load.
+    g.TobanNames[ri].assign(line.substr(body, dutyEnd - body));
+    if (p1 == std::string_view::npos) g.HanNames[ri].clear();
+    else g.HanNames[ri].assign(line.substr(afterTeam, std::min(p2, line.size()) - afterTeam));
     RowCuts cuts;
     if (p2 == std::string_view::npos) {
         g.HanMembers[ri].clear();
         cuts.brokenTail = dropBrokenTail(p1 == std::string_view::npos ? g.TobanNames[ri] : g.HanNames[ri]);
         return cuts;
     }
-    const std::string_view list = slice(line, p2 + key::members().size());
-    g.HanMembers[ri] = std::string(cutAtItem(list, kMaxMemberListBytes));
+    const std::string_view list = slice(line, p2 + keys.members.size());
+    g.HanMembers[ri].assign(cutAtItem(list, kMaxMemberListBytes));
     cuts.memberList = g.HanMembers[ri].size() != list.size();
     return cuts;
+}
+
+// Makes a slot the blank group from row `fromRow` on, without copying the rows before it (which
+// the load fills itself): a group's copy is 303 strings, and a load made one per group and two
+// per slot. Every field of TobData is set here (see the size check).
+void resetToBlank(TobData& g, const TobData& blank, int fromRow) {
+    struct Fields {
+        std::string Title;
+        Date StartDate;
+        int32_t Interval, CycleUnit, HolidayRule, RowCount;
+        std::array<std::string, kRowSlots> TobanNames, HanNames, HanMembers;
+    };
+    static_assert(sizeof(Fields) == sizeof(TobData), "a field of TobData that resetToBlank leaves as it was");
+    g.Title = blank.Title;
+    g.StartDate = blank.StartDate;
+    g.Interval = blank.Interval;
+    g.CycleUnit = blank.CycleUnit;
+    g.HolidayRule = blank.HolidayRule;
+    g.RowCount = blank.RowCount;
+    for (auto r = static_cast<size_t>(fromRow); r < kRowSlots; ++r) {
+        g.TobanNames[r] = blank.TobanNames[r];
+        g.HanNames[r] = blank.HanNames[r];
+        g.HanMembers[r] = blank.HanMembers[r];
+    }
 }
 
 }  // namespace
 
 StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
-    for (int k = 0; k < kMaxGroups; ++k) store.TobTable[static_cast<size_t>(k)] = store.TobBlank();
     store.TobCount = 0;
+    // Every slot past the groups read is the blank group, whichever way the load ends; the slot
+    // being read when a line fails is one of them.
+    auto blankRest = [&](StoreResult r) {
+        for (int k = store.TobCount; k < kMaxGroups; ++k) resetToBlank(store.TobTable[static_cast<size_t>(k)], store.TobBlank(), 0);
+        return r;
+    };
     const auto file = groupFile(dataDir);
     StoreResult failure;
     const auto bytes = readStoreFile(file, store.TobFile, msg::groupLoad(), failure, mode);
-    if (!bytes) return failure;
-    const auto lines = splitLines(*bytes);
-    auto lineFailure = [&](size_t l, const char* why) {
-        StoreResult r = malformedLine(msg::groupLoad(), file, l + 1, lines[l]);
+    if (!bytes) return blankRest(failure);
+    // Read as they come, without a list of the lines (counting them for it cost as much as
+    // reading them).
+    LineReader lines(*bytes);
+    // l: the 0-based number of the line.
+    auto lineFailure = [&](size_t l, std::string_view text, const char* why) {
+        StoreResult r = malformedLine(msg::groupLoad(), file, l + 1, text);
         r.detail += "\r" + sj(why);
-        return r;
+        return blankRest(r);
     };
-    size_t i = 0;
-    while (i < lines.size()) {
-        if (store.TobCount == kMaxGroups) return lineFailure(i, "当番グループが100を超えています");
-        TobData g = store.TobBlank();
+    std::string_view line;
+    const RowKeys keys;
+    while (lines.more()) {
+        if (store.TobCount == kMaxGroups) return lineFailure(lines.count(), lines.peek(), "当番グループが100を超えています");
+        // Read in its slot: the rows are written over, the rest is made blank.
+        TobData& g = store.TobTable[static_cast<size_t>(store.TobCount)];
+        resetToBlank(g, store.TobBlank(), kRowSlots);
         g.Title = untitled();
         int rows = 0;
         bool hasStart = false;
         const char* failed = nullptr;
-        while (i < lines.size() && !failed) {
-            const std::string_view line = lines[i++];
+        while (lines.more() && !failed) {
+            line = lines.next();
+            const size_t i = lines.count();  // the line's 1-based number
             // Row lines come first: they are nearly all of a file (no key is the start of another).
-            if (startsWith(line, key::duty())) {
+            if (startsWith(line, keys.duty)) {
                 if (rows == kRowSlots) failed = "一つのグループの行が101を超えています";
                 else {
-                    const RowCuts cuts = readRow(line, g, rows++);
+                    const RowCuts cuts = readRow(line, g, rows++, keys);
                     if (cuts.memberList)
                         noteNotKept(store.TobFile, std::to_string(i) + sj("行目: メンバーの並びが9999バイトを超えるため、") +
                                                        std::to_string(g.HanMembers[static_cast<size_t>(rows - 1)].size()) +
@@ -160,7 +201,7 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
                 }
             } else if (startsWith(line, key::title())) {
                 const std::string_view title = slice(line, key::title().size());
-                g.Title = std::string(sjHead(title, kMaxTitleBytes));
+                g.Title.assign(sjHead(title, kMaxTitleBytes));
                 if (g.Title.size() != title.size())
                     noteNotKept(store.TobFile, std::to_string(i) + sj("行目: タイトルが999バイトを超えるため、") +
                                                    std::to_string(g.Title.size()) + sj("バイトまでしか読み込まれていません"));
@@ -181,14 +222,19 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
                 noteNotKept(store.TobFile, lineDetail(i, line) + sj(" は読み取れない行です（保存すると失われます）"));
             }
         }
-        if (failed) return lineFailure(i - 1, failed);
+        if (failed) return lineFailure(lines.count() - 1, line, failed);
         if (!hasStart)
             noteNotKept(store.TobFile, sj("「") + std::string(sjHead(g.Title, 60)) + sj("」に開始日の行がありません（保存すると開始日が ") +
                                            g.StartDate.text('/') + sj(" になります）"));
+        for (auto r = static_cast<size_t>(rows); r < kRowSlots; ++r) {
+            g.TobanNames[r] = store.TobBlank().TobanNames[r];
+            g.HanNames[r] = store.TobBlank().HanNames[r];
+            g.HanMembers[r] = store.TobBlank().HanMembers[r];
+        }
         g.RowCount = rows;
-        store.TobTable[static_cast<size_t>(store.TobCount++)] = std::move(g);
+        ++store.TobCount;
     }
-    return loadResult(store.TobFile, file);
+    return blankRest(loadResult(store.TobFile, file));
 }
 
 std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count) {

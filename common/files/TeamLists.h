@@ -52,18 +52,20 @@ void forEachMemberNumber(const TobData& group, int team, F&& f) {
     const std::string& text = group.HanMembers[static_cast<size_t>(team)];
     // Digits and commas only (the usual list): read in one pass by the same rules.
     if (isPlainCommaList(text)) {
-        int64_t v = 0;
-        bool any = false;
-        for (const char c : text) {
-            if (c == ',') {
-                if (any) f(v);
-                v = 0, any = false;
-            } else {
-                if (v < kNumberSaturation) v = v * 10 + (c - '0');
-                any = true;
+        // A number at a time, its digits in a loop of their own: the views read every list of a
+        // day this way, and a flag per byte for "inside an item" cost a third of that.
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p != end) {
+            if (*p == ',') {
+                ++p;
+                continue;
             }
+            int64_t v = *p++ - '0';
+            for (; p != end && *p != ','; ++p)
+                if (v < kNumberSaturation) v = v * 10 + (*p - '0');
+            f(v);
         }
-        if (any) f(v);
         return;
     }
     forEachCommaItem(group.HanMembers[static_cast<size_t>(team)], [&](std::string_view item) {

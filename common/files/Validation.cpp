@@ -6,6 +6,21 @@
 
 namespace rotamint {
 
+namespace {
+
+// Whether a "[" or "]" starts a character of the name: sjContains for both in one walk, as the
+// check asks it of every name (ValidationTest's bracket cases).
+bool hasBracket(std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c == '[' || c == ']') return true;
+        i += isLeadByte(c) ? 2 : 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<std::string> TobCheck(const std::array<TobData, kGroupSlots>& groups, int count, const Store& cal) {
     static const std::string head = sj("以下のエラーがあるため保存できません");
     static const std::string titleOpen = sj("　[");
@@ -23,8 +38,7 @@ std::optional<std::string> TobCheck(const std::array<TobData, kGroupSlots>& grou
             const auto ri = static_cast<size_t>(r);
             if (g.HanMembers[ri].empty()) errors += prefix + std::to_string(r + 1) + noMember + "\r";
             if (!trimBlank(g.TobanNames[ri]).empty()) named = true;
-            for (const std::string* name : {&g.TobanNames[ri], &g.HanNames[ri]})
-                if (sjContains(*name, "[") || sjContains(*name, "]")) bracket = bracketNotice + "\r";
+            if (bracket.empty() && (hasBracket(g.TobanNames[ri]) || hasBracket(g.HanNames[ri]))) bracket = bracketNotice + "\r";
         }
         if (g.CycleUnit == kUnitDays && g.HolidayRule == 1) {
             const int32_t start = g.StartDate.ymd();

@@ -104,6 +104,7 @@ class Cp932Table {
 public:
     using Entry = std::uint32_t;
     static constexpr Entry kBad = packEntry("\xEF\xBF\xBD", 3, 1);
+    static_assert(packEntry("", 0, 1) != 0, "an entry is never 0, which marks a pair not yet made");
     using Row = std::array<Entry, 256>;
 
     Cp932Table() {
@@ -127,20 +128,23 @@ public:
     // The rows by first byte; a null row is made by makeRow.
     const Entry* const* rows(bool crToLf) const { return crToLf ? rowsCr_.data() : rows_.data(); }
     // Out of line: it runs once per byte value, and inlined it would crowd the converting loop.
+    // A lead byte's row starts empty (0, which no entry is: every entry uses a byte or two) and
+    // its pairs are asked of iconv one by one as they are met (makeEntry): a text uses a few
+    // dozen of a row's 256, and a call of iconv per pair was most of a short command's time.
     [[gnu::noinline]] const Entry* makeRow(unsigned char b) {
         auto& r = owned_[b];
         r = std::make_unique<Row>();
-        if (lead_[b]) {
-            for (int t = 0; t < 256; ++t) {
-                const char in[2] = {static_cast<char>(b), static_cast<char>(t)};
-                (*r)[static_cast<size_t>(t)] = convert(std::string_view(in, 2), 2);
-            }
-        } else {
-            r->fill(single_[b]);
-        }
+        if (lead_[b]) r->fill(0);
+        else r->fill(single_[b]);
         rows_[b] = r->data();
         rowsCr_[b] = b == '\r' ? crRow_.data() : r->data();
         return r->data();
+    }
+
+    // The entry of pair (b, t), for a row made by makeRow that has none yet.
+    [[gnu::noinline]] Entry makeEntry(unsigned char b, unsigned char t) {
+        const char in[2] = {static_cast<char>(b), static_cast<char>(t)};
+        return (*owned_[b])[t] = convert(std::string_view(in, 2), 2);
     }
 
 private:
@@ -218,7 +222,8 @@ size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& wri
         if (i + 1 >= in.size()) break;  // the text's last byte, below
         const Cp932Table::Entry* row = rows[b];
         if (!row) row = table.makeRow(b);
-        const Cp932Table::Entry e = row[src[i + 1]];
+        Cp932Table::Entry e = row[src[i + 1]];
+        if (e == 0) [[unlikely]] e = table.makeEntry(b, src[i + 1]);
         w = put(w, e);
         // A pair or a CR LF that straddled the planned end ends the loop: the room covers it.
         if ((e >> 28) == 2) i += 2;

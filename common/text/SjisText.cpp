@@ -26,17 +26,6 @@ std::string sjShortened(std::string_view s, size_t maxChars) {
     return std::string(s.substr(0, i)) + "\x81\x63";  // "…"
 }
 
-size_t sjFind(std::string_view text, std::string_view key, size_t from) {
-    if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
-    const char first = key.front();
-    for (size_t i = from; i + key.size() <= text.size();) {
-        const char c = text[i];
-        if (c == first && std::memcmp(text.data() + i, key.data(), key.size()) == 0) return i;
-        i += isLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
-    }
-    return std::string_view::npos;
-}
-
 std::string_view trimBlank(std::string_view t) {
     size_t b = 0, e = t.size();
     while (b < e && static_cast<unsigned char>(t[b]) <= 0x20) ++b;

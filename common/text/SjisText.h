@@ -17,7 +17,17 @@ constexpr bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || 
 // character boundary (never on the second byte of a two-byte character). from must itself be a
 // boundary. npos when there is none.
 //   sjFind("ー[班]:", "[") finds the "[" at 2, not the 0x5B inside ー (81 5B).
-size_t sjFind(std::string_view text, std::string_view key, size_t from = 0);
+// Inline: the group file's reader asks it twice for each of 10 000 rows, of a few bytes each.
+inline size_t sjFind(std::string_view text, std::string_view key, size_t from = 0) {
+    if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
+    const char first = key.front();
+    for (size_t i = from; i + key.size() <= text.size();) {
+        const char c = text[i];
+        if (c == first && std::memcmp(text.data() + i, key.data(), key.size()) == 0) return i;
+        i += isLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
 inline bool sjContains(std::string_view text, std::string_view key) {
     return sjFind(text, key) != std::string_view::npos;
 }

@@ -163,24 +163,29 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
         error = tooBig;
         return std::nullopt;
     }
-    std::string data;
-    data.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
+    // Read straight into the text, sized by the file; a file that grows while it is read, or
+    // reports no size (as some system files do), grows the text by blocks.
+    std::string data(static_cast<size_t>(st.st_size), '\0');
+    size_t filled = 0;
+    char block[4096];
     for (;;) {
-        const ssize_t n = ::read(f.fd, buf, sizeof buf);
+        // Past the size, a block at a time (which is also how the end is found).
+        const bool inside = filled < data.size();
+        const ssize_t n = inside ? ::read(f.fd, data.data() + filled, data.size() - filled) : ::read(f.fd, block, sizeof block);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = readFailure(errno, path);
             return std::nullopt;
         }
         if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
-        // A file that grows while it is read, or reports no size (as some system files do).
-        if (data.size() > kMaxDataFileBytes) {
+        if (!inside) data.append(block, static_cast<size_t>(n));
+        filled += static_cast<size_t>(n);
+        if (filled > kMaxDataFileBytes) {
             error = tooBig;
             return std::nullopt;
         }
     }
+    data.resize(filled);
     if (stamp) {
         stamp->size = data.size();
         stamp->mtimeNs = mtimeNs(st);

@@ -1,6 +1,8 @@
 #pragma once
 // The line discipline shared by the three data files, and whole-file reads and atomic writes.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +18,70 @@
 
 namespace rotamint {
 
+// The position of the first CR at or after p (npos when there is none). The data files' lines are
+// 10 to 80 bytes; the short ones (calendar days, member names) cost less looked at eight bytes at a
+// time in line than by a call to find, which takes over past the first 16.
+inline size_t nextCarriageReturn(std::string_view bytes, size_t p) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const size_t stop = std::min(bytes.size(), p + 16);
+    for (; p + 8 <= stop; p += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes.data() + p, 8);
+        const uint64_t x = w ^ (kOnes * '\r');
+        // The lowest byte marked is the first CR (marks above it may be false).
+        if (const uint64_t m = (x - kOnes) & ~x & kHigh) return p + static_cast<size_t>(std::countr_zero(m) >> 3);
+    }
+    if (stop == bytes.size()) {
+        // The last few bytes of the text.
+        for (; p < stop; ++p)
+            if (bytes[p] == '\r') return p;
+        return std::string_view::npos;
+    }
+    return bytes.find('\r', p);
+}
+
+// The lines of splitLines read one at a time, for a reader that wants neither the list nor a
+// callback (the group file, whose groups span lines):
+//   LineReader lines(bytes);
+//   while (lines.more()) use(lines.next());
+class LineReader {
+public:
+    explicit LineReader(std::string_view bytes) : bytes_(bytes), eof_(std::min(bytes.find('\x1A'), bytes.size())) {}
+    bool more() const { return p_ < eof_; }
+    // The lines read so far.
+    size_t count() const { return count_; }
+    std::string_view next() {
+        const size_t end = std::min(nextCarriageReturn(bytes_, p_), eof_);
+        const std::string_view line = bytes_.substr(p_, end - p_);
+        p_ = end;
+        if (p_ < eof_ && bytes_[p_] == '\r') {
+            ++p_;
+            if (p_ < eof_ && bytes_[p_] == '\n') ++p_;
+        }
+        ++count_;
+        return line;
+    }
+    // next() for a line of exactly n bytes ended by CR LF, the usual shape of a calendar's lines,
+    // told without a search; false (nothing read) for any other line.
+    bool nextOfLength(size_t n, std::string_view& line) {
+        if (p_ + n + 2 > eof_ || bytes_[p_ + n] != '\r' || bytes_[p_ + n + 1] != '\n') return false;
+        // The CR at p + n is the first exactly when the search from p meets it there.
+        if (nextCarriageReturn(bytes_.substr(0, p_ + n + 1), p_) != p_ + n) return false;
+        line = bytes_.substr(p_, n);
+        p_ += n + 2;
+        ++count_;
+        return true;
+    }
+    // The line next() would give, without reading it.
+    std::string_view peek() const { return LineReader(*this).next(); }
+
+private:
+    std::string_view bytes_;
+    size_t eof_;
+    size_t p_ = 0;
+    size_t count_ = 0;
+};
+
 // Splits file bytes into lines: a line ends at CR, and one LF right after the CR is skipped; a
 // lone LF stays inside the line; a byte 0x1A ends the file; the last line needs no line end.
 //   splitLines("a\r\nb\nc\rd") == {"a", "b\nc", "d"}
@@ -26,8 +92,7 @@ void forEachLine(std::string_view bytes, F&& f) {
     const size_t eof = std::min(bytes.find('\x1A'), bytes.size());
     size_t p = 0;
     while (p < eof) {
-        const size_t cr = bytes.find('\r', p);
-        const size_t end = std::min(cr, eof);
+        const size_t end = std::min(nextCarriageReturn(bytes, p), eof);
         f(bytes.substr(p, end - p));
         p = end;
         if (p < eof && bytes[p] == '\r') {

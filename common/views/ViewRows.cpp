@@ -1,6 +1,8 @@
 #include "views/ViewRows.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "text/Codec.h"
 #include "text/SjisText.h"
@@ -224,47 +226,221 @@ const std::string& personMarkText(const PersonViewRow& row) {
     return none;
 }
 
-std::optional<std::string> writeOnDutyText(const Store& store, Date date,
-                                           const std::function<void(std::string_view)>& sink) {
+namespace {
+
+// The on-duty lines as stored: every field appended as it is.
+class StoredOnDutyText {
+public:
+    explicit StoredOnDutyText(const Store& store) : store_(store) { out_.reserve(kOutputPiece + 4096); }
+    size_t size() const { return out_.size(); }
+    void rollback(size_t size) { out_.resize(size); }
+    void flush(const std::function<void(std::string_view)>& sink) {
+        sink(out_);
+        out_.clear();
+    }
+    void title(int, const TobData& g) { out_ += g.Title; }
+    void tab() { out_ += '\t'; }
+    void field(std::string_view sj) { out_ += sj; }
+    void tabMember(int64_t n) {
+        out_ += '\t';
+        appendMemberName(out_, store_, n);
+    }
+    void lineEnd() { out_ += '\n'; }
+
+private:
+    const Store& store_;
+    std::string out_;
+};
+
+// The on-duty lines in UTF-8, as toUtf8Stream(stored text, crToLf) gives them. The text is made of
+// few distinct pieces (a thousand names, a title per group) repeated a hundred thousand times, so
+// each is converted once and copied after. Converting field by field gives the same bytes as
+// converting the line: every field is followed by a tab or an LF, which no Shift_JIS pair takes
+// as its second byte (a lead byte at a field's end is U+FFFD either way), and the one place where
+// fields meet inside a character's reading, a CR ending the line's last field before its LF, is
+// kept apart (CR LF is one LF). Checked against the converted text by
+// DutyView.OnDutyInUtf8IsTheStoredTextConverted and FastPathEquivalence.
+class Utf8OnDutyText {
+public:
+    explicit Utf8OnDutyText(const Store& store) : store_(store), titles_(at(store.TobCount)) {
+        // Each name as "\t" and its UTF-8, end to end, with room after the last for a whole copy
+        // of kCopy bytes: a name is copied by one fixed-size move.
+        const auto count = static_cast<size_t>(std::max(store.MemCount, 0));
+        names_.reserve(count);
+        std::string sjName;
+        for (size_t m = 0; m < count; ++m) {
+            sjName.clear();
+            appendMemberName(sjName, store, static_cast<int64_t>(m) + 1);
+            const size_t off = arena_.size();
+            arena_ += '\t';
+            convertInto(arena_, sjName);
+            names_.push_back({off, arena_.size() - off, !sjName.empty() && sjName.back() == '\r'});
+        }
+        arena_.append(kCopy, '\0');
+        nameCount_ = static_cast<int64_t>(names_.size());
+        grow(kOutputPiece + 4096);
+    }
+
+    size_t size() const { return size_; }
+    void rollback(size_t size) { size_ = size; }
+    void flush(const std::function<void(std::string_view)>& sink) {
+        sink(std::string_view(buf_.get(), size_));
+        size_ = 0;
+    }
+    void title(int gi, const TobData& g) {
+        Title& t = titles_[at(gi)];
+        if (!t.made) {
+            convertInto(t.utf8, g.Title);
+            t.endsInCr = !g.Title.empty() && g.Title.back() == '\r';
+            t.made = true;
+        }
+        if (t.utf8.empty()) return;
+        std::memcpy(room(t.utf8.size()), t.utf8.data(), t.utf8.size());
+        size_ += t.utf8.size();
+        endsInCr_ = t.endsInCr;
+    }
+    void tab() {
+        *room(1) = '\t';
+        ++size_;
+        endsInCr_ = false;
+    }
+    void field(std::string_view sj) {
+        if (sj.empty()) return;
+        size_t written = 0;
+        // The whole field at once: utf8Into reads its last byte alone when it ends the text.
+        detail::utf8Into(sj, sj.size(), room(detail::utf8Room(sj.size())), true, written);
+        size_ += written;
+        endsInCr_ = sj.back() == '\r';
+    }
+    // Inline in the walk of each list: a call per member was a third of the printing.
+    [[gnu::always_inline]] void tabMember(int64_t n) {
+        if (n < 1 || n > nameCount_) [[unlikely]] {
+            unnamedMember(n);
+            return;
+        }
+        const Name& name = names_[static_cast<size_t>(n - 1)];
+        char* w = room(std::max(name.size, kCopy));
+        const char* from = arena_.data() + name.off;
+        if (name.size <= kCopy) std::memcpy(w, from, kCopy);  // the bytes past the name are overwritten next
+        else std::memcpy(w, from, name.size);
+        size_ += name.size;
+        endsInCr_ = name.endsInCr;
+    }
+    void lineEnd() {
+        // The LF of a stored CR LF is the CR's own: it was converted to one already.
+        if (!endsInCr_) {
+            *room(1) = '\n';
+            ++size_;
+        }
+        endsInCr_ = false;
+    }
+
+private:
+    [[gnu::noinline]] void unnamedMember(int64_t n) {
+        std::string sjName;
+        appendMemberName(sjName, store_, n);
+        tab();
+        field(sjName);
+    }
+    static constexpr size_t kCopy = 32;
+    struct Name {
+        size_t off = 0, size = 0;
+        bool endsInCr = false;
+    };
+    struct Title {
+        bool made = false;
+        bool endsInCr = false;
+        std::string utf8;
+    };
+    static void convertInto(std::string& out, std::string_view sj) {
+        const size_t start = out.size();
+        out.resize(start + detail::utf8Room(sj.size()));
+        size_t written = 0;
+        detail::utf8Into(sj, sj.size(), out.data() + start, true, written);
+        out.resize(start + written);
+    }
+    // Room for n more bytes at the end of the text.
+    char* room(size_t n) {
+        if (capacity_ - size_ < n) grow(std::max(2 * capacity_, size_ + n));
+        return buf_.get() + size_;
+    }
+    void grow(size_t capacity) {
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_) std::memcpy(bigger.get(), buf_.get(), size_);
+        buf_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+
+    const Store& store_;
+    std::vector<Name> names_;
+    int64_t nameCount_ = 0;
+    std::string arena_;
+    std::vector<Title> titles_;
+    std::unique_ptr<char[]> buf_;
+    size_t size_ = 0, capacity_ = 0;
+    bool endsInCr_ = false;
+};
+
+template <class Text>
+std::optional<std::string> writeOnDutyLines(const Store& store, Date date, Text& text,
+                                            const std::function<void(std::string_view)>& sink) {
     // The lines go out in pieces of whole lines, so the text never exists whole: at full
     // capacity it is over a megabyte, and a buffer that size costs more in fresh pages than the
     // walk itself.
-    std::string out;
-    out.reserve(kOutputPiece + 4096);
     const SubIndex subs(store, date, date);
     auto error = walkShownRows(store, date, [&](int gi, const TobData& g, int r, const Rotation& rot) {
         // The row's line is appended whole or not at all, as a row is filled or not.
-        const size_t lineStart = out.size();
+        const size_t lineStart = text.size();
         try {
-            out += g.Title;
-            out += '\t';
-            out += g.TobanNames[at(r)];
-            out += '\t';
+            text.title(gi, g);
+            text.tab();
+            text.field(g.TobanNames[at(r)]);
+            text.tab();
             if (rot.beforeStart) {
-                out += text::beforeStartTeam();
+                text.field(text::beforeStartTeam());
             } else if (rot.outsideCalendar) {
-                out += text::outsideCalendarTeam();
+                text.field(text::outsideCalendarTeam());
             } else {
                 const int t = HanIndex(g, r, rot.offset);
-                out += g.HanNames[at(t)];
-                forEachServedPlace(store, subs, gi, t, date, [&](int, const ServedPlace& p) {
-                    out += '\t';
-                    if (p.entry < 0) appendMemberName(out, store, p.listed);
-                    else out += coverNameText(store, p.serving, p.listed);
-                });
+                text.field(g.HanNames[at(t)]);
+                // A list that no entry of the day may name is everyone serving in their own
+                // place (what forEachServedPlace gives it), read without the places between.
+                if (!subs.listMayName(gi, g.HanMembers[at(t)])) {
+                    forEachMemberNumber(g, t, [&](int64_t n) { text.tabMember(n); });
+                } else {
+                    forEachServedPlace(store, subs, gi, t, date, PlaceLookup::Always, [&](int, const ServedPlace& p) {
+                        if (p.entry < 0) {
+                            text.tabMember(p.listed);
+                        } else {
+                            text.tab();
+                            text.field(coverNameText(store, p.serving, p.listed));
+                        }
+                    });
+                }
             }
-            out += '\n';
+            text.lineEnd();
         } catch (const UserError&) {
-            out.resize(lineStart);
+            text.rollback(lineStart);
             throw;
         }
-        if (out.size() >= kOutputPiece) {
-            sink(out);
-            out.clear();
-        }
+        if (text.size() >= kOutputPiece) text.flush(sink);
     });
-    if (!out.empty()) sink(out);
+    if (text.size()) text.flush(sink);
     return error;
+}
+
+}  // namespace
+
+std::optional<std::string> writeOnDutyText(const Store& store, Date date,
+                                           const std::function<void(std::string_view)>& sink) {
+    StoredOnDutyText text(store);
+    return writeOnDutyLines(store, date, text, sink);
+}
+
+std::optional<std::string> writeOnDutyUtf8(const Store& store, Date date,
+                                           const std::function<void(std::string_view)>& sink) {
+    Utf8OnDutyText text(store);
+    return writeOnDutyLines(store, date, text, sink);
 }
 
 std::optional<std::string> onDutyTextError(const Store& store, Date date) {

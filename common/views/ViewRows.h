@@ -107,6 +107,10 @@ ViewResult<PersonViewRow> personViewRows(const Store& store, Date date, int memb
 // they are made; returns the error that stopped them.
 std::optional<std::string> writeOnDutyText(const Store& store, Date date,
                                            const std::function<void(std::string_view)>& sink);
+// The same lines in UTF-8, CR and CR LF turned into LF: byte for byte what converting
+// writeOnDutyText's text with toUtf8Stream(text, sink, true) gives, at a fraction of the cost.
+std::optional<std::string> writeOnDutyUtf8(const Store& store, Date date,
+                                           const std::function<void(std::string_view)>& sink);
 // The error writeOnDutyText would return, found by the same walk without making the text, so that
 // a caller printing all or nothing can stream the lines once this says none fails.
 std::optional<std::string> onDutyTextError(const Store& store, Date date);

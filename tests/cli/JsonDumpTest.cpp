@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "JsonDump.h"
+#include "text/Codec.h"
 
 namespace rotamint::cli {
 namespace {
@@ -14,15 +16,26 @@ namespace {
 TEST(DumpJson, TextsAreEscapedAsTheJsonLibraryEscapesThem) {
     std::string everyAscii;
     for (int c = 1; c < 0x80; ++c) everyAscii += static_cast<char>(c);
-    const std::string texts[] = {"", "plain", "\"", "\\", "a\"b\\c\"", "\x1f\x01x", everyAscii, "\"" + everyAscii + "\\"};
+    std::vector<std::string> texts = {"", "plain", "\"", "\\", "a\"b\\c\"", "\x1f\x01x", everyAscii, "\"" + everyAscii + "\\"};
+    // The runs are found eight bytes at a time: a byte to escape (or one next to those) at every
+    // place of two steps, after plain ASCII and after Japanese text (Shift_JIS, converted).
+    for (size_t at = 0; at < 17; ++at)
+        for (const char c : {'"', '\\', '\x01', '\x1f', '\t', '\x20', '\x7f', '!', '#', '[', ']'})
+            for (const std::string& before : {std::string(at, 'a'), sj("田中 美咲") + std::string(at, '0')}) {
+                texts.push_back(before + c + "bcdefgh");
+                texts.push_back(before + c);
+            }
+    texts.push_back(sj("ー[班]") + "\"\x02" + sj("＼"));
     auto s = std::make_unique<Store>();
     for (const std::string& t : texts) s->MemTable[static_cast<size_t>(s->MemCount++)] = t;
     std::string json;
     writeDumpJson(*s, [&](std::string_view piece) { json += piece; });
-    for (const std::string& t : texts) EXPECT_NE(json.find("\n    " + nlohmann::json(t).dump()), std::string::npos) << nlohmann::json(t).dump();
+    for (const std::string& t : texts)
+        EXPECT_NE(json.find("\n    " + nlohmann::json(toUtf8(t)).dump() + (t == texts.back() ? "\n" : ",\n")), std::string::npos)
+            << nlohmann::json(toUtf8(t)).dump();
     const auto members = nlohmann::json::parse(json).at("members");
-    ASSERT_EQ(members.size(), std::size(texts));
-    for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(members[i].get<std::string>(), texts[i]);
+    ASSERT_EQ(members.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(members[i].get<std::string>(), toUtf8(texts[i]));
 }
 
 }  // namespace

@@ -154,6 +154,24 @@ TEST(CalendarFile, SavesBackByteForByte) {
     EXPECT_EQ(dir.read("calender.txt"), bytes);
 }
 
+TEST(CalendarFile, TheWrittenTextIsEveryDayAsPrintfWritesIt) {
+    // Written into an exactly sized text, digit by digit where the day has its usual form; any
+    // other value (a store filled by hand) still as "%08d,%d" CR LF.
+    auto s = newStore();
+    const CalDay days[] = {{20050401, 0}, {1, 9},        {99999999, 10},  {-5, -1},        {100000000, 2147483647},
+                           {0, -2147483647 - 1}, {-2147483647 - 1, 123}, {2147483647, 7}, {19991231, 1}};
+    std::string expected;
+    for (const CalDay& d : days) {
+        s->CalTable[static_cast<size_t>(++s->CalMax)] = d;
+        char line[48];
+        std::snprintf(line, sizeof line, "%08d,%d\r\n", static_cast<int>(d.Ymd), static_cast<int>(d.Holiday));
+        expected += line;
+    }
+    EXPECT_EQ(calendarBytes(*s), expected);
+    s->CalMax = -1;
+    EXPECT_EQ(calendarBytes(*s), "");
+}
+
 TEST(CalendarFile, SaveIntoAMissingFolderReportsTheFailure) {
     auto s = newStore();
     const auto r = CalSave(*s, "/nonexistent/rotamint/TobanData");
@@ -204,5 +222,50 @@ TEST(CalendarFile, OrderFaultNamesTheFirstLineThatDoesNotRunForwards) {
         if (fault) {
             EXPECT_EQ(toUtf8(calendarOrderMessage(*fault)), c.message);
         }
+    }
+}
+
+// The day's eight digits are read eight bytes at a time: every date of a span reads back as
+// written, and a byte next to the digits' range anywhere among the eight fails the line.
+TEST(CalendarFile, EightDigitsReadAsTheyAreWritten) {
+    std::string text;
+    std::vector<int32_t> days;
+    for (const int32_t y : {1, 999, 1900, 1999, 2000, 2024, 2100, 2400, 9999})
+        for (int32_t m = 1; m <= 12; ++m)
+            for (int32_t d = 1; d <= 31; ++d) {
+                const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+                const int32_t inMonth = m == 2 ? 28 + leap : (m == 4 || m == 6 || m == 9 || m == 11) ? 30 : 31;
+                if (d > inMonth) continue;
+                char line[16];
+                std::snprintf(line, sizeof line, "%04d%02d%02d,%d\r\n", y, m, d, d % 3);
+                text += line;
+                days.push_back(y * 10000 + m * 100 + d);
+            }
+    TempDir dir;
+    dir.write("calender.txt", text);
+    auto s = newStore();
+    ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+    ASSERT_EQ(s->CalMax + 1, static_cast<int>(days.size()));
+    for (size_t i = 0; i < days.size(); ++i) {
+        EXPECT_EQ(s->CalTable[i].Ymd, days[i]);
+        EXPECT_EQ(s->CalTable[i].Holiday, static_cast<int32_t>(days[i] % 100 % 3));
+    }
+
+    for (size_t at = 0; at < 8; ++at)
+        for (const int b : {0x2F, 0x3A, 0x3F, 0x20, 0x00, 0xB0, 0xB9, 0xF9, 0xFA, 0xFF}) {
+            std::string line = "20240229,0";
+            line[at] = static_cast<char>(static_cast<unsigned char>(b));
+            TempDir bad;
+            bad.write("calender.txt", "20240228,0\r\n" + line + "\r\n");
+            auto t = newStore();
+            EXPECT_FALSE(CalLoad(*t, bad.path()).ok()) << at << " " << b;
+            EXPECT_EQ(t->CalMax, 0);
+        }
+    for (const char* noDay : {"19000229,0", "20230229,0", "20240230,0", "20240431,0", "20241301,0", "20240001,0",
+                              "20240100,0", "00001231,0"}) {
+        TempDir bad;
+        bad.write("calender.txt", std::string(noDay) + "\r\n");
+        auto t = newStore();
+        EXPECT_FALSE(CalLoad(*t, bad.path()).ok()) << noDay;
     }
 }

@@ -40,6 +40,23 @@ TEST(DataFileRead, OnlyRegularFilesOfSaneSizeAreRead) {
     }
 }
 
+TEST(DataFileRead, AFileIsReadWholeWhateverSizeItReports) {
+    // Read into a text of the size the file reports, then on past it: a file of several blocks,
+    // an empty one, and a system file that reports no size (read past its size to its end).
+    TempDir dir;
+    std::string big;
+    for (int i = 0; big.size() < 200000; ++i) big += std::to_string(i) + ",";
+    dir.write("big.txt", big);
+    dir.write("empty.txt", "");
+    std::string error;
+    EXPECT_EQ(readWholeFile(dir.path() / "big.txt", error), big);
+    EXPECT_EQ(readWholeFile(dir.path() / "empty.txt", error), "");
+    const auto status = readWholeFile("/proc/self/status", error);
+    ASSERT_TRUE(status) << toUtf8(error);
+    EXPECT_EQ(status->rfind("Name:", 0), 0u);
+    EXPECT_NE(status->find("\nPid:"), std::string::npos);
+}
+
 TEST(DataFileRead, FormatNotesNameLfOnlyAndUtf8Files) {
     EXPECT_TRUE(formatNotes("A\r\nB\r\n").empty());
     EXPECT_TRUE(formatNotes("A\r\nB\nC\r\n").empty());  // a lone LF inside a line is kept as it is

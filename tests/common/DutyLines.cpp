@@ -1,5 +1,7 @@
 #include "DutyLines.h"
 
+#include "text/Codec.h"
+
 #include <string_view>
 
 namespace rotamint::test {
@@ -24,6 +26,18 @@ std::string dutyViewText(const std::vector<DutyViewRow>& rows) {
 OnDutyText onDutyText(const Store& store, Date date) {
     OnDutyText result;
     result.error = writeOnDutyText(store, date, [&](std::string_view piece) { result.text += piece; });
+    return result;
+}
+
+OnDutyText onDutyUtf8(const Store& store, Date date) {
+    OnDutyText result;
+    result.error = writeOnDutyUtf8(store, date, [&](std::string_view piece) { result.text += piece; });
+    return result;
+}
+
+OnDutyText convertedOnDutyText(const OnDutyText& stored) {
+    OnDutyText result{{}, stored.error};
+    toUtf8Stream(stored.text, [&](std::string_view piece) { result.text += piece; }, true);
     return result;
 }
 

@@ -16,7 +16,12 @@ std::string dutyViewText(const std::vector<DutyViewRow>& rows);
 struct OnDutyText {
     std::string text;
     std::optional<std::string> error;
+    bool operator==(const OnDutyText&) const = default;
 };
 OnDutyText onDutyText(const Store& store, Date date);
+// writeOnDutyUtf8's pieces joined; and the stored text converted as the command line converted it
+// (CR and CR LF to LF), each with the error.
+OnDutyText onDutyUtf8(const Store& store, Date date);
+OnDutyText convertedOnDutyText(const OnDutyText& stored);
 
 }  // namespace rotamint::test

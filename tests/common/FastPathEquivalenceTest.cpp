@@ -44,6 +44,7 @@ void expectSameEverywhere(const Store& s, Date d, int member, const std::string&
     const OnDutyText onDuty = onDutyText(s, d);
     EXPECT_EQ(onDuty.text, dutyViewText(dutyRows.rows)) << where << " on-duty text";
     EXPECT_EQ(onDuty.error, dutyRows.error) << where << " on-duty error";
+    EXPECT_EQ(test::onDutyUtf8(s, d), test::convertedOnDutyText(onDuty)) << where << " on-duty in UTF-8";
     expectSameRows(personViewRows(s, d, member), literal::personViewRows(s, d, member), where + " person view");
     for (int g = 0; g < s.TobCount; ++g)
         EXPECT_EQ(outcome([&] { return dutyTableText(s, g, d, kNow); }),

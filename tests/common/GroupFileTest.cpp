@@ -140,6 +140,32 @@ TEST(GroupFile, BadLinesFailTheLoadKeepingCompleteGroups) {
     EXPECT_FALSE(TobLoad(*s, none.path()).ok());
 }
 
+TEST(GroupFile, AReloadLeavesNothingOfTheGroupsReadBefore) {
+    // Groups are read in their slots: a second load into the same store, of fewer groups and
+    // rows (or one that fails), gives the table a fresh store's load gives.
+    std::string big;
+    for (int g = 0; g < 3; ++g) {
+        if (g) big += kSep + "\r\n";
+        big += lines({"[タイトル]:長いタイトルのグループ", "[開始日]:2005/04/01", "[間隔]:2[単位]:月", "[休日]:1"});
+        for (int r = 0; r < 5; ++r) big += lines({"[当番]:長い当番の名前です[班]:長い班の名前です[メンバー]:1,2,3,4,5,6,7,8,9,10,11"});
+    }
+    const std::string small = lines({"[タイトル]:S", "[当番]:a[班]:b[メンバー]:1", "[当番]:c"});
+    const std::string failing = small + kSep + "\r\n" + lines({"[タイトル]:Bad", "[当番]:x[班]:y[メンバー]:2", "[間隔]:x[単位]:日"});
+    for (const std::string* second : {&small, &failing}) {
+        TempDir first, then;
+        first.write("toban.txt", big);
+        then.write("toban.txt", *second);
+        auto reused = newStore(), fresh = newStore();
+        for (Store* s : {reused.get(), fresh.get()}) s->InitBlank(Date::fromCivil(2027, 1, 3));
+        ASSERT_TRUE(TobLoad(*reused, first.path()).ok());
+        const StoreResult again = TobLoad(*reused, then.path());
+        const StoreResult once = TobLoad(*fresh, then.path());
+        EXPECT_EQ(again.ok(), once.ok());
+        EXPECT_EQ(reused->TobCount, fresh->TobCount);
+        for (size_t k = 0; k < kGroupSlots; ++k) EXPECT_TRUE(reused->TobTable[k] == fresh->TobTable[k]) << k;
+    }
+}
+
 TEST(GroupFile, MoreThanTheTableHoldsFailsTheLoad) {
     auto groups = [](int n) {
         std::string b;

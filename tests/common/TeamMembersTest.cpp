@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "text/SjisText.h"
 #include "rotation/TeamMembers.h"
@@ -85,6 +86,30 @@ TEST(TeamMembers, ReadsWholeNumbersAndSkipsEmptyItems) {
     for (const char* bad : {"3,x", "1.5", "-", "1e3"}) {
         g.HanMembers[0] = bad;
         EXPECT_THROW(teamMemberNumbers(g, 0), UserError) << bad;
+    }
+}
+
+TEST(TeamMembers, PlainListsReadAsTheCommaRulesReadThem) {
+    // The short way for digits and commas against splitting by the comma rules and reading each
+    // item as a whole number: random lists of short and long numbers, empty items, commas at
+    // either end.
+    std::mt19937 rng(26);
+    TobData g;
+    g.RowCount = 1;
+    for (int round = 0; round < 2000; ++round) {
+        std::string list;
+        const int items = static_cast<int>(rng() % 8);
+        for (int i = 0; i < items; ++i) {
+            if (i) list += ',';
+            const int digits = static_cast<int>(rng() % 5 == 0 ? rng() % 25 : rng() % 4);
+            for (int d = 0; d < digits; ++d) list += static_cast<char>('0' + rng() % 10);
+        }
+        std::vector<int64_t> expected;
+        for (const auto& item : splitCommaText(list))
+            if (!item.empty()) expected.push_back(*wholeNumber(item));
+        g.HanMembers[0] = list;
+        ASSERT_TRUE(isPlainCommaList(list));
+        EXPECT_EQ(teamMemberNumbers(g, 0), expected) << list;
     }
 }
 

@@ -24,10 +24,25 @@ TEST(Lines, SplitByTheFileRules) {
         {"a\r\n\nb", {"a", "\nb"}},          // only one LF is skipped
         {"a\r\nb\x1A" "c\r\n", {"a", "b"}},  // 0x1A ends the file
         {"\x1A" "abc", {}},
+        {"ab\r\n\rc\r\n", {"ab", "", "c"}},
+        {"a\rb\r\nab\r\x1A\n", {"a", "b", "ab"}},
+        {"a\nb\r\n", {"a\nb"}},
     };
     for (const auto& c : cases) {
         const auto got = splitLines(c.bytes);
         EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines) << c.bytes;
+        // Read one at a time, trying first a line of each length (the calendar's short way).
+        for (size_t n = 0; n < 4; ++n) {
+            LineReader reader(c.bytes);
+            std::vector<std::string> read;
+            while (reader.more()) {
+                std::string_view line;
+                if (!reader.nextOfLength(n, line)) line = reader.next();
+                read.emplace_back(line);
+                EXPECT_EQ(reader.count(), read.size());
+            }
+            EXPECT_EQ(read, c.lines) << c.bytes << " " << n;
+        }
     }
 }
 
@@ -47,6 +62,21 @@ TEST(Lines, TheReservationCountsEveryCarriageReturn) {
             const auto lines = splitLines(bytes);
             EXPECT_EQ(lines.capacity(), static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1) << length;
         }
+}
+
+TEST(Lines, TheCarriageReturnSearchFindsTheFirstAtEveryDistance) {
+    // Looked at eight bytes at a time up to 16, then by find: a CR at every distance from the
+    // start, with bytes one bit away from CR (and CRs themselves) before it.
+    for (size_t from = 0; from < 9; ++from)
+        for (size_t at = from; at < 90; ++at)
+            for (const char filler : {'a', '\x8D', '\x0C', '\x0F', '\x1D'}) {
+                std::string bytes(100, filler);
+                bytes[at] = '\r';
+                if (at + 3 < bytes.size()) bytes[at + 3] = '\r';
+                if (from > 0) bytes[from - 1] = '\r';  // before the start: not seen
+                EXPECT_EQ(nextCarriageReturn(bytes, from), at) << from << " " << at;
+                EXPECT_EQ(nextCarriageReturn(bytes.substr(0, at), from), std::string_view::npos) << from << " " << at;
+            }
 }
 
 TEST(Sjis, FindRespectsCharacterBoundaries) {

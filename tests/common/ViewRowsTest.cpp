@@ -87,6 +87,33 @@ TEST(DutyView, StopsAtTheFirstErrorKeepingTheRowsBefore) {
     EXPECT_EQ(dutyViewRows(*s, ymd(2005, 4, 4), MemberNames::Later).error, result.error);
 }
 
+TEST(DutyView, OnDutyInUtf8IsTheStoredTextConverted) {
+    // Names converted once each and copied after must give what converting each line gives:
+    // names ending in a lead byte (U+FFFD, whatever follows), in CR (CR LF is one LF at a line's
+    // end), holding CR LF or a lone LF, bytes no character starts with, half-width katakana,
+    // an empty name and a number past the member table; a line stopped by an error is taken back.
+    const std::vector<std::string> names = {"\x88\x9F\x81",  "\x82\xA0\r", "a\r\nb", "\n",        "\x80\xA0\xFD\xFF",
+                                            "\xB1\xB2\xDF", "",            "\xE0",   "x\x81\x5B"};
+    for (const std::string& title : {std::string("G"), std::string("T\r"), std::string("\x81")}) {
+        auto s = test::newStore();
+        weekendCalendar(*s, ymd(2005, 3, 1), 300);
+        for (size_t i = 0; i < names.size(); ++i) s->MemTable[i] = names[i];
+        s->MemCount = static_cast<int>(names.size());
+        addGroup(*s, "G", ymd(2005, 4, 4), 1, kUnitDays, 0,
+                 {{"D0", "H0", "1,2"}, {"D1", "", "3,4,5,12"}, {"D2", "H2\r", ""}, {"D3", "H3", "6,7,8,9"}});
+        s->TobTable[0].Title = title;
+        s->TobTable[0].HanNames[3] = "\x82";
+        for (const Date d : {ymd(2005, 4, 4), ymd(2005, 4, 5), ymd(2005, 4, 6), ymd(2005, 4, 7), ymd(2005, 4, 1)}) {
+            const OnDutyText stored = onDutyText(*s, d);
+            EXPECT_EQ(test::onDutyUtf8(*s, d), test::convertedOnDutyText(stored)) << toUtf8(title) << " " << d.text('-');
+        }
+        s->TobTable[0].HanMembers[1] = S("3,二");
+        const OnDutyText stored = onDutyText(*s, ymd(2005, 4, 5));
+        ASSERT_TRUE(stored.error);
+        EXPECT_EQ(test::onDutyUtf8(*s, ymd(2005, 4, 5)), test::convertedOnDutyText(stored));
+    }
+}
+
 TEST(DutyView, DayOutsideTheCalendarShowsNoTeam) {
     auto s = viewStore();
     const auto result = dutyViewRows(*s, ymd(2006, 1, 2));  // past the 300 loaded days
