@@ -64,6 +64,19 @@ void FrameStack::makeSpare(QWidget* frame) {
     spare_.push_back(frame);
 }
 
+std::vector<QWidget*> FrameStack::reserve() {
+    const int h = std::max(box_->viewport()->height(), 1);
+    const int needed = std::max(0, (h - layout_.top) / layout_.pitch + layout_.margin + 1);
+    std::vector<QWidget*> made;
+    while (static_cast<int>(built_.size() + spare_.size()) < needed) {
+        QWidget* f = make_(content_);
+        if (layout_.fillWidth) f->resize(frameWidth(), f->height());
+        makeSpare(f);
+        made.push_back(f);
+    }
+    return made;
+}
+
 void FrameStack::append() {
     ++count_;
     resizeContent();

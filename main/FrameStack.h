@@ -50,6 +50,9 @@ public:
     // Sets the number of rows and fills every frame again, the rows in view included; frames of
     // rows past the end become spare. No frame is destroyed.
     void rebuild(int rows);
+    // Makes spare frames (hidden, without a row) up to as many as a view at the top of the rows
+    // needs, so that the first placing hands them over instead of making them; returns them.
+    std::vector<QWidget*> reserve();
     // One more row at the end; the frames that exist stay as they are.
     void append();
     // Fills the frames that exist again, or the one of a row (when it exists).

@@ -1,6 +1,9 @@
 #include "SubstituteDialogs.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStyle>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,6 +17,10 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "AppSetup.h"
 #include "DatePicker.h"
@@ -369,8 +376,64 @@ void SubstituteListDialog::keepKeys(const std::function<void()>& run) {
     to->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// Characters whose advance in a line is their own: kana, kanji, full-width forms, digits and the
+// marks of the days column. Latin letters may kern, anything else may shape.
+bool advancesAlone(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u'/' || c == u' ' || (c >= 0x3000 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xFF01 && c <= 0xFF60);
+}
+
+// A text's width as the font lays it out: the sum of its characters' advances where each
+// character advances alone (each looked up once), else the text shaped as a whole.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : metrics_(font) {}
+    qreal of(const QString& text) {
+        qreal sum = 0;
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (!advancesAlone(c)) return metrics_.horizontalAdvance(text);
+            auto it = advances_.constFind(c);
+            if (it == advances_.constEnd()) it = advances_.insert(c, metrics_.horizontalAdvance(ch));
+            sum += *it;
+        }
+        return sum;
+    }
+
+private:
+    QFontMetricsF metrics_;
+    QHash<char16_t, qreal> advances_;
+};
+
+}  // namespace
+
+// Each column as wide as the widest of its texts on the first lines, measured with the font's
+// metrics: the width the item delegate would give a plain text (the text, the style's margin on
+// both sides, the grid line), without laying out hundreds of cells. The duties, dear to work
+// out, are measured on the lines in view only.
+std::array<int, SubstituteTableModel::ColumnCount> SubstituteListDialog::columnWidths() const {
+    std::array<int, SubstituteTableModel::ColumnCount> widths{};
+    TextWidths measure(table_->font());
+    const int margin = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + (table_->showGrid() ? 1 : 0);
+    const int rowHeight = std::max(1, table_->verticalHeader()->defaultSectionSize());
+    // The dialog's height is more than the table's, also before the first showing lays it out.
+    const int inView = std::max(1, height() / rowHeight + 1);
+    const int rows = model_->rowCount();
+    for (int c = 0; c < SubstituteTableModel::ColumnCount; ++c) {
+        const int lines = std::min(rows, c == SubstituteTableModel::Duties ? std::min(inView, kFitLines) : kFitLines);
+        qreal widest = 0;
+        for (int r = 0; r < lines; ++r) widest = std::max(widest, measure.of(model_->text(r, c)));
+        const int text = lines > 0 ? static_cast<int>(std::ceil(widest)) + margin : 0;
+        widths[static_cast<size_t>(c)] = std::max(text, table_->horizontalHeader()->sectionSizeHint(c));
+    }
+    return widths;
+}
+
 void SubstituteListDialog::fitColumns() {
-    table_->resizeColumnsToContents();
+    const auto widths = columnWidths();
+    for (int c = 0; c < SubstituteTableModel::ColumnCount; ++c) table_->setColumnWidth(c, widths[static_cast<size_t>(c)]);
     // The note takes the room left, also after the columns were fitted to their texts.
     table_->horizontalHeader()->setSectionResizeMode(SubstituteTableModel::Note, QHeaderView::Stretch);
 }

@@ -4,6 +4,7 @@
 // Tmain::changeSubstitutes and the core's checks, and a refused edit keeps the dialog open.
 #include <QDialog>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -110,6 +111,8 @@ public:
     SubstituteListDialog(QWidget* parent, SubstituteTableModel* model);
     // The columns fitted to the first lines' texts (each opening).
     void fitColumns();
+    // The widths fitColumns gives, each at least its header's.
+    std::array<int, SubstituteTableModel::ColumnCount> columnWidths() const;
     // The duty groups' marker (the entries are saved with them), as the window sets it.
     void showChanged(bool changed);
     int selectedEntry() const;  // the first entry of the selected line; -1 for none

@@ -1,5 +1,6 @@
 #include "SubstituteTableModel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "StoreListModels.h"
@@ -31,10 +32,17 @@ const std::string& SubstituteTableModel::duties(size_t row) const {
     Line& line = rows_[row];
     if (!line.duties) {
         if (!lookups_) lookups_ = std::make_unique<SubstituteDuties>(store_);
-        const auto entry = static_cast<size_t>(line.texts.entry);
+        const auto entry = static_cast<size_t>(line.entry);
         line.duties = entry < store_.Subs.entries.size() ? lookups_->text(store_.Subs.entries[entry]) : std::string();
     }
     return *line.duties;
+}
+
+std::string SubstituteTableModel::nameText(int64_t member) const {
+    if (member >= 1 && static_cast<uint64_t>(member) <= names_.size()) return names_[static_cast<size_t>(member - 1)];
+    // A number that names no one: the placeholder as a store without members writes it.
+    static const std::unique_ptr<const Store> noOne = std::make_unique<const Store>();
+    return memberNameText(*noOne, member);
 }
 
 int SubstituteTableModel::rowCount(const QModelIndex& parent) const {
@@ -45,29 +53,33 @@ int SubstituteTableModel::columnCount(const QModelIndex& parent) const { return 
 
 QString SubstituteTableModel::text(int row, int column) const {
     if (row < 0 || row >= rowCount()) return {};
-    const SubRowTexts& r = rows_[static_cast<size_t>(row)].texts;
+    const Line& line = rows_[static_cast<size_t>(row)];
+    if (static_cast<size_t>(line.entry) >= entries_.size() || (line.partner >= 0 && static_cast<size_t>(line.partner) >= entries_.size()))
+        return {};  // a line on its way out while a view is told
+    const Substitute& e = entries_[static_cast<size_t>(line.entry)];
     switch (column) {
         case Days:
             // A swap is one line with both of its days: A away on the first, B on the second.
-            if (r.partner < 0) return ui::fromSj(r.days);
-            return ui::fromSj(r.days) + QStringLiteral("・") + ui::fromSj(r.partnerDays) + QStringLiteral("（交代）");
-        case Group: return ui::fromSj(r.group);
+            if (line.partner < 0) return ui::fromSj(substituteDaysText(e));
+            return ui::fromSj(substituteDaysText(e)) + QStringLiteral("・") +
+                   ui::fromSj(substituteDaysText(entries_[static_cast<size_t>(line.partner)])) + QStringLiteral("（交代）");
+        case Group: return ui::fromSj(e.group);
         case Duties: return ui::fromSj(duties(static_cast<size_t>(row)));
-        case Absent: return ui::fromSj(r.absent);
-        case Cover: return ui::fromSj(r.cover);
-        case Note: return ui::fromSj(r.note);
+        case Absent: return ui::fromSj(nameText(e.absent));
+        case Cover: return ui::fromSj(nameText(e.cover));
+        case Note: return ui::fromSj(e.note);
         default: return {};
     }
 }
 
 QVariant SubstituteTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const SubRowTexts& r = rows_[static_cast<size_t>(index.row())].texts;
+    const Line& line = rows_[static_cast<size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole: return text(index.row(), index.column());
-        case EntryRole: return r.entry;
-        case PartnerRole: return r.partner;
+        case EntryRole: return line.entry;
+        case PartnerRole: return line.partner;
         default: return {};
     }
 }
@@ -81,11 +93,22 @@ QVariant SubstituteTableModel::headerData(int section, Qt::Orientation orientati
 
 namespace {
 
-// What a view shows of a line; the entry numbers behind it shift on every insert or delete before
-// it and are no change of the line.
-bool sameLine(const SubRowTexts& a, const SubRowTexts& b) {
-    return (a.partner < 0) == (b.partner < 0) && a.days == b.days && a.partnerDays == b.partnerDays && a.group == b.group &&
-           a.absent == b.absent && a.cover == b.cover && a.note == b.note;
+bool inRange(const std::vector<std::string>& names, int64_t n) { return n >= 1 && static_cast<uint64_t>(n) <= names.size(); }
+
+// Whether member a among the names before shows as member b among the names now.
+bool sameName(const std::vector<std::string>& before, int64_t a, const std::vector<std::string>& now, int64_t b) {
+    const bool knownA = inRange(before, a), knownB = inRange(now, b);
+    if (knownA && knownB) return before[static_cast<size_t>(a - 1)] == now[static_cast<size_t>(b - 1)];
+    if (!knownA && !knownB) return a == b;  // the placeholder shows the number
+    return false;  // a name against a placeholder: at worst a line read again that shows the same
+}
+
+// What a view shows of an entry, compared field by field: equal fields give equal texts, and two
+// fields that differ are taken for a changed line even where their texts might agree.
+bool sameEntry(const Substitute& a, const std::vector<std::string>& namesBefore, const Substitute& b,
+               const std::vector<std::string>& namesNow) {
+    return a.from == b.from && a.to == b.to && a.group == b.group && a.note == b.note &&
+           sameName(namesBefore, a.absent, namesNow, b.absent) && sameName(namesBefore, a.cover, namesNow, b.cover);
 }
 
 }  // namespace
@@ -94,26 +117,46 @@ bool sameLine(const SubRowTexts& a, const SubRowTexts& b) {
 void SubstituteTableModel::sync() {
     lookups_.reset();  // the store changed under the calendar's index and the groups' lookups
     std::vector<std::string> names = memberNames(store_);
-    if (store_.Subs.entries == entries_ && names == names_) {
+    const std::vector<Substitute>& all = store_.Subs.entries;
+    if (all == entries_ && names == names_) {
         syncDuties();
         return;
     }
-    entries_ = store_.Subs.entries;
-    names_ = std::move(names);
-    std::vector<SubRowTexts> now = substituteRows(store_);
+    const std::vector<SubListRow> now = substituteListRows(store_.Subs);
+    // The lines' entries before are the copies in entries_; now, the store's.
+    auto sameLine = [&](const Line& a, const SubListRow& b) {
+        if ((a.partner < 0) != (b.partner < 0)) return false;
+        if (!sameEntry(entries_[static_cast<size_t>(a.entry)], names_, all[static_cast<size_t>(b.entry)], names)) return false;
+        return a.partner < 0 ||
+               sameEntry(entries_[static_cast<size_t>(a.partner)], names_, all[static_cast<size_t>(b.partner)], names);
+    };
     const size_t before = rows_.size();
     const size_t after = now.size();
     size_t head = 0;
-    while (head < before && head < after && sameLine(rows_[head].texts, now[head])) ++head;
+    while (head < before && head < after && sameLine(rows_[head], now[head])) ++head;
     size_t tail = 0;
-    while (tail < before - head && tail < after - head && sameLine(rows_[before - 1 - tail].texts, now[after - 1 - tail])) ++tail;
+    while (tail < before - head && tail < after - head && sameLine(rows_[before - 1 - tail], now[after - 1 - tail])) ++tail;
+    // The lines kept take their entries' numbers now before anything is announced: from here on
+    // every line reads the entries and names as they are now, also while a view is told.
+    int low = -1, high = -1;  // the kept lines renumbered, where they stand now
+    auto renumber = [&](Line& kept, const SubListRow& to, size_t row) {
+        if (kept.entry == to.entry && kept.partner == to.partner) return;
+        kept.entry = to.entry;
+        kept.partner = to.partner;
+        if (low < 0 || static_cast<int>(row) < low) low = static_cast<int>(row);
+        high = std::max(high, static_cast<int>(row));
+    };
+    for (size_t r = 0; r < head; ++r) renumber(rows_[r], now[r], r);
+    for (size_t t = 0; t < tail; ++t) renumber(rows_[before - 1 - t], now[after - 1 - t], after - 1 - t);
+    entries_ = all;
+    names_ = std::move(names);
     const size_t oldEnd = before - tail;
     const size_t newEnd = after - tail;
     const auto first = static_cast<int>(head);
     auto fresh = [&](size_t from, size_t to) {
         std::vector<Line> lines;
         lines.reserve(to - from);
-        for (size_t i = from; i < to; ++i) lines.push_back({std::move(now[i]), std::nullopt});
+        for (size_t i = from; i < to; ++i) lines.push_back({now[i].entry, now[i].partner, std::nullopt});
         return lines;
     };
     if (oldEnd == newEnd) {
@@ -135,18 +178,8 @@ void SubstituteTableModel::sync() {
             endInsertRows();
         }
     }
-    // The lines kept: their entry numbers (for whoever asks for them: the dialog's buttons) and
-    // their duties, which an edit of the groups, the members or the calendar may change.
-    int low = -1, high = -1;
-    for (size_t r = 0; r < rows_.size(); ++r) {
-        if (r >= head && r < newEnd) continue;
-        SubRowTexts& kept = rows_[r].texts;
-        if (kept.entry == now[r].entry && kept.partner == now[r].partner) continue;
-        kept.entry = now[r].entry;
-        kept.partner = now[r].partner;
-        if (low < 0) low = static_cast<int>(r);
-        high = static_cast<int>(r);
-    }
+    // The kept lines' entry numbers are for whoever asks for them (the dialog's buttons); their
+    // duties an edit of the groups, the members or the calendar may change.
     if (low >= 0) emit dataChanged(index(low, 0), index(high, ColumnCount - 1), {EntryRole, PartnerRole});
     syncDuties();
 }
@@ -173,12 +206,12 @@ void SubstituteTableModel::syncDuties() {
 }
 
 int SubstituteTableModel::entryAt(int row) const {
-    return row >= 0 && row < rowCount() ? rows_[static_cast<size_t>(row)].texts.entry : -1;
+    return row >= 0 && row < rowCount() ? rows_[static_cast<size_t>(row)].entry : -1;
 }
 
 int SubstituteTableModel::rowOf(int entry) const {
     for (size_t r = 0; entry >= 0 && r < rows_.size(); ++r)
-        if (rows_[r].texts.entry == entry || rows_[r].texts.partner == entry) return static_cast<int>(r);
+        if (rows_[r].entry == entry || rows_[r].partner == entry) return static_cast<int>(r);
     return -1;
 }
 

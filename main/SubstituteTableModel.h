@@ -3,9 +3,10 @@
 // list (a swap's two entries on one line), six columns (days, group, duties, A, B, note). Like
 // StoreListModel it keeps what it has announced and sync() announces exactly the rows that
 // differ from the store, so the list keeps its selection and scroll position through an edit, an
-// undo or a load, and only the rows that changed are read again by the view. The texts are kept
-// as the store's Shift_JIS bytes and converted when a view asks for them: a view asks for the
-// rows it shows, not for ten thousand.
+// undo or a load, and only the rows that changed are read again by the view. A line holds only
+// its entries' numbers: its texts are made from the entries and names as last synced when a view
+// asks for them, and a view asks for the rows it shows, not for ten thousand. A sync compares the
+// entries' fields, not their texts.
 //
 //   SubstituteTableModel subs(store);
 //   view->setModel(&subs);
@@ -38,7 +39,8 @@ struct SubRowTexts {
     bool operator==(const SubRowTexts&) const = default;
 };
 
-// The lines of the list as the store gives them now, but their duties.
+// The lines of the list as the store gives them now, but their duties: the plain form of what the
+// model shows, made all at once.
 std::vector<SubRowTexts> substituteRows(const Store& store);
 
 class SubstituteTableModel : public QAbstractTableModel {
@@ -68,10 +70,12 @@ public:
 
 private:
     struct Line {
-        SubRowTexts texts;
+        int entry = 0;     // into entries_
+        int partner = -1;  // a swap's other entry, else -1
         std::optional<std::string> duties;  // worked out when asked for
     };
     const std::string& duties(size_t row) const;
+    std::string nameText(int64_t member) const;  // as memberNameText on the names last synced
 
     const Store& store_;
     // What the lines were made from: while the entries and the names stay, so do the lines (an

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -295,6 +296,15 @@ void Tmain::FormShow() {
 void Tmain::paintEvent(QPaintEvent* e) {
     QWidget::paintEvent(e);
     FormPaint();
+    if (!warmUpAsked_ && windowHandle() != nullptr && windowHandle()->isExposed()) {
+        // After the first paint that reaches the screen, never before it: the start is what the
+        // user waits for.
+        warmUpAsked_ = true;
+        QTimer::singleShot(0, this, [this] {
+            warmGroupsPage();
+            warmSubstituteList();
+        });
+    }
 }
 
 void Tmain::FormPaint() {

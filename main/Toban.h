@@ -89,6 +89,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    bool warmUpAsked_ = false;
     struct StoreEntry;
     struct DutyViewTab;
     struct PersonViewTab;
@@ -172,6 +173,10 @@ private:
     void TobShow(int g);
     void TobanListChange();
     void groupsPageShown();
+    // Once, after the window's first paint, while it waits for the user: the group page drawn
+    // where no one sees it, so that its first showing finds Qt's first paint of it done.
+    void warmGroupsPage();
+    void warmSubstituteList();  // the list made, its window too, and drawn once, not opened
     void showRowFrames();
     void fillRowFrame(QWidget* frame, int row);
     void wireRowFrame(QWidget* frame);
@@ -247,6 +252,7 @@ private:
     // mode: SubstituteDialog::Mode; entry: the entry a change starts from.
     void openSubstituteDialog(int mode, int group, int64_t absent, Date day, int entry = -1);
     void openSubstituteList();
+    void makeSubstituteList();  // the list dialog, once; hidden
     // 不在を登録…: member (1-based, 0 for none chosen) away from the day on, every group's duties.
     void openAbsenceDialog(int64_t member, Date day);
     void removeSubstituteAsked(int entry);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -183,6 +184,22 @@ void Tmain::groupsPageShown() {
     selectShownGroup();
     TobShow(t.ed.shown());
     Wakuset();
+}
+
+// A page's first showing pays Qt's first paint of its controls (their polish, the style's
+// pixmaps, the glyphs of their texts) and the making of the rows' frames, which by real input
+// took a frame and more. At idle time the page is drawn once into an image and the frames a
+// view needs are made as spare ones (hidden, answering to no row) and drawn too: nothing of it
+// is seen, and the first showing fills and places them as scrolling does.
+void Tmain::warmGroupsPage() {
+    GroupsTab& t = *groups_;
+    if (t.pageShown || t.page->isVisible() || t.page->size().isEmpty()) return;
+    QImage image(t.page->size(), QImage::Format_ARGB32_Premultiplied);
+    t.page->render(&image);  // lays the page out to its size first
+    for (QWidget* f : t.frames->reserve()) {
+        QImage row(f->size(), QImage::Format_ARGB32_Premultiplied);
+        f->render(&row);
+    }
 }
 
 // The rows show the store's members by name, and the group's teams as a save renumbered them:

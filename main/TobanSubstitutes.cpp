@@ -1,6 +1,7 @@
 // Substitutes (代理) and swaps (交代) in the main window: the menu of a member in the view by duty,
 // the entry dialog, the list of all entries. The substitutes belong to the duty-group store
 // (they name groups by title): an edit marks that store changed and its save writes them.
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -213,22 +214,35 @@ void Tmain::openAbsenceDialog(int64_t member, Date day) {
     dialog->open();
 }
 
+void Tmain::makeSubstituteList() {
+    if (subs_->list) return;
+    auto* list = new SubstituteListDialog(this, models_->substitutes());
+    // The model is kept up to date while the list is in sight; hidden, it waits.
+    new OnEvent(list, QEvent::Hide, [this] { models_->showingSubstitutes(false); });
+    list->onAdd = [this] {
+        openSubstituteDialog(static_cast<int>(Mode::Add), store_->TobCount > 0 ? 0 : -1, 0, Clock::today());
+    };
+    list->onAway = [this] { openAbsenceDialog(0, Clock::today()); };
+    list->onChange = [this](int entry) { openSubstituteDialog(static_cast<int>(Mode::Change), -1, 0, Date(), entry); };
+    list->onRemove = [this](int entry) { removeSubstituteAsked(entry); };
+    list->onSave = [this] { saveButtonClick(StoreId::Groups); };
+    subs_->list = list;
+    list->showChanged(changed(StoreId::Groups));
+}
+
+void Tmain::warmSubstituteList() {
+    if (LoadFailed || subs_->list) return;
+    makeSubstituteList();
+    // Its window made and its controls drawn once where no one sees them (its lines are read
+    // only when it opens): the first open has the model to read and the window to map.
+    subs_->list->winId();
+    QImage image(subs_->list->size(), QImage::Format_ARGB32_Premultiplied);
+    subs_->list->render(&image);
+}
+
 void Tmain::openSubstituteList() {
     if (LoadFailed) return;
-    if (!subs_->list) {
-        auto* list = new SubstituteListDialog(this, models_->substitutes());
-        // The model is kept up to date while the list is in sight; hidden, it waits.
-        new OnEvent(list, QEvent::Hide, [this] { models_->showingSubstitutes(false); });
-        list->onAdd = [this] {
-            openSubstituteDialog(static_cast<int>(Mode::Add), store_->TobCount > 0 ? 0 : -1, 0, Clock::today());
-        };
-        list->onAway = [this] { openAbsenceDialog(0, Clock::today()); };
-        list->onChange = [this](int entry) { openSubstituteDialog(static_cast<int>(Mode::Change), -1, 0, Date(), entry); };
-        list->onRemove = [this](int entry) { removeSubstituteAsked(entry); };
-        list->onSave = [this] { saveButtonClick(StoreId::Groups); };
-        subs_->list = list;
-        list->showChanged(changed(StoreId::Groups));
-    }
+    makeSubstituteList();
     models_->showingSubstitutes(true);
     subs_->list->fitColumns();
     subs_->list->show();

@@ -17,10 +17,12 @@
 #include "RandomEditor.h"
 #include "StoreListModels.h"
 #include "StoreModels.h"
+#include "SubstituteDialogs.h"
 #include "SubstituteTableModel.h"
 #include "Toban.h"
 #include "TobanEditFrame.h"
 #include "UiText.h"
+#include "substitutes/SubstituteEditing.h"
 
 using namespace rotamint;
 using namespace rotamint::test;
@@ -59,12 +61,20 @@ private:
     int resets_ = 0;
 };
 
-// The lines of the substitute list as a model freshly made on the store shows them.
+// The lines of the substitute list made all at once from the store, every text made in full:
+// what the model, which makes a line's texts only when asked, must show.
 QStringList expectedLines(const Store& store) {
-    SubstituteTableModel fresh(store);
-    fresh.sync();
-    Mirror m(fresh);
-    return m.rows();
+    QStringList out;
+    SubstituteDuties duties(store);
+    for (const SubRowTexts& r : substituteRows(store)) {
+        QString days = ui::fromSj(r.days);
+        if (r.partner >= 0) days += QStringLiteral("・") + ui::fromSj(r.partnerDays) + QStringLiteral("（交代）");
+        const QString duty = ui::fromSj(duties.text(store.Subs.entries[static_cast<size_t>(r.entry)]));
+        out << QStringList{days, ui::fromSj(r.group), duty, ui::fromSj(r.absent), ui::fromSj(r.cover), ui::fromSj(r.note),
+                           QString::number(r.entry)}
+                   .join(QLatin1Char('|'));
+    }
+    return out;
 }
 
 // An insert, a delete or a change of one entry at a random place, or a swap's pair appended.
@@ -74,7 +84,8 @@ StorePart editSubstitutesRaw(Store& store, unsigned seed, std::string& what) {
     auto& all = store.Subs.entries;
     const Date d = Date::fromCivil(2005, 4, 1 + pick(28));
     const std::string title = store.TobCount > 0 ? store.TobTable[static_cast<size_t>(pick(store.TobCount))].Title : "x";
-    const Substitute e{title, d, d.addDays(pick(3)), 1 + pick(store.MemCount), 1 + pick(store.MemCount), sj(pick(2) ? "用事" : "")};
+    // Now and then a number past the members: its placeholder stands for a name.
+    const Substitute e{title, d, d.addDays(pick(3)), 1 + pick(store.MemCount + 2), 1 + pick(store.MemCount), sj(pick(2) ? "用事" : "")};
     switch (all.empty() ? 0 : pick(4)) {
         case 0: what = "rawInsert"; all.insert(all.begin() + pick(static_cast<int>(all.size()) + 1), e); break;
         case 1: what = "rawErase"; all.erase(all.begin() + pick(static_cast<int>(all.size()))); break;
@@ -322,6 +333,31 @@ private slots:
         click(child<QPushButton>(w.get(), "Button26"));
         QCOMPARE(exportGroup->count(), 2);
         QCOMPARE(exportGroup->currentIndex(), 0);
+    }
+
+    // The list's columns are fitted by the font's metrics: each as wide as the view's own fit to
+    // the same lines, a pixel or two of rounding to spare, so no text is cut off. Lines with a
+    // swap, a long range, a number that names no one, long and empty notes.
+    void theListsColumnsAreAsWideAsTheViewsOwnFit() {
+        auto store = sampleStore();
+        const Date d = Date::fromCivil(2026, 4, 15);
+        const std::string title = store->TobTable[0].Title;
+        auto& all = store->Subs.entries;
+        all.push_back({title, d, d.addDays(12), 1, 2, sj("午前だけ代わってもらう、午後は本人が出る")});
+        all.push_back({title, d.addDays(1), d.addDays(1), 2, 3, {}, 7});
+        all.push_back({title, d.addDays(3), d.addDays(3), 3, 2, {}, 7});
+        all.push_back({title, d.addDays(5), d.addDays(5), 999, 1, sj("x")});
+        SubstituteTableModel model(*store);
+        model.sync();
+        SubstituteListDialog list(nullptr, &model);
+        const auto widths = list.columnWidths();
+        auto* table = child<QTableView>(&list, "SubTable");
+        table->resizeColumnsToContents();
+        for (int c = 0; c < SubstituteTableModel::ColumnCount; ++c) {
+            const int fit = table->columnWidth(c);
+            QVERIFY2(widths[static_cast<size_t>(c)] >= fit && widths[static_cast<size_t>(c)] <= fit + 2,
+                     qPrintable(QStringLiteral("column %1: %2 against %3").arg(c).arg(widths[static_cast<size_t>(c)]).arg(fit)));
+        }
     }
 };
 

@@ -23,6 +23,7 @@
 #include "MonthTablePrinting.h"
 #include "SubstituteDialogs.h"
 #include "Toban.h"
+#include "TobanEditFrame.h"
 #include "TobanView1Frame.h"
 #include "TobanView2Frame.h"
 #include "UiText.h"
@@ -502,6 +503,51 @@ private slots:
         click(child<QPushButton>(w.get(), "Button4"));
         QCOMPARE(marker(*w, "Info3")->text(), QString());
         QVERIFY(!QFile::exists(dir.dataPath() + QStringLiteral("/daiko.txt")));
+    }
+
+    // After the window's first paint, at idle, the list is made and drawn unseen and the group
+    // page drawn once with the frames its rows need, so that their first showing is short. Nothing of it shows: the list stays
+    // closed and unread, the group rows have no frames yet, the focus and the tab stay; opened,
+    // the list reads the store then.
+    void theIdleWarmUpChangesNothingSeen() {
+        DataDir dir;
+        auto data = sampleStore();
+        const Date d = Date::fromCivil(2026, 4, 15);
+        data->Subs.entries.push_back({data->TobTable[0].Title, d, d, 1, 4, {}});
+        dir.write(*data);
+        dir.writeFile("daiko.txt", sj("[日付]:2026/04/15[まで]:2026/04/15[本人]:1[代理]:4[グループ]:掃除当番\r\n"));
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes);
+        QWidget* focus = QApplication::focusWidget();
+        QTRY_VERIFY(w->findChild<SubstituteListDialog*>(QStringLiteral("SubstituteList")) != nullptr);
+        auto* list = child<SubstituteListDialog>(w.get(), "SubstituteList");
+        QVERIFY(!list->isVisible());
+        auto* table = child<QTableView>(list, "SubTable");
+        QCOMPARE(table->model()->rowCount(), 0);
+        QVERIFY(child<QPushButton>(w.get(), "Button25")->testAttribute(Qt::WA_WState_Polished));
+        // The rows' frames made ahead are spare: hidden, polished, answering to no row.
+        const QList<TFrame1*> spare = w->findChildren<TFrame1*>();
+        QVERIFY(!spare.isEmpty());
+        for (TFrame1* f : spare) {
+            QVERIFY(f->isHidden());
+            QVERIFY(f->objectName().isEmpty());
+            QVERIFY(f->HanMemList->testAttribute(Qt::WA_WState_Polished));
+        }
+        QCOMPARE(QApplication::focusWidget(), focus);
+        QCOMPARE(tabBarOf(*w)->currentIndex(), 0);
+
+        click(child<QPushButton>(w.get(), "SubListButton"));
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(table->model()->rowCount(), 1);
+        QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("掃除当番"));
+        // The first showing hands them to the rows in view, filled, as scrolling does.
+        clickTab(*w, kGroupsTab);
+        QCOMPARE(w->findChildren<TFrame1*>().size(), spare.size());
+        auto* row0 = child<TFrame1>(w.get(), "Frame1_000");
+        QVERIFY(spare.contains(row0));
+        QVERIFY(row0->isVisible());
+        QCOMPARE(row0->row(), 0);
+        QVERIFY(!row0->TobanName->text().isEmpty());
     }
 };
 
