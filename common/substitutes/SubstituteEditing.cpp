@@ -244,7 +244,12 @@ std::string SubstituteDuties::text(const Substitute& e) {
 }
 
 std::string substituteDaysText(const Substitute& e) {
-    return e.to == e.from ? e.from.text('/') : e.from.text('/') + sj("～") + e.to.text('/');
+    if (e.to == e.from) return e.from.text('/');
+    static const std::string through = sj("～");  // converted once: the list asks for every line
+    std::string text = e.from.text('/');
+    text += through;
+    text += e.to.text('/');
+    return text;
 }
 
 }  // namespace rotamint

@@ -301,3 +301,11 @@ TEST(SubstituteEditing, ACoverWhoAlreadyServesThatDayIsFound) {
         EXPECT_EQ(clash.otherGroups, c.otherGroups);
     }
 }
+
+TEST(SubstituteEditing, TheListsDaysAreOneDayOrARange) {
+    const Date d = ymd(2005, 4, 10);
+    EXPECT_EQ(substituteDaysText(entry("日直", d, d, 1, 2)), "2005/04/10");
+    // Asked again, the range's separator is the same Shift_JIS text.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(toUtf8(substituteDaysText(entry("日直", d, ymd(2005, 4, 12), 1, 2))), "2005/04/10～2005/04/12");
+}
