@@ -19,6 +19,7 @@
 #include "files/CalendarFile.h"
 #include "calendar/Clock.h"
 #include "files/GroupFile.h"
+#include "files/FolderLoad.h"
 #include "files/GroupStoreFiles.h"
 #include "files/MemberFile.h"
 #include "files/OpenFolderMark.h"
@@ -257,8 +258,19 @@ void Tmain::keepOnScreen() {
 void Tmain::FormCreate() {
     LoadFailed = false;
     store_->InitBlank(Clock::today());
-    for (StoreId id : kGuardOrder)
-        if (!loadStore(id)) return;
+    // The folder is read as every program reads it; then each tab takes its store's part, in
+    // the order of the loads, and the first failure ends the start with that tab's error.
+    LoadResults each;
+    {
+        ui::WaitCursor wait;
+        loadFolder(*store_, DataFolder(), LoadMode::Repair, nullptr, &each);
+    }
+    const auto step = [&](LoadStep s) { return std::move(each[static_cast<size_t>(s)]); };
+    static_assert(kGuardOrder[0] == StoreId::Calendar && kGuardOrder[1] == StoreId::Members &&
+                  kGuardOrder[2] == StoreId::Groups, "the tabs take the loads in the order they ran");
+    if (!tookLoad(StoreId::Calendar, step(LoadStep::Calendar))) return;
+    if (!tookLoad(StoreId::Members, step(LoadStep::Members))) return;
+    if (!tookLoad(StoreId::Groups, joinGroupLoads(step(LoadStep::Groups), step(LoadStep::Substitutes)))) return;
     tellIfOpenElsewhere();
 }
 
@@ -489,22 +501,26 @@ void Tmain::loadFailedIn(StoreId store, const StoreResult& result) {
 }
 
 bool Tmain::loadStore(StoreId store) {
-    StoreEntry& e = entry(store);
-    const StoreResult r = [&] {
+    StoreResult loaded = [&] {
         ui::WaitCursor wait;
-        StoreResult loaded = e.read(*store_, DataFolder());
-        // A load may carry the other table along (membersReloaded, groupsCarried). A refused
-        // reload changed nothing; a failed one leaves a partial table that no view may show
-        // before the window closes.
-        if (loaded.ok()) {
-            StoreParts parts = partsOf(store);
-            if (loaded.membersReloaded) parts = parts | partsOf(StoreId::Members);
-            if (loaded.groupsCarried) parts = parts | partsOf(StoreId::Groups);
-            models_->tell(parts, StoreCause::Load);
-        }
-        if (e.refill) e.refill(*this);
-        return loaded;
+        return entry(store).read(*store_, DataFolder());
     }();
+    return tookLoad(store, std::move(loaded));
+}
+
+// What follows a load of one store, from its result.
+bool Tmain::tookLoad(StoreId store, const StoreResult& r) {
+    const StoreEntry& e = entry(store);
+    // A load may carry the other table along (membersReloaded, groupsCarried). A refused
+    // reload changed nothing; a failed one leaves a partial table that no view may show
+    // before the window closes.
+    if (r.ok()) {
+        StoreParts parts = partsOf(store);
+        if (r.membersReloaded) parts = parts | partsOf(StoreId::Members);
+        if (r.groupsCarried) parts = parts | partsOf(StoreId::Groups);
+        models_->tell(parts, StoreCause::Load);
+    }
+    if (e.refill) e.refill(*this);
     // A reload the core refused changed nothing: the store keeps its changes and its history.
     if (r.kind == StoreResult::Kind::Invalid) {
         showError(r.message, r.detail);

@@ -130,6 +130,7 @@ private:
 
     StoreEntry& entry(StoreId store) const;
     bool loadStore(StoreId store);
+    bool tookLoad(StoreId store, const StoreResult& result);
     bool saveStore(StoreId store);
     bool revertStore(StoreId store);
     void loadFailedIn(StoreId store, const StoreResult& result);

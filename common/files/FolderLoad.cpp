@@ -40,7 +40,8 @@ FolderState folderState(const std::filesystem::path& dataDir) {
     return state;
 }
 
-StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached) {
+StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached,
+                       LoadResults* each) {
     const FolderState before = mode == LoadMode::ReadOnly ? folderState(dataDir) : FolderState{};
     const std::pair<LoadStep, StoreResult (*)(Store&, const std::filesystem::path&, LoadMode)> steps[] = {
         {LoadStep::Calendar, &CalLoad}, {LoadStep::Members, &MemLoad}, {LoadStep::Groups, &TobLoad},
@@ -48,6 +49,7 @@ StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadM
     for (const auto& [step, load] : steps) {
         if (reached) *reached = step;
         StoreResult r = load(store, dataDir, mode);
+        if (each) (*each)[static_cast<size_t>(step)] = r;
         if (!r.ok()) return r;
     }
     if (reached) *reached = LoadStep::Done;

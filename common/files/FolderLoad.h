@@ -38,7 +38,11 @@ enum class LoadStep { Calendar, Members, Groups, Substitutes, Done };
 //
 //   LoadStep reached;
 //   if (!loadFolder(store, dir, LoadMode::ReadOnly, &reached).ok() && reached < LoadStep::Groups) stop();
-StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached = nullptr);
+// `each`, when given, receives each load's own result by step (a step not run keeps a success),
+// for a caller that reports by file, as the window's tabs do.
+using LoadResults = std::array<StoreResult, 4>;
+StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached = nullptr,
+                       LoadResults* each = nullptr);
 
 // A failed load's text for a person (Shift_JIS): the store's message, and for a save in progress
 // what to do about it.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "files/GroupFile.h"
@@ -23,7 +24,11 @@ StoreResult GroupStoreLoad(Store& store, const std::filesystem::path& dataDir) {
         store.Subs = SubTable{};
         return groups;
     }
-    StoreResult subs = SubLoad(store, dataDir);
+    return joinGroupLoads(std::move(groups), SubLoad(store, dataDir));
+}
+
+StoreResult joinGroupLoads(StoreResult groups, StoreResult subs) {
+    if (!groups.ok()) return groups;
     if (!subs.ok()) return subs;
     if (subs.notKept.empty()) return groups;
     if (groups.notKept.empty()) return subs;

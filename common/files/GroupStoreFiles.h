@@ -21,6 +21,9 @@ inline bool substitutesToWrite(const SubTable& t) { return t.present || !t.entri
 // TobLoad, then SubLoad. The first failure is the result; what either load did not keep is
 // reported together (the details one after the other).
 StoreResult GroupStoreLoad(Store& store, const std::filesystem::path& dataDir);
+// The group store's result from its two loads' (TobLoad's, then SubLoad's): the first failure,
+// else one result naming what either did not keep.
+StoreResult joinGroupLoads(StoreResult groups, StoreResult subs);
 
 // The group reload of a program that holds the members (the main window's reload button and the
 // guard's いいえ): GroupStoreLoad. When someone else saved "member.txt" since the members were

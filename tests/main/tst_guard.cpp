@@ -121,6 +121,31 @@ private slots:
         QVERIFY(!child<QWidget>(w.get(), "Memo1"));
     }
 
+    // A later file missing at the start: its store's box alone, the stores before it kept, and
+    // the window goes without a question.
+    void startupStopsAtTheFirstFileThatFails_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("members");
+        QTest::newRow("members") << "member.txt" << QStringLiteral("メンバーデータが正しく読み取れませんでした") << 0;
+        QTest::newRow("groups") << "toban.txt" << QStringLiteral("当番データが正しく読み取れませんでした") << 6;
+    }
+    void startupStopsAtTheFirstFileThatFails() {
+        QFETCH(QString, file);
+        QFETCH(QString, box);
+        QFETCH(int, members);
+        data_->removeFile(file.toStdString().c_str());
+        ui::ScriptedMessageBoxes boxes;
+        auto w = openWindow(boxes, false);
+        QCOMPARE(texts(boxes), QStringList{box});
+        QVERIFY(w->loadFailed());
+        QCOMPARE(w->store().MemCount, members);
+        QCOMPARE(w->store().TobCount, 0);
+        w->show();
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(boxes.shown().size(), size_t(1));
+    }
+
     // A missing calendar: one box, nothing else loaded, and the window goes without a question.
     void startupWithoutCalendarClosesAtOnce() {
         data_->removeFile("calender.txt");
