@@ -40,9 +40,7 @@ const std::string& SubstituteTableModel::duties(size_t row) const {
 
 std::string SubstituteTableModel::nameText(int64_t member) const {
     if (member >= 1 && static_cast<uint64_t>(member) <= names_.size()) return names_[static_cast<size_t>(member - 1)];
-    // A number that names no one: the placeholder as a store without members writes it.
-    static const std::unique_ptr<const Store> noOne = std::make_unique<const Store>();
-    return memberNameText(*noOne, member);
+    return unknownMemberText(member);  // a number that names no one
 }
 
 int SubstituteTableModel::rowCount(const QModelIndex& parent) const {

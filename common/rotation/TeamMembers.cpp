@@ -17,10 +17,12 @@ void appendMemberName(std::string& out, const Store& store, int64_t n) {
         out += store.MemTable[static_cast<size_t>(n - 1)];
         return;
     }
+    out += unknownMemberText(n);
+}
+
+std::string unknownMemberText(int64_t n) {
     static const std::string before = sj("（番号"), after = sj("：未登録）");
-    out += before;
-    out += std::to_string(n);
-    out += after;
+    return before + std::to_string(n) + after;
 }
 
 TeamsByMember::TeamsByMember(const Store& store) : store_(store), byGroup_(static_cast<size_t>(store.TobCount)) {}

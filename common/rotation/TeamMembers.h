@@ -41,5 +41,7 @@ private:
 std::string memberNameText(const Store& store, int64_t n);
 // The same name appended to out, without a copy in between.
 void appendMemberName(std::string& out, const Store& store, int64_t n);
+// The placeholder of a number that names no member.
+std::string unknownMemberText(int64_t n);
 
 }  // namespace rotamint
