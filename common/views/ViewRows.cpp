@@ -403,20 +403,14 @@ std::optional<std::string> writeOnDutyLines(const Store& store, Date date, Text&
             } else {
                 const int t = HanIndex(g, r, rot.offset);
                 text.field(g.HanNames[at(t)]);
-                // A list that no entry of the day may name is everyone serving in their own
-                // place (what forEachServedPlace gives it), read without the places between.
-                if (!subs.listMayName(gi, g.HanMembers[at(t)])) {
-                    forEachMemberNumber(g, t, [&](int64_t n) { text.tabMember(n); });
-                } else {
-                    forEachServedPlace(store, subs, gi, t, date, PlaceLookup::Always, [&](int, const ServedPlace& p) {
-                        if (p.entry < 0) {
-                            text.tabMember(p.listed);
-                        } else {
-                            text.tab();
-                            text.field(coverNameText(store, p.serving, p.listed));
-                        }
-                    });
-                }
+                forEachServedPlace(store, subs, gi, t, date, [&](int, const ServedPlace& p) {
+                    if (p.entry < 0) {
+                        text.tabMember(p.listed);
+                    } else {
+                        text.tab();
+                        text.field(coverNameText(store, p.serving, p.listed));
+                    }
+                });
             }
             text.lineEnd();
         } catch (const UserError&) {
