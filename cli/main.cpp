@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <string_view>
 
@@ -13,6 +14,21 @@
 using namespace rotamint::cli;
 
 namespace {
+
+// The commands that read the folder and never save it (a load for them takes no hash of the
+// files, see rotamint::StampHash). A command not named here loads as a save needs; one named
+// here by mistake could not save anyway: its save would be refused as others' change.
+bool onlyReads(const CLI::App& app) {
+    static constexpr std::string_view kReaders[] = {"on-duty", "duty-table", "personal-table", "dump", "check",
+                                                    "tally",   "ics",        "month-table",    "remind", "sub list"};
+    std::string name;
+    for (const CLI::App* sub = &app; sub;) {
+        const auto parsed = sub->get_subcommands();
+        sub = parsed.empty() ? nullptr : parsed.front();
+        if (sub) name += (name.empty() ? "" : " ") + sub->get_name();
+    }
+    return std::find(std::begin(kReaders), std::end(kReaders), name) != std::end(kReaders);
+}
 
 // Every command loads the three files into the store, which touches a few MB of fresh heap.
 // The first touch of each fresh 4 KiB page costs far more than its use (a fault, and on virtual
@@ -99,6 +115,8 @@ int main(int argc, char** argv) {
         std::cerr << rotamint::cp932MissingText(reason);
         return 1;
     }
+    ctx.store = std::make_unique_for_overwrite<rotamint::Store>();
+    if (onlyReads(app)) ctx.stamps = rotamint::StampHash::Skipped;
     try {
         const int result = command(ctx);
         // The process ends here: the store's thousands of strings are left to the system instead

@@ -41,14 +41,14 @@ FolderState folderState(const std::filesystem::path& dataDir) {
 }
 
 StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached,
-                       LoadResults* each) {
+                       LoadResults* each, StampHash hash) {
     const FolderState before = mode == LoadMode::ReadOnly ? folderState(dataDir) : FolderState{};
-    const std::pair<LoadStep, StoreResult (*)(Store&, const std::filesystem::path&, LoadMode)> steps[] = {
+    const std::pair<LoadStep, StoreResult (*)(Store&, const std::filesystem::path&, LoadMode, StampHash)> steps[] = {
         {LoadStep::Calendar, &CalLoad}, {LoadStep::Members, &MemLoad}, {LoadStep::Groups, &TobLoad},
         {LoadStep::Substitutes, &SubLoad}};
     for (const auto& [step, load] : steps) {
         if (reached) *reached = step;
-        StoreResult r = load(store, dataDir, mode);
+        StoreResult r = load(store, dataDir, mode, hash);
         if (each) (*each)[static_cast<size_t>(step)] = r;
         if (!r.ok()) return r;
     }
