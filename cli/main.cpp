@@ -46,6 +46,14 @@ void preferLargePages() {
     const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + kBytes) & ~(kLarge - 1);
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     std::free(p);
+    // What the program allocates from here on starts at the boundary: the heap below it comes
+    // 4 KiB at a time, and the store (1.2 MB) lands there on most runs (the heap's start is
+    // random). The block that fills the room up to the boundary is never touched, so it costs
+    // nothing; the store, the member lists and the file buffer after it fit in one large page.
+    if (const auto room = begin - reinterpret_cast<uintptr_t>(p); room > 64) {
+        [[maybe_unused]] static void* volatile filler = nullptr;
+        filler = std::malloc(room - 8);  // the next block's header just below the boundary
+    }
 }
 
 }  // namespace

@@ -361,10 +361,34 @@ bool PieceLines::finish(std::string& error) {
 
 bool takeStamp(const std::filesystem::path& path, FileStamp& stamp) {
     std::string error;
-    PieceLines file;
-    if (!file.open(path, error, &stamp)) return false;
-    // Only the hash is wanted: the whole file goes through as the end mark's bytes do.
-    return file.finish(error);
+    struct stat st {};
+    Fd f{openDataFile(path, error, &stamp, st)};
+    if (f.fd < 0) return false;
+    // Only the hash is wanted: the bytes go through the thread's piece buffer, never held whole.
+    std::unique_ptr<char[]> buf = tSparePiece ? std::move(tSparePiece) : std::make_unique_for_overwrite<char[]>(PieceLines::kPieceBytes);
+    ContentHasher hash;
+    std::uintmax_t size = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(f.fd, buf.get(), PieceLines::kPieceBytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        hash.add(std::string_view(buf.get(), static_cast<size_t>(n)));
+        size += static_cast<std::uintmax_t>(n);
+        if (size > kMaxDataFileBytes) {
+            ok = false;
+            break;
+        }
+    }
+    if (!tSparePiece) tSparePiece = std::move(buf);
+    if (!ok) return false;
+    stamp.size = size;
+    stamp.mtimeNs = mtimeNs(st);
+    stamp.hash = hash.value();
+    return true;
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error, FileStamp* stamp) {
