@@ -18,13 +18,23 @@ constexpr bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || 
 // boundary. npos when there is none.
 //   sjFind("ー[班]:", "[") finds the "[" at 2, not the 0x5B inside ー (81 5B).
 // Inline: the group file's reader asks it twice for each of 10 000 rows, of a few bytes each.
+//
+// The matches of a plain search are the candidates, and a candidate counts where a walk of the
+// characters from `from` (a lead byte and the byte after it as one) lands on it. Looked at
+// backwards: a byte outside the lead bytes' range ends a character wherever it stands, so the
+// walk lands right after it, and from there the lead-range bytes pair up: the candidate is on
+// a boundary when an even number of them stands before it. A walk step a byte at a time, with
+// its branch on every lead byte, cost more than the search (SjisText.FindIsTheWalkOfCharacters).
 inline size_t sjFind(std::string_view text, std::string_view key, size_t from = 0) {
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
-    const char first = key.front();
-    for (size_t i = from; i + key.size() <= text.size();) {
-        const char c = text[i];
-        if (c == first && std::memcmp(text.data() + i, key.data(), key.size()) == 0) return i;
-        i += isLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
+    size_t walk = from;  // a position the walk lands on, at or before the next candidate
+    for (size_t q = text.find(key, from); q != std::string_view::npos; q = text.find(key, q + 1)) {
+        size_t k = q;
+        while (k > walk && isLeadByte(static_cast<unsigned char>(text[k - 1]))) --k;
+        if ((q - k) % 2 == 0) return q;
+        // q is the second byte of a character, so the walk lands on q - 1; the next search
+        // looks back no further (each byte is looked at back once at most).
+        walk = q - 1;
     }
     return std::string_view::npos;
 }

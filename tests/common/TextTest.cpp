@@ -236,6 +236,30 @@ TEST(Sjis, FindRespectsCharacterBoundaries) {
     EXPECT_EQ(sjFind("\xB1[", "["), 1u);
 }
 
+TEST(Sjis, FindIsTheWalkOfCharacters) {
+    // The search against a walk a character at a time: seeded texts of lead-range bytes (81,
+    // 9F, E0, FC), bytes that are only trail or single (40, 5B, A0, DF, FD), and ASCII, with
+    // keys that start with either kind, from every starting point.
+    auto walk = [](std::string_view text, std::string_view key, size_t from) {
+        for (size_t i = from; i + key.size() <= text.size(); i += isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1)
+            if (text.substr(i, key.size()) == key) return i;
+        return std::string_view::npos;
+    };
+    const char alphabet[] = {'\x81', '\x9F', '\xE0', '\xFC', '\x40', '\x5B', '\xA0', '\xDF', '\xFD', 'a', ']'};
+    const std::string keys[] = {"[", "\x81", "\x81\x5B", "\x5B\x81", "\x9F\x9F", "a]", "\xE0\xFC\x40"};
+    uint32_t state = 3;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (size_t i = 0, n = round % 30; i < n; ++i) {
+            state = state * 1103515245u + 12345u;
+            text += alphabet[(state >> 16) % (round % 3 == 0 ? 4 : sizeof alphabet)];
+        }
+        const std::string& key = keys[static_cast<size_t>(round) % std::size(keys)];
+        for (size_t from = 0; from <= text.size() + 1; ++from)
+            ASSERT_EQ(sjFind(text, key, from), walk(text, key, from)) << round << " " << from;
+    }
+}
+
 TEST(Sjis, TrimAndBlank) {
     EXPECT_EQ(trimBlank(std::string(" \t\x01" "a b\x1f ")), "a b");
     EXPECT_TRUE(isBlank(std::string("\x00 \t", 3)));
