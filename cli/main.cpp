@@ -64,7 +64,6 @@ int main(int argc, char** argv) {
     // large block to the system and back, and every fresh page costs a fault.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    preferLargePages();
     CLI::App app{"Rotamint command line: inspect, check and export duty rotations", "rotamint-cli"};
     app.require_subcommand(1);
     Context ctx;
@@ -123,6 +122,9 @@ int main(int argc, char** argv) {
         std::cerr << rotamint::cp932MissingText(reason);
         return 1;
     }
+    // Only a command that runs pays for the large pages: the command tree, help and usage
+    // errors stay in the few small pages below.
+    preferLargePages();
     ctx.store = std::make_unique_for_overwrite<rotamint::Store>();
     if (onlyReads(app)) ctx.stamps = rotamint::StampHash::Skipped;
     try {

@@ -11,6 +11,7 @@
 #include "files/SubstituteFile.h"
 #include "text/Codec.h"
 #include "text/FolderHandle.h"
+#include "text/TextFile.h"
 
 namespace rotamint {
 namespace {
@@ -42,6 +43,10 @@ FolderState folderState(const std::filesystem::path& dataDir) {
 
 StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached,
                        LoadResults* each, StampHash hash) {
+    // The files are read through one buffer, given back when the folder is read.
+    struct Release {
+        ~Release() { releasePieceBuffer(); }
+    } release;
     const FolderState before = mode == LoadMode::ReadOnly ? folderState(dataDir) : FolderState{};
     const std::pair<LoadStep, StoreResult (*)(Store&, const std::filesystem::path&, LoadMode, StampHash)> steps[] = {
         {LoadStep::Calendar, &CalLoad}, {LoadStep::Members, &MemLoad}, {LoadStep::Groups, &TobLoad},

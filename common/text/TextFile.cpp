@@ -359,6 +359,8 @@ bool PieceLines::finish(std::string& error) {
     return true;
 }
 
+void releasePieceBuffer() { tSparePiece.reset(); }
+
 bool takeStamp(const std::filesystem::path& path, FileStamp& stamp) {
     std::string error;
     struct stat st {};

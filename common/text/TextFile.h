@@ -259,6 +259,10 @@ private:
     FormatScan format_;
 };
 
+// Frees the buffer PieceLines keeps for the next file this thread reads (loadFolder, at its end:
+// what the program allocates next takes its place instead of fresh memory).
+void releasePieceBuffer();
+
 // The stamp of a file as readWholeFile would take it, its bytes read in pieces and never held
 // whole; false (stamp->exists telling whether the file is there) when it cannot be read.
 bool takeStamp(const std::filesystem::path& path, FileStamp& stamp);
