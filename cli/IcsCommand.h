@@ -7,7 +7,8 @@ namespace rotamint::cli {
 using rotamint::appendIcs;
 using rotamint::icsEvent;
 using rotamint::IcsEvent;
-using rotamint::IcsFrames;
+using rotamint::IcalUnavailable;
+using rotamint::IcsPaths;
 using rotamint::IcsRequest;
 using rotamint::loadIcal;
 using rotamint::utcNow;

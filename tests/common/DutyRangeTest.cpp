@@ -165,10 +165,12 @@ TEST(DutyRange, AMemberIsFoundHoweverTheListWritesTheNumber) {
     test::addMembers(s, {"A", "B", "C", "D", "E"});
     test::addGroup(s, "G", ymd(2005, 3, 1), 1, kUnitDays, 0,
                    {{"D0", "H0", "11,21"}, {"D1", "H1", "01,5"}, {"D2", "H2", "10,2"}, {"D3", "H3", "3,\"1\""},
-                    {"D4", "H4", "1"}, {"D5", "H5", "21,001"}, {"D6", "H6", "0,10"}});
+                    {"D4", "H4", "1"}, {"D5", "H5", "21,001"}, {"D6", "H6", "0,10"}, {"D7", "H7", "1,"},
+                    {"D8", "H8", ",1"}, {"D9", "H9", "2,,1"}, {"D10", "H10", "100000000000000000001"}, {"D11", "H11", ""},
+                    {"D12", "H12", ",,"}, {"D13", "H13", "2,0001,"}, {"D14", "H14", "112,121,211"}});
     std::set<int> teams;
     for (const DutyStretch& st : memberStretches(s, 0, ymd(2005, 3, 2), ymd(2005, 3, 2))) teams.insert(st.team);
-    EXPECT_EQ(teams, (std::set<int>{1, 3, 4, 5}));
+    EXPECT_EQ(teams, (std::set<int>{1, 3, 4, 5, 7, 8, 9, 13}));
 }
 
 TEST(DutyRange, IntervalZeroIsReported) {
