@@ -25,11 +25,10 @@ char* digits(char* w, int n, int width) {
     return w + width;
 }
 
-// YYYYMMDD of a day in the years 1000 to 2999 (one civil conversion), else null.
+// YYYYMMDD of a day knownDay takes, else null.
 char* dateDigits(char* w, Date d) {
-    const int ymd = d.ymd();
-    if (ymd < 10000101 || ymd > 29991231) return nullptr;
-    return digits(w, ymd, 8);
+    if (!knownDay(d)) return nullptr;
+    return digits(w, d.ymd(), 8);
 }
 
 }  // namespace
@@ -51,6 +50,11 @@ bool appendKnownText(std::string& out, std::string_view utf8) {
     }
     out.append(utf8, run);
     return true;
+}
+
+bool knownDay(Date day) {
+    static const int first = Date::fromCivil(1000, 1, 1).serial(), last = Date::fromCivil(2999, 12, 31).serial();
+    return day.serial() >= first && day.serial() <= last;
 }
 
 bool knownShiftJisText(std::string_view cp932) {

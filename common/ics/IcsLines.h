@@ -41,6 +41,8 @@ bool knownShiftJisText(std::string_view cp932);
 // 0001-01-01 as a date-time and days from 3001 on as a null time, so days far out are asked of it
 // (false, `out` as it was).
 bool appendDateLine(std::string& out, std::string_view name, Date day);
+// Whether appendDateLine takes the day.
+bool knownDay(Date day);
 
 // "DTSTAMP:20270103T040506Z\r\n" for a time in UTC, within years 1000 to 2999 and a clock's ranges;
 // false, `out` as it was, for any other.

@@ -263,10 +263,9 @@ public:
         bool ask = !known_ || !appendStampLine(line_, stamp_);
         for (const DutyStretch& st : stretches) {
             const TobData& g = s_.TobTable[at(st.group)];
-            ask = ask || !groupOf(st.group).titleKnown || !appendDateLine(line_, "DTSTART", st.first) ||
-                  !appendDateLine(line_, "DTEND", st.last.addDays(1)) || !knownShiftJisText(g.TobanNames[at(st.row)]);
+            ask = ask || !groupOf(st.group).titleKnown || !knownDay(st.first) || !knownDay(st.last.addDays(1)) ||
+                  !knownShiftJisText(g.TobanNames[at(st.row)]);
             for (const int64_t n : st.coveredFor) ask = ask || !knownShiftJisText(memberNameText(s_, n));
-            line_.clear();
             description(st);  // loads libical itself when it needs it
         }
         line_.clear();

@@ -1,7 +1,6 @@
 #include "substitutes/DutyRange.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -29,18 +28,13 @@ bool hasNamedRow(const TobData& g) {
 
 // Whether a list of digits and commas holds the number whose decimal digits (no leading zero)
 // are given: an item that is those digits, perhaps after zeros, as the comma-text rules read it.
-// One walk of the items: a search for the digits stops wherever they occur, which for a short
-// number is in most items.
 bool plainListHas(std::string_view list, std::string_view digits) {
-    const char* c = list.data();
-    const char* const end = c + list.size();
-    while (c < end) {
-        while (c < end && *c == '0') ++c;
-        const char* const item = c;
-        while (c < end && *c != ',') ++c;
-        if (static_cast<size_t>(c - item) == digits.size() && std::memcmp(item, digits.data(), digits.size()) == 0)
-            return true;
-        ++c;  // past the comma
+    for (size_t p = list.find(digits); p != std::string_view::npos; p = list.find(digits, p + 1)) {
+        const size_t end = p + digits.size();
+        if (end != list.size() && list[end] != ',') continue;
+        size_t begin = p;
+        while (begin > 0 && list[begin - 1] == '0') --begin;
+        if (begin == 0 || list[begin - 1] == ',') return true;
     }
     return false;
 }
