@@ -279,8 +279,8 @@ public:
         text += "BEGIN:VEVENT\r\n";
         appendUidLine(text, group, st);
         text += dtstamp_;
-        appendDate(text, "DTSTART", st.first, &Ical::icalproperty_new_dtstart);
-        appendDate(text, "DTEND", st.last.addDays(1), &Ical::icalproperty_new_dtend);
+        appendDate(text, start_, "DTSTART", st.first, &Ical::icalproperty_new_dtstart);
+        appendDate(text, end_, "DTEND", st.last.addDays(1), &Ical::icalproperty_new_dtend);
         appendSummary(text, group, st);
         text += description(st);
         text += transp_;
@@ -319,8 +319,20 @@ private:
         text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
     }
 
-    void appendDate(std::string& text, std::string_view name, Date day, DateProperty make) {
-        if (!known_ || !appendDateLine(text, name, day)) text += dateLine(name, day, false, make);
+    // The stretches come by first day, so the day of the event before is mostly this one's.
+    struct DayLine {
+        bool made = false;
+        Date day;
+        std::string line;
+    };
+    void appendDate(std::string& text, DayLine& last, std::string_view name, Date day, DateProperty make) {
+        if (!last.made || last.day != day) {
+            last.line.clear();
+            if (!known_ || !appendDateLine(last.line, name, day)) last.line = dateLine(name, day, false, make);
+            last.made = true;
+            last.day = day;
+        }
+        text += last.line;
     }
 
     // "[title] duty", and for a covering stretch the names it covers.
@@ -354,6 +366,7 @@ private:
     std::array<Group, kGroupSlots> groups_;
     std::unordered_map<int, std::string> descriptions_;  // by group * kRowSlots + team: a member is in few teams
     std::string line_;  // an unfolded line being made
+    DayLine start_, end_;
 };
 
 }  // namespace
