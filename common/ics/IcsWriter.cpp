@@ -338,14 +338,22 @@ private:
     // "[title] duty", and for a covering stretch the names it covers.
     void appendSummary(std::string& text, const Group& group, const DutyStretch& st) {
         if (group.titleKnown && !st.covering) {
-            line_.assign("SUMMARY:").append(group.title);
-            if (appendKnownText(line_, toUtf8(s_.TobTable[at(st.group)].TobanNames[at(st.row)]))) {
+            if (const std::string* duty = knownDuty(s_.TobTable[at(st.group)].TobanNames[at(st.row)])) {
+                line_.assign("SUMMARY:").append(group.title).append(*duty);
                 appendFoldedLine(text, line_);
                 return;
             }
         }
         const std::string summary = summaryText(s_, st);
         text += textLine("SUMMARY", summary, known_, [&] { return ical.icalproperty_new_summary(summary.c_str()); });
+    }
+
+    // A duty name as libical escapes it, or null when libical must: the same names stand in many
+    // groups, and each is converted once.
+    const std::string* knownDuty(const std::string& cp932) {
+        auto [it, fresh] = duties_.try_emplace(cp932);
+        if (fresh) it->second.known = appendKnownText(it->second.text, toUtf8(cp932));
+        return it->second.known ? &it->second.text : nullptr;
     }
 
     const std::string& description(const DutyStretch& st) {
@@ -366,6 +374,11 @@ private:
     std::array<Group, kGroupSlots> groups_;
     std::unordered_map<int, std::string> descriptions_;  // by group * kRowSlots + team: a member is in few teams
     std::string line_;  // an unfolded line being made
+    struct KnownText {
+        bool known = false;
+        std::string text;
+    };
+    std::unordered_map<std::string_view, KnownText> duties_;  // by the store's own text
     DayLine start_, end_;
 };
 
