@@ -40,7 +40,10 @@ struct Ical {
     // Empty error when every function was found.
     std::string load(const char* soname) {
         handle = ::dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
-        if (!handle) return ::dlerror();
+        if (!handle) {
+            const char* error = ::dlerror();
+            return error ? error : std::string(soname) + " cannot be loaded";
+        }
 #define ROTAMINT_ICAL_LOOKUP(name)                                               \
     name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));          \
     if (!name) return std::string(#name) + " is missing from " + soname;
