@@ -5,6 +5,7 @@
 namespace rotamint::cli {
 
 using rotamint::appendIcs;
+using rotamint::appendIcsEvents;
 using rotamint::icsEvent;
 using rotamint::IcsEvent;
 using rotamint::IcalUnavailable;

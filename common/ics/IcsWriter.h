@@ -3,7 +3,7 @@
 // board's feeds.
 //
 // libical is loaded only for a line whose text it alone decides (a title with a control character,
-// a date of the year 9999), by the soname the build checked against the headers it compiled with
+// a day outside the years 1000 to 2999), by the soname the build checked against the headers it compiled with
 // (common/CMakeLists.txt): loading it with ICU and the C++ runtime costs more than writing a
 // month of events. Every other line is libical's answer known beforehand (ics/IcsLines.h), which
 // the tests hold to libical's own writing. icsEvent is the plain account of one event, which the

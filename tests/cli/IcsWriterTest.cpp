@@ -137,6 +137,12 @@ TEST_F(IcsWriter, EqualsLibicalsPlainCalendarOverRandomFolders) {
             // property's name); the writer folds every line by the rule of text/ContentLines.h.
             // So libical's text with its folds redone by that rule.
             ASSERT_EQ(text, foldContentLines(unfoldContentLines(plain)));
+            // The same events handed over one by one, as the board's group feeds hand theirs.
+            std::vector<IcsEvent> given;
+            for (const DutyStretch& st : stretches) given.push_back(icsEvent(*f.store, f.member, st));
+            std::string eventsText;
+            appendIcsEvents(eventsText, given, stamp, path);
+            ASSERT_EQ(eventsText, text);
         }
         // Written in pieces, the same text.
         std::string pieces, text;
