@@ -65,7 +65,7 @@ uint64_t notDigitOrComma(uint64_t v) {
 // in most items: so the bytes are checked eight at a time, and only an item that ends in the
 // digits' last digit is compared. The last eight bytes are one more step (over bytes already
 // checked), with the list's end taken as a comma.
-std::optional<bool> plainListHas(std::string_view list, std::string_view digits) {
+[[gnu::always_inline]] inline std::optional<bool> plainListHas(std::string_view list, std::string_view digits) {
     const char last = digits.back();
     const size_t n = list.size();
     const char* const p = list.data();
@@ -98,20 +98,28 @@ std::optional<bool> plainListHas(std::string_view list, std::string_view digits)
     return found;
 }
 
-// Whether team t's list names member `me` (1-based, its decimal digits given).
-bool listNames(const TobData& g, int t, int64_t me, std::string_view digits) {
-    if (const std::optional<bool> plain = plainListHas(g.HanMembers[at(t)], digits)) return *plain;
+// Whether team t's list names member `me` as the comma rules read it.
+bool ruleListNames(const TobData& g, int t, int64_t me) {
     bool in = false;
     forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == me; });
     return in;
+}
+
+// Whether team t's list names member `me` (1-based, its decimal digits given).
+bool listNames(const TobData& g, int t, int64_t me, std::string_view digits) {
+    if (const std::optional<bool> plain = plainListHas(g.HanMembers[at(t)], digits)) return *plain;
+    return ruleListNames(g, t, me);
 }
 
 // The team rows of a group whose list names member `me` (1-based).
 std::vector<int> teamsOf(const TobData& g, int64_t me) {
     std::vector<int> teams;
     const std::string digits = std::to_string(me);
-    for (int t = 0; t < g.RowCount; ++t)
-        if (listNames(g, t, me, digits)) teams.push_back(t);
+    for (int t = 0; t < g.RowCount; ++t) {
+        // listNames, with the search inline: this runs for each of the 9 801 lists of a full folder.
+        const std::optional<bool> plain = plainListHas(g.HanMembers[at(t)], digits);
+        if (plain ? *plain : ruleListNames(g, t, me)) teams.push_back(t);
+    }
     return teams;
 }
 
