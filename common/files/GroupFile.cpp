@@ -36,7 +36,7 @@ const std::string& untitled() { static const std::string s = sj("タイトル無
 constexpr std::string_view kSeparatorTest = "----------";
 const std::string kSeparatorLine(80, '-');
 
-bool startsWith(std::string_view line, std::string_view k) { return line.substr(0, k.size()) == k; }
+bool startsWith(std::string_view line, std::string_view k) { return line.size() >= k.size() && sameBytesAt(line.data(), k); }
 
 // Bytes from the 0-based position pos, at most n of them (empty past the end).
 std::string_view slice(std::string_view s, size_t pos, size_t n = std::string_view::npos) {

@@ -246,15 +246,20 @@ TEST(Sjis, FindIsTheWalkOfCharacters) {
         return std::string_view::npos;
     };
     const char alphabet[] = {'\x81', '\x9F', '\xE0', '\xFC', '\x40', '\x5B', '\xA0', '\xDF', '\xFD', 'a', ']'};
-    const std::string keys[] = {"[", "\x81", "\x81\x5B", "\x5B\x81", "\x9F\x9F", "a]", "\xE0\xFC\x40"};
+    // Keys of every length the word compares treat apart (1 to 3, 4 to 7, 8 to 16, more), put
+    // into the text at random places so that they match, on a boundary or not.
+    const std::string keys[] = {"[", "\x81", "\x81\x5B", "\x5B\x81", "\x9F\x9F", "a]", "\xE0\xFC\x40",
+                                "[\x81\x5B]", "[\x9F\x40]:", "a]\xE0\xFC\x40[\xDF", "[\x81\x5B\x81\x5B]a", "[\xE0\x40\x81\x5B\x9F\xFD]a]\xA0",
+                                "[\x81\x5B\x81\x5B\x81\x5B\x81\x5B]:", "[\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40]:a"};
     uint32_t state = 3;
-    for (int round = 0; round < 3000; ++round) {
-        std::string text;
-        for (size_t i = 0, n = round % 30; i < n; ++i) {
-            state = state * 1103515245u + 12345u;
-            text += alphabet[(state >> 16) % (round % 3 == 0 ? 4 : sizeof alphabet)];
-        }
+    auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 6000; ++round) {
         const std::string& key = keys[static_cast<size_t>(round) % std::size(keys)];
+        std::string text;
+        for (size_t i = 0, n = round % 40; i < n; ++i) {
+            text += alphabet[next() % (round % 3 == 0 ? 4 : sizeof alphabet)];
+            if (next() % 16 == 0) text += key;
+        }
         for (size_t from = 0; from <= text.size() + 1; ++from)
             ASSERT_EQ(sjFind(text, key, from), walk(text, key, from)) << round << " " << from;
     }
