@@ -1,5 +1,10 @@
 #include "rotation/TeamMembers.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "text/Codec.h"
@@ -65,6 +70,49 @@ const std::vector<int>& TeamsByMember::of(int g, int64_t member) {
     for (uint32_t i = group.start[m]; i < group.start[m + 1]; ++i)
         if (teams_.empty() || teams_.back() != group.teams[i]) teams_.push_back(group.teams[i]);
     return teams_;
+}
+
+int plainListCount(std::string_view list, int64_t m) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, m);
+    const auto length = static_cast<size_t>(written.ptr - digits);
+    const char* const text = list.data();
+    const size_t n = list.size();
+    int count = 0;
+    // The item [from, to): leading zeros add nothing to a number's value (an item of zeros alone
+    // is 0, which names no one).
+    auto item = [&](size_t from, size_t to) {
+        while (from < to && text[from] == '0') ++from;
+        if (to - from == length && text[from] == digits[0] && std::memcmp(text + from, digits, length) == 0) ++count;
+    };
+    // Eight bytes a step, tested as isPlainCommaList tests them; the commas among them end the
+    // items. The last step is padded with commas, which end the last item and add empty ones.
+    constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t from = 0;
+    for (size_t i = 0; i < n; i += 8) {
+        uint64_t v;
+        if (i + 8 <= n) {
+            std::memcpy(&v, text + i, 8);
+        } else {
+            char last[8];
+            std::memset(last, ',', 8);
+            std::memcpy(last, text + i, n - i);
+            std::memcpy(&v, last, 8);
+        }
+        if (v & kHigh) return -1;
+        const uint64_t t = v ^ 0x3030303030303030ull;
+        const uint64_t tenOrMore = (t + 0x7676767676767676ull) & kHigh;
+        const uint64_t u = t ^ 0x1C1C1C1C1C1C1C1Cull;  // a comma is 0 here
+        const uint64_t notComma = (((u & kLow7) + kLow7) | u) & kHigh;
+        if (tenOrMore & notComma) return -1;
+        for (uint64_t commas = ~notComma & kHigh; commas != 0; commas &= commas - 1) {
+            const size_t at = std::min(n, i + static_cast<size_t>(std::countr_zero(commas) >> 3));
+            if (from < at) item(from, at);
+            from = at + 1;
+        }
+    }
+    if (from < n) item(from, n);
+    return count;
 }
 
 }  // namespace rotamint

@@ -113,6 +113,36 @@ TEST(TeamMembers, PlainListsReadAsTheCommaRulesReadThem) {
     }
 }
 
+TEST(TeamMembers, APlainListCountsAMemberAsTheCommaRulesDo) {
+    // The count for one member against reading every number: random lists whose items cross the
+    // eight-byte steps, with leading zeros, long numbers, empty items and commas at either end;
+    // any byte other than digits and commas leaves the list to the comma rules (-1).
+    std::mt19937 rng(1026);
+    TobData g;
+    g.RowCount = 1;
+    for (int round = 0; round < 3000; ++round) {
+        std::string list;
+        const int items = static_cast<int>(rng() % 12);
+        for (int i = 0; i < items; ++i) {
+            if (i) list += ',';
+            if (rng() % 4 == 0) list += std::string(rng() % 3, '0');
+            const int digits = static_cast<int>(rng() % 7 == 0 ? rng() % 22 : rng() % 3);
+            for (int d = 0; d < digits; ++d) list += static_cast<char>((d == 0 ? '1' : '0') + rng() % (d == 0 ? 2 : 10));
+        }
+        g.HanMembers[0] = list;
+        const std::vector<int64_t> numbers = teamMemberNumbers(g, 0);
+        for (const int64_t m : {1, 2, 10, 11, 100, 1000, 1001}) {
+            const auto expected = std::count(numbers.begin(), numbers.end(), m);
+            ASSERT_EQ(plainListCount(list, m), expected) << list << " member " << m;
+        }
+    }
+    for (const char* list : {"1,+1", " 1", "1, 2", "1,2,3,4,5,6,7,x", "\x82\x50", "1;2", "-1"})
+        EXPECT_EQ(plainListCount(list, 1), -1) << list;
+    for (const auto& [list, count] : std::initializer_list<std::pair<const char*, int>>{
+             {"", 0}, {",,,", 0}, {"0", 0}, {"1", 1}, {"01,001,1,10,11", 3}, {"12345678,1", 1}, {"1234567,1", 1}})
+        EXPECT_EQ(plainListCount(list, 1), count) << list;
+}
+
 TEST(TeamMembers, NamesInsideTheTableOnly) {
     auto s = test::newStore();
     s->MemTable[0] = test::S("佐藤");
