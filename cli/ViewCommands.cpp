@@ -37,14 +37,12 @@ int runOnDuty(Context& ctx, const ViewArgs& args) {
     const Date date = dateOperand(args.date);
     if (!ctx.loadAll()) return kFailure;
     // All or nothing: half a list would read as the whole duty roster. The walk is checked
-    // first, without the text; then the lines are printed as they are made, which costs less than
-    // holding the whole text (over a megabyte at full capacity, all of it fresh pages).
-    if (auto error = onDutyTextError(*ctx.store, date)) return reportError(ctx, *error);
+    // first; then the lines are printed as they are made, which costs less than holding the
+    // whole text (over a megabyte at full capacity, all of it fresh pages).
     const auto error =
-        ctx.cp932 ? writeOnDutyText(*ctx.store, date, [&](std::string_view piece) { ctx.printText(*ctx.out, piece); })
-                  : writeOnDutyUtf8(*ctx.store, date, [&](std::string_view piece) {
-                        ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
-                    });
+        ctx.cp932 ? writeWholeOnDuty(*ctx.store, date, TextEncoding::Cp932,
+                                     [&](std::string_view piece) { ctx.printText(*ctx.out, piece); })
+                  : writeWholeOnDuty(*ctx.store, date, TextEncoding::Utf8, write(ctx));
     if (error) return reportError(ctx, *error);
     return kOk;
 }

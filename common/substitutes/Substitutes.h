@@ -164,13 +164,19 @@ struct ServedPlace {
 // order. A team whose list names nobody away that day is read without a lookup. Throws
 // UserError for a list that is not numbers, as forEachMemberNumber does.
 // Always: a caller that knows the list names someone away skips the question.
+// Plain: the caller has found the list to be digits and commas (isPlainCommaList), so it is read
+// without that test again.
 enum class PlaceLookup { IfListMayName, Always };
+enum class ListShape { Unread, Plain };
 template <class F>
-void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, PlaceLookup lookup, F&& f) {
+void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, PlaceLookup lookup, F&& f,
+                        ListShape shape = ListShape::Unread) {
     const TobData& group = store.TobTable[static_cast<size_t>(g)];
     int position = 0;
     if (lookup == PlaceLookup::IfListMayName && !subs.listMayName(g, group.HanMembers[static_cast<size_t>(team)])) {
-        forEachMemberNumber(group, team, [&](int64_t n) { f(position++, ServedPlace{n, n, -1}); });
+        auto place = [&](int64_t n) { f(position++, ServedPlace{n, n, -1}); };
+        if (shape == ListShape::Plain) forEachPlainListNumber(group.HanMembers[static_cast<size_t>(team)], place);
+        else forEachMemberNumber(group, team, place);
         return;
     }
     forEachMemberNumber(group, team, [&](int64_t n) {

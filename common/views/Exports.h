@@ -22,6 +22,7 @@
 
 #include "calendar/Clock.h"
 #include "store/Store.h"
+#include "views/TextEncoding.h"
 
 namespace rotamint {
 
@@ -33,11 +34,8 @@ std::string dutyTableText(const Store& store, int group, Date d, const DateTime&
 // Throws UserError when it cannot be computed.
 std::string personalTableText(const Store& store, int memberIndex, Date d, const DateTime& now);
 
-// The encoding a table is written in: the stored Shift_JIS bytes, or UTF-8 (the Shift_JIS text
-// converted as toUtf8 converts it, line ends kept as CR LF).
-enum class TextEncoding { Cp932, Utf8 };
-// The same two texts handed to sink in pieces of about 64 KiB, in either encoding, byte for byte
-// what converting the whole text gives. They fail as the texts do, and before the first piece: a
+// The same two texts handed to sink in pieces of about 64 KiB, in either encoding (UTF-8: byte for
+// byte what converting the whole text gives, line ends kept as CR LF). They fail as the texts do, and before the first piece: a
 // UserError leaves sink untouched.
 void writeDutyTable(const Store& store, int group, Date d, const DateTime& now, TextEncoding encoding,
                     const std::function<void(std::string_view)>& sink);

@@ -68,6 +68,11 @@ void expectSameEverywhere(const Store& s, Date d, int member, const std::string&
     EXPECT_EQ(onDuty.text, dutyViewText(dutyRows.rows)) << where << " on-duty text";
     EXPECT_EQ(onDuty.error, dutyRows.error) << where << " on-duty error";
     EXPECT_EQ(test::onDutyUtf8(s, d), test::convertedOnDutyText(onDuty)) << where << " on-duty in UTF-8";
+    // All or nothing: every line when none fails, else nothing but the same error.
+    const OnDutyText nothing{"", onDuty.error};
+    EXPECT_EQ(test::wholeOnDuty(s, d, TextEncoding::Cp932), onDuty.error ? nothing : onDuty) << where << " whole on-duty";
+    EXPECT_EQ(test::wholeOnDuty(s, d, TextEncoding::Utf8), onDuty.error ? nothing : test::onDutyUtf8(s, d))
+        << where << " whole on-duty in UTF-8";
     expectSameRows(personViewRows(s, d, member), literal::personViewRows(s, d, member), where + " person view");
     for (int g = 0; g < s.TobCount; ++g) {
         const std::string table = outcome([&] { return literal::dutyTableText(s, g, d, kNow); });
