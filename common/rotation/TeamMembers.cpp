@@ -85,6 +85,7 @@ int plainListCount(std::string_view list, int64_t m) {
         while (from < to && text[from] == '0') ++from;
         if (to - from == length && text[from] == digits[0] && std::memcmp(text + from, digits, length) == 0) ++count;
     };
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest of eight");
     // Eight bytes a step, tested as isPlainCommaList tests them; the commas among them end the
     // items. The last step is padded with commas, which end the last item and add empty ones.
     constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;

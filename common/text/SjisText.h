@@ -63,20 +63,31 @@ inline bool isPlainCommaList(std::string_view text) {
     // Eight bytes a step: after xor with '0' a digit is 0..9 and a comma 0x1C; a byte is refused
     // when it is not ASCII, or is 10 or more and not 0x1C (no step carries into the next byte).
     constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t v;
-        std::memcpy(&v, text.data() + i, 8);
+    auto plain = [](uint64_t v) {
         if (v & kHigh) return false;
         const uint64_t t = v ^ 0x3030303030303030ull;
         const uint64_t tenOrMore = (t + 0x7676767676767676ull) & kHigh;
         const uint64_t u = t ^ 0x1C1C1C1C1C1C1C1Cull;
         const uint64_t notComma = (((u & kLow7) + kLow7) | u) & kHigh;
-        if (tenOrMore & notComma) return false;
+        return (tenOrMore & notComma) == 0;
+    };
+    const size_t n = text.size();
+    if (n < 8) {
+        for (const char c : text)
+            if (c != ',' && (c < '0' || c > '9')) return false;
+        return true;
     }
-    for (; i < text.size(); ++i)
-        if (text[i] != ',' && (text[i] < '0' || text[i] > '9')) return false;
-    return true;
+    uint64_t v;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(&v, text.data() + i, 8);
+        if (!plain(v)) return false;
+    }
+    // The last bytes as the last eight, which overlap the step before (a list's lines are short:
+    // a byte at a time was a fifth of the test).
+    if (i == n) return true;
+    std::memcpy(&v, text.data() + n - 8, 8);
+    return plain(v);
 }
 // Items joined by single commas.
 std::string joinCommaText(const std::vector<std::string>& items);
