@@ -160,7 +160,7 @@ struct GroupColumns {
     int index;  // in the group table
     std::vector<int> rows;
     std::string notStarted;                               // "―\t" per column
-    std::vector<std::optional<std::string>> cellOfTeam;   // "○…○\t" when team t holds the duty
+    std::vector<int> marksOfTeam;  // how often team t lists the member (-1: not read yet)
     std::vector<std::optional<std::string>> cellsByOffset;  // index offset + RowCount - 1
     // When every row is named, offset o puts teams o, o+1, ... (mod RowCount) in the columns, so
     // a day's cells are one slice of all teams' cells written twice round.
@@ -198,38 +198,46 @@ void writePersonalTable(const Store& store, int memberIndex, Date d, const DateT
             columns.notStarted += notStartedCell;
         }
         if (columns.rows.empty()) continue;
-        columns.cellOfTeam.resize(at(g.RowCount));
+        columns.marksOfTeam.assign(at(g.RowCount), -1);
         if (!columns.allRowsNamed()) columns.cellsByOffset.resize(at(2 * g.RowCount - 1));
         groups.push_back(std::move(columns));
     }
 
     // A team's list is read the first time a cell needs it, so an unreadable list stops the
     // table at the same cell as a walk cell by cell would.
-    auto cellOf = [&](GroupColumns& c, int t) -> const std::string& {
-        auto& cell = c.cellOfTeam[at(t)];
-        if (!cell) {
-            int count = plainListCount(c.group->HanMembers[at(t)], me);
+    auto marksOf = [&](GroupColumns& c, int t) {
+        int& count = c.marksOfTeam[at(t)];
+        if (count < 0) {
+            count = plainListCount(c.group->HanMembers[at(t)], me);
             if (count < 0) {
-                count = 0;
-                forEachMemberNumber(*c.group, t, [&](int64_t n) { count += n == me ? 1 : 0; });
+                int listed = 0;
+                forEachMemberNumber(*c.group, t, [&](int64_t n) { listed += n == me ? 1 : 0; });
+                count = listed;
             }
-            std::string marks;
-            for (int k = 0; k < count; ++k) marks += mark;
-            cell = marks + '\t';
         }
-        return *cell;
+        return count;
+    };
+    // "○…○\t" when team t holds the duty: a mark per place of the member.
+    auto appendCell = [&](std::string& cells, int marks) {
+        for (int k = 0; k < marks; ++k) cells += mark;
+        cells += '\t';
     };
     // The cells of offset `offset`, made (and their lists read) the first time it is asked for.
     auto cellsAt = [&](GroupColumns& c, int offset) -> std::string_view {
         const TobData& g = *c.group;
         if (c.allRowsNamed()) {
             if (c.ringStart.empty()) {
-                for (const int r : c.rows) cellOf(c, HanIndex(g, r, offset));
-                for (int k = 0; k < 2 * g.RowCount; ++k) {
+                for (const int r : c.rows) marksOf(c, HanIndex(g, r, offset));
+                // Every team's cell once, then the whole written again.
+                c.ringStart.reserve(at(2 * g.RowCount + 1));
+                for (int k = 0; k < g.RowCount; ++k) {
                     c.ringStart.push_back(c.ring.size());
-                    c.ring += *c.cellOfTeam[at(k % g.RowCount)];
+                    appendCell(c.ring, c.marksOfTeam[at(k)]);
                 }
-                c.ringStart.push_back(c.ring.size());
+                const size_t once = c.ring.size();
+                for (int k = 0; k <= g.RowCount; ++k) c.ringStart.push_back(once + c.ringStart[at(k)]);
+                c.ring.reserve(2 * once);
+                c.ring.append(c.ring.data(), once);  // no reallocation: the room was reserved
             }
             const size_t o = at(offset < 0 ? offset + g.RowCount : offset);
             return std::string_view(c.ring).substr(c.ringStart[o], c.ringStart[o + at(g.RowCount)] - c.ringStart[o]);
@@ -237,7 +245,7 @@ void writePersonalTable(const Store& store, int memberIndex, Date d, const DateT
         auto& built = c.cellsByOffset[at(offset + g.RowCount - 1)];
         if (!built) {
             std::string cells;
-            for (const int r : c.rows) cells += cellOf(c, HanIndex(g, r, offset));
+            for (const int r : c.rows) appendCell(cells, marksOf(c, HanIndex(g, r, offset)));
             built = std::move(cells);
         }
         return *built;
@@ -266,7 +274,8 @@ void writePersonalTable(const Store& store, int memberIndex, Date d, const DateT
         for (const int r : c.rows) {
             const int t = HanIndex(*c.group, r, offset);
             if (!touched(c, t)) {
-                out.append(cellOf(c, t));
+                for (int k = marksOf(c, t); k > 0; --k) out.append(mark);
+                out.append("\t");
                 continue;
             }
             const TeamDay team = teamDay(store, subs, c.index, t, day);
@@ -300,7 +309,7 @@ void writePersonalTable(const Store& store, int memberIndex, Date d, const DateT
             }
             for (const int r : c.rows) {
                 const int t = HanIndex(*c.group, r, offset);
-                if (!touched(c, t)) cellOf(c, t);
+                if (!touched(c, t)) marksOf(c, t);
             }
         }
     }
