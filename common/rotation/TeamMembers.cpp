@@ -72,10 +72,14 @@ const std::vector<int>& TeamsByMember::of(int g, int64_t member) {
     return teams_;
 }
 
-int plainListCount(std::string_view list, int64_t m) {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, m);
-    const auto length = static_cast<size_t>(written.ptr - digits);
+int plainListCount(std::string_view list, int64_t m) { return PlainListCount(m)(list); }
+
+PlainListCount::PlainListCount(int64_t m)
+    : length_(static_cast<size_t>(std::to_chars(digits_, digits_ + sizeof digits_, m).ptr - digits_)) {}
+
+int PlainListCount::operator()(std::string_view list) const {
+    const char* const digits = digits_;
+    const size_t length = length_;
     const char* const text = list.data();
     const size_t n = list.size();
     int count = 0;

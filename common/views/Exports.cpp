@@ -205,10 +205,11 @@ void writePersonalTable(const Store& store, int memberIndex, Date d, const DateT
 
     // A team's list is read the first time a cell needs it, so an unreadable list stops the
     // table at the same cell as a walk cell by cell would.
+    const PlainListCount countIn(me);
     auto marksOf = [&](GroupColumns& c, int t) {
         int& count = c.marksOfTeam[at(t)];
         if (count < 0) {
-            count = plainListCount(c.group->HanMembers[at(t)], me);
+            count = countIn(c.group->HanMembers[at(t)]);
             if (count < 0) {
                 int listed = 0;
                 forEachMemberNumber(*c.group, t, [&](int64_t n) { listed += n == me ? 1 : 0; });
