@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rotamint {
 
 // First byte of a two-byte Shift_JIS character.
@@ -77,6 +81,23 @@ inline bool isPlainCommaList(std::string_view text) {
             if (c != ',' && (c < '0' || c > '9')) return false;
         return true;
     }
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // Sixteen bytes a step, the last sixteen overlapping the step before: a byte passes when
+        // it is a comma, or when it lies at most 9 above '0' (the subtraction wraps below).
+        auto plain16 = [](const char* at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+            const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+            const __m128i comma = _mm_cmpeq_epi8(x, _mm_set1_epi8(','));
+            return _mm_movemask_epi8(_mm_or_si128(digit, comma)) == 0xFFFF;
+        };
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            if (!plain16(text.data() + i)) return false;
+        return i == n || plain16(text.data() + n - 16);
+    }
+#endif
     uint64_t v;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {

@@ -54,6 +54,24 @@ TEST(CommaText, PlainListsJoinBackToThemselves) {
     }
 }
 
+TEST(CommaText, EveryByteOfAnyLengthIsTested) {
+    // The test goes eight or sixteen bytes a step with the last step overlapping: at every length
+    // up to 40 and every place, a byte other than a digit or a comma is refused, digits and commas
+    // alone pass.
+    const unsigned char others[] = {0x00, 0x09, ' ', '+', '-', '/', ':', 'a', 0x7F, 0x80, 0x82, 0xA0, 0xFF};
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text += i % 4 == 3 ? ',' : static_cast<char>('0' + (i * 7) % 10);
+        EXPECT_TRUE(isPlainCommaList(text)) << text;
+        for (size_t at = 0; at < length; ++at)
+            for (const unsigned char b : others) {
+                std::string bad = text;
+                bad[at] = static_cast<char>(b);
+                EXPECT_FALSE(isPlainCommaList(bad)) << int{b} << " at " << at << " of " << length;
+            }
+    }
+}
+
 TEST(TeamMembers, ReadsWholeNumbersAndSkipsEmptyItems) {
     TobData g;
     g.RowCount = 1;
