@@ -7,6 +7,10 @@
 #include <cstring>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/Codec.h"
 
 namespace rotamint {
@@ -89,11 +93,38 @@ int PlainListCount::operator()(std::string_view list) const {
         while (from < to && text[from] == '0') ++from;
         if (to - from == length && text[from] == digits[0] && std::memcmp(text + from, digits, length) == 0) ++count;
     };
+    size_t from = 0;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // Sixteen bytes a step (the last sixteen overlapping the step before, their bytes already
+        // read dropped from the masks), tested as isPlainCommaList tests them; the commas among
+        // them end the items.
+        auto step = [&](size_t at, unsigned fresh) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+            const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+            const auto commaBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(','))));
+            const auto plainBits = commaBits | static_cast<unsigned>(_mm_movemask_epi8(digit));
+            if ((plainBits & fresh) != fresh) return false;
+            for (unsigned commas = commaBits & fresh; commas != 0; commas &= commas - 1) {
+                const size_t end = at + static_cast<size_t>(std::countr_zero(commas));
+                if (from < end) item(from, end);
+                from = end + 1;
+            }
+            return true;
+        };
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            if (!step(i, 0xFFFFu)) return -1;
+        if (i < n && !step(n - 16, 0xFFFFu & ~((1u << (i + 16 - n)) - 1))) return -1;
+        if (from < n) item(from, n);
+        return count;
+    }
+#endif
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest of eight");
     // Eight bytes a step, tested as isPlainCommaList tests them; the commas among them end the
     // items. The last step is padded with commas, which end the last item and add empty ones.
     constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    size_t from = 0;
     for (size_t i = 0; i < n; i += 8) {
         uint64_t v;
         if (i + 8 <= n) {

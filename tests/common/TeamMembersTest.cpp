@@ -154,10 +154,13 @@ TEST(TeamMembers, APlainListCountsAMemberAsTheCommaRulesDo) {
             ASSERT_EQ(plainListCount(list, m), expected) << list << " member " << m;
         }
     }
-    for (const char* list : {"1,+1", " 1", "1, 2", "1,2,3,4,5,6,7,x", "\x82\x50", "1;2", "-1"})
+    for (const char* list : {"1,+1", " 1", "1, 2", "1,2,3,4,5,6,7,x", "\x82\x50", "1;2", "-1", "1,2,3,4,5,6,7,8,9,x",
+                             "12345678,12345678,1 ", "x1,2,3,4,5,6,7,8,9"})
         EXPECT_EQ(plainListCount(list, 1), -1) << list;
     for (const auto& [list, count] : std::initializer_list<std::pair<const char*, int>>{
-             {"", 0}, {",,,", 0}, {"0", 0}, {"1", 1}, {"01,001,1,10,11", 3}, {"12345678,1", 1}, {"1234567,1", 1}})
+             {"", 0}, {",,,", 0}, {"0", 0}, {"1", 1}, {"01,001,1,10,11", 3}, {"12345678,1", 1}, {"1234567,1", 1},
+             {"0001,1,1,1,1,1,1,1", 8}, {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", 16}, {"11111111111111111,1", 1},
+             {"2,2,2,2,2,2,2,2,1,", 1}})
         EXPECT_EQ(plainListCount(list, 1), count) << list;
 }
 
