@@ -73,7 +73,8 @@ std::string listed(const Store& s, Date first, Date last, bool utf8) {
 // teams (and twice in one), numbers past the member table and with leading zeros, unnamed rows,
 // duties that end in a lead byte or hold a tab, lists with spaces (one that starts as digits and
 // commas), a list that is not numbers, a rotation that fails, a title with a tab and a CR and a
-// title whose key is another's; names and notes with tabs, CRs, CR LF and lead bytes at the end.
+// title whose key is another's, long lists of every shape; names and notes with tabs, CRs, CR LF
+// and lead bytes at the end.
 std::unique_ptr<Store> oddStore(uint32_t seed, int entries) {
     auto s = newStore();
     weekendCalendar(*s, ymd(2005, 3, 1), 300);
@@ -95,10 +96,30 @@ std::unique_ptr<Store> oddStore(uint32_t seed, int entries) {
     addGroup(*s, "Zero", ymd(2005, 3, 1), 0, kUnitDays, 0, {{"Z0", "P0", "1"}});
     addGroup(*s, "Late", ymd(2005, 11, 1), 1, kUnitDays, 0, {{"L0", "Q0", "1,2,3"}, {"L1", "Q1", "4,5,6"}});
 
-    const std::vector<std::string> titles = {"G", "G ", " G", "Spaced", "Bad", "T\tab\r", "Zero", "Late", "Nope", ""};
-    const std::vector<std::string> notes = {"", "", "n", "note\r", "a\tb", "\x81", "x\r\n"};
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    // Long lists, read eight bytes at a time: numbers of one to twenty digits (leading zeros
+    // too), empty items, and now and then a space beside a comma.
+    TobData& lists = addGroup(*s, "Long", ymd(2005, 3, 1), 1, kUnitDays, 0, {});
+    for (int r = 0; r < 7; ++r) {
+        std::string list;
+        for (int k = 0, items = pick(4, 24); k < items; ++k) {
+            if (k) list += pick(0, 30) == 0 ? (pick(0, 1) ? ", " : " ,") : ",";
+            const int kind = pick(0, 19);
+            if (kind == 0) continue;
+            std::string number = std::to_string(pick(0, 14));
+            if (kind == 1) number = std::string(static_cast<size_t>(pick(5, 12)), '0') + number;
+            if (kind == 2) number = std::to_string(pick(1, 9)) + std::string(static_cast<size_t>(pick(6, 18)), '0');
+            if (kind == 3) number.insert(0, static_cast<size_t>(pick(1, 3)), '0');
+            list += number;
+        }
+        lists.TobanNames[static_cast<size_t>(r)] = r == 3 ? "" : "W" + std::to_string(r);
+        lists.HanMembers[static_cast<size_t>(r)] = list;
+        ++lists.RowCount;
+    }
+
+    const std::vector<std::string> titles = {"G", "G ", " G", "Spaced", "Bad", "T\tab\r", "Zero", "Late", "Long", "Long", "Nope", ""};
+    const std::vector<std::string> notes = {"", "", "n", "note\r", "a\tb", "\x81", "x\r\n"};
     auto member = [&] { return pick(0, 9) == 0 ? pick(-1, 14) : pick(1, s->MemCount); };
     s->Subs.present = s->Subs.loaded = true;
     int32_t swap = 0;
