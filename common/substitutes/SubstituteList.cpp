@@ -108,6 +108,7 @@ void writeNumber(OutputLines& out, size_t n) {
 
 void writeSubstituteList(const Store& store, Date first, Date last, OutputLines& out) {
     const auto& entries = store.Subs.entries;
+    if (entries.empty()) return;  // nothing to make the lookups for
     const SubstituteDutyRows duties(store, first, last);
     ListPieces pieces(store, out);
     DateTexts dates;
