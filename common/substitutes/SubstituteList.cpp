@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "rotation/TeamMembers.h"
@@ -27,23 +28,26 @@ std::string tabsAsSpaces(std::string_view sj) {
 class ListPieces {
 public:
     ListPieces(const Store& store, OutputLines& out)
-        : store_(store), out_(out), names_(at(std::max(store.MemCount, 0))), titles_(at(std::max(store.TobCount, 0))) {}
+        : store_(store), out_(out), names_(at(std::max(store.MemCount, 0)), kNone), titles_(at(std::max(store.TobCount, 0)), kNone) {}
 
     void name(int64_t n) {
-        if (n < 1 || n > store_.MemCount) {
+        if (n < 1 || n > store_.MemCount) [[unlikely]] {
             out_.put(tabsAsSpaces(memberNameText(store_, n)));
             return;
         }
-        out_.put(made(names_[at(n - 1)], [&] { return memberNameText(store_, n); }));
+        size_t& kept = names_[at(n - 1)];
+        if (kept == kNone) [[unlikely]] kept = out_.keep(tabsAsSpaces(memberNameText(store_, n)));
+        out_.putKept(kept);
     }
     // The entry's group text; gi the group it names, or -1.
     void group(const std::string& title, int gi) {
-        const TobData* g = gi >= 0 ? &store_.TobTable[at(gi)] : nullptr;
-        if (!g || g->Title != title) {
+        if (gi < 0 || store_.TobTable[at(gi)].Title != title) {
             out_.put(tabsAsSpaces(title));
             return;
         }
-        out_.put(made(titles_[at(gi)], [&] { return g->Title; }));
+        size_t& kept = titles_[at(gi)];
+        if (kept == kNone) kept = out_.keep(tabsAsSpaces(title));
+        out_.putKept(kept);
     }
     // A text met a few times only (a duty, a note), converted as it is written.
     void once(std::string_view sj) {
@@ -52,22 +56,10 @@ public:
     }
 
 private:
-    struct Slot {
-        bool made = false;
-        OutputLines::Piece piece;
-    };
-    template <class F>
-    const OutputLines::Piece& made(Slot& slot, F&& sjText) {
-        if (!slot.made) {
-            slot.piece = out_.convert(tabsAsSpaces(sjText()));
-            slot.made = true;
-        }
-        return slot.piece;
-    }
-
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
     const Store& store_;
     OutputLines& out_;
-    std::vector<Slot> names_, titles_;
+    std::vector<size_t> names_, titles_;  // kept pieces by member and group
 };
 
 // The entries' days fall on a few hundred dates, each written many times: a date's text is kept

@@ -32,18 +32,19 @@ OutputLines::OutputLines(bool utf8, std::function<void(std::string_view)> sink) 
 
 OutputLines::~OutputLines() = default;
 
-OutputLines::Piece OutputLines::convert(std::string_view sj) const {
-    Piece p;
-    p.endsInCr = !sj.empty() && sj.back() == '\r';
+size_t OutputLines::keep(std::string_view sj) {
+    Kept k;
+    k.endsInCr = !sj.empty() && sj.back() == '\r';
+    k.off = arena_.size() - std::min(arena_.size(), kPadding);
+    arena_.resize(k.off + (utf8_ ? detail::utf8Room(sj.size()) : sj.size()) + kPadding);
     if (utf8_) {
-        p.bytes.resize(detail::utf8Room(sj.size()) + kPadding);
-        if (!sj.empty()) detail::utf8Into(sj, sj.size(), p.bytes.data(), true, p.size);
+        if (!sj.empty()) detail::utf8Into(sj, sj.size(), arena_.data() + k.off, true, k.size);
     } else {
-        p.bytes.resize(sj.size() + kPadding);
-        p.size = crAsLf(sj, p.bytes.data());
+        k.size = crAsLf(sj, arena_.data() + k.off);
     }
-    p.bytes.resize(p.size + kPadding);
-    return p;
+    arena_.resize(k.off + k.size + kPadding);
+    kept_.push_back(k);
+    return kept_.size() - 1;
 }
 
 void OutputLines::putConverted(std::string_view sj) {

@@ -5,8 +5,8 @@
 // listings repeat few texts (names, titles) many times: each is converted once and copied after.
 //
 //   OutputLines out(utf8, [&](std::string_view piece) { os.write(piece.data(), piece.size()); });
-//   const auto name = out.convert(sjName);
-//   out.ascii("12\t"); out.put(name); out.endLine();
+//   const size_t name = out.keep(sjName);
+//   out.ascii("12\t"); out.putKept(name); out.endLine();
 //   out.finish();
 //
 // A piece converted on its own gives the bytes it gives inside the whole text as long as the byte
@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/Codec.h"
 
@@ -27,29 +28,22 @@ namespace rotamint {
 
 class OutputLines {
 public:
-    // A piece in the output encoding, ready to be copied: its bytes are followed by kPadding more,
-    // so that a short piece is copied by one move of a fixed size.
-    static constexpr size_t kPadding = 32;
-    struct Piece {
-        std::string bytes;      // size + kPadding bytes
-        size_t size = 0;
-        bool endsInCr = false;  // its stored text ended in CR (written as LF already)
-        std::string_view text() const { return std::string_view(bytes).substr(0, size); }
-    };
-
     OutputLines(bool utf8, std::function<void(std::string_view)> sink);
     ~OutputLines();
     OutputLines(const OutputLines&) = delete;
     OutputLines& operator=(const OutputLines&) = delete;
 
-    Piece convert(std::string_view sj) const;
-    void put(const Piece& piece) {
-        char* w = room(piece.size + kPadding);
-        // The bytes past the piece are overwritten by the next.
-        if (piece.size <= kPadding) std::memcpy(w, piece.bytes.data(), kPadding);
-        else std::memcpy(w, piece.bytes.data(), piece.size);
-        size_ += piece.size;
-        endsInCr_ = piece.endsInCr;
+    // A text to be written many times, converted once: keep() gives the number putKept() takes.
+    size_t keep(std::string_view sj);
+    void putKept(size_t kept) {
+        const Kept& k = kept_[kept];
+        char* w = room(k.size + kPadding);
+        // Short pieces are copied by one move of a fixed size: the arena holds kPadding bytes past
+        // its last piece, and the bytes past a piece here are overwritten by the next.
+        if (k.size <= kPadding) std::memcpy(w, arena_.data() + k.off, kPadding);
+        else std::memcpy(w, arena_.data() + k.off, k.size);
+        size_ += k.size;
+        endsInCr_ = k.endsInCr;
     }
     // Converted as it is written: for a text met once.
     void put(std::string_view sj) {
@@ -82,7 +76,15 @@ private:
     char* grow(size_t n);
     void putConverted(std::string_view sj);
 
+    static constexpr size_t kPadding = 32;
+    struct Kept {
+        size_t off = 0, size = 0;
+        bool endsInCr = false;  // its stored text ended in CR (written as LF already)
+    };
+
     bool utf8_;
+    std::string arena_;  // the kept pieces end to end, then kPadding bytes
+    std::vector<Kept> kept_;
     std::function<void(std::string_view)> sink_;
     std::unique_ptr<char[]> buf_;
     size_t size_ = 0, capacity_ = 0;
