@@ -306,9 +306,10 @@ TEST(Substitutes, EveryOutputAgreesWithThePlainRule) {
     }
 }
 
-// The tally finds the teams of the members away from the lists it reads for its own counts,
-// unless a team holds no duty in the range (its list is not read then) and the teams come from
-// the lists again. Short ranges on a group with an unnamed row meet both ways.
+// The tally finds the teams of the members an entry names from the lists it reads for its own
+// counts, and passes over a team that holds no duty in the range (its list is not read then);
+// numbers outside the member table are looked for in the lists. Short ranges on a group with an
+// unnamed row meet all of these.
 TEST(Substitutes, TallyAgreesWithThePlainRuleOverShortRanges) {
     std::mt19937 rng(2026);
     for (int k = 0; k < 40; ++k) {
