@@ -1,6 +1,7 @@
 #include "substitutes/DutyRange.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -537,25 +538,23 @@ public:
     int64_t firstSerial() const { return firstSerial_; }
     // The walk reads team t's list, under the next serial.
     void team(int t) { teamOfSerial_.push_back(t); }
-    // The walk meets member m (1..MemCount) again in the group, last counted for the team of
-    // serial `last`.
+    // Whether the walk must call again() for member m (1..MemCount), last counted for the team
+    // of serial `last`: the member is met again in the group and followed.
+    bool follows(int64_t m, int64_t last) const __attribute__((always_inline)) {
+        return last >= firstSerial_ && wanted_[at(static_cast<int>(m - 1))] == group_;
+    }
     void again(int64_t m, int64_t last) {
-        if (wanted_[at(static_cast<int>(m - 1))] != group_) return;
         int64_t& h = head_[at(static_cast<int>(m - 1))];
         const int32_t next = h >> 32 == group_ ? static_cast<int32_t>(h) : -1;
         earlier_.push_back({teamOfSerial_[static_cast<size_t>(last - firstSerial_)], next});
         h = group_ << 32 | static_cast<int64_t>(earlier_.size() - 1);
     }
-    // Member m's teams (m in 1..MemCount) appended to out; lastTeam as the walk left it.
-    void of(const std::vector<int64_t>& lastTeam, int64_t m, std::vector<int>& out) const {
-        forEachTeam(lastTeam, m, [&](int t) { out.push_back(t); return false; });
-    }
+    // Whether member m (1..MemCount, followed) is in team t's list; lastTeam as the walk left it.
     bool lists(const std::vector<int64_t>& lastTeam, int64_t m, int team) const {
         return forEachTeam(lastTeam, m, [&](int t) { return t == team; });
     }
-
-private:
-    // f(team) for each team of m until it returns true; whether it did.
+    // f(team) for each team of member m (followed) until it returns true; whether it did. Each
+    // team comes once.
     template <class F>
     bool forEachTeam(const std::vector<int64_t>& lastTeam, int64_t m, F&& f) const {
         const int64_t last = lastTeam[at(static_cast<int>(m - 1))];
@@ -567,6 +566,7 @@ private:
         return false;
     }
 
+private:
     struct Earlier {
         int team;
         int32_t next;  // the member's earlier team before this one, -1: none
@@ -582,12 +582,14 @@ private:
 // An entry's day in one team of A, on a named row. The first word holds the day's index in the
 // range above the team (7 bits), so that touches sort by team-day; the second orders by A
 // (biased, so that any int32 sorts in its order), then by table order, and holds in its lowest
-// bit whether B is in the team's list.
+// bit whether B is in the team's list. B itself rides along, so that a team-day's touches say
+// all there is to know without a read of the table.
 struct Touch {
     uint64_t teamDay;
     uint64_t rest;
+    int32_t cover;
     bool sameAbsent(const Touch& o) const { return rest >> 32 == o.rest >> 32; }
-    uint32_t entry() const { return static_cast<uint32_t>(rest) >> 1; }
+    int32_t absent() const { return static_cast<int32_t>(static_cast<uint32_t>(rest >> 32) ^ 0x80000000u); }
     bool coverListed() const { return (rest & 1) != 0; }
     bool operator<(const Touch& o) const { return teamDay != o.teamDay ? teamDay < o.teamDay : rest < o.rest; }
 };
@@ -596,8 +598,6 @@ static_assert(kRowSlots <= 128, "a team must fit in the 7 bits below the day");
 // Reused from group to group.
 struct CorrectionRoom {
     std::vector<Touch> touches;
-    std::vector<int> teams;
-    std::vector<char> coverListed;
     struct Taken {
         int64_t absent, cover;
         bool coverListed;
@@ -622,35 +622,38 @@ void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> en
     // Day indexes in the range; entries may reach far beyond it.
     const int64_t firstIndex = std::max(int64_t{0}, int64_t{g.StartDate.serial()} - from.serial());
     const auto lastIndex = static_cast<int64_t>(range.days.size()) - 1;
+    std::array<uint32_t, kRowSlots> teams;  // A's, each with B's listing in its lowest bit
     for (const uint32_t i : entries) {
         const Substitute& e = s.Subs.entries[i];
-        std::vector<int>& teams = room.teams;
-        teams.clear();
+        size_t count = 0;
         if (known(e.absent)) {
-            walked.of(lastTeam, e.absent, teams);
+            walked.forEachTeam(lastTeam, e.absent, [&](int t) {
+                teams[count++] = static_cast<uint32_t>(t) << 1;
+                return false;
+            });
         } else {
             // Not counted by the walk: looked for in the lists (of the teams it read) as the rule reads them.
             for (int t = 0; t < g.RowCount; ++t) {
                 if (byTeam[at(t)].total() == 0) continue;
                 bool in = false;
                 forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == e.absent; });
-                if (in) teams.push_back(t);
+                if (in) teams[count++] = static_cast<uint32_t>(t) << 1;
             }
         }
-        if (teams.empty()) continue;
-        room.coverListed.assign(teams.size(), 0);
+        if (count == 0) continue;
         if (known(e.cover))
-            for (size_t k = 0; k < teams.size(); ++k) room.coverListed[k] = walked.lists(lastTeam, e.cover, teams[k]);
+            for (size_t k = 0; k < count; ++k) teams[k] |= walked.lists(lastTeam, e.cover, static_cast<int>(teams[k] >> 1));
         const int64_t first = std::max(firstIndex, int64_t{e.from.serial()} - from.serial()),
                       last = std::min(lastIndex, int64_t{e.to.serial()} - from.serial());
-        const uint64_t absent = uint64_t{static_cast<uint32_t>(e.absent) ^ 0x80000000u} << 32 | uint64_t{i} << 1;
+        const uint64_t rest = uint64_t{static_cast<uint32_t>(e.absent) ^ 0x80000000u} << 32 | uint64_t{i} << 1;
         for (int64_t d = first; d <= last; ++d) {
             if (range.days[static_cast<size_t>(d)].position < 0) continue;
             const int slot = slotOfDay[d];
-            for (size_t k = 0; k < teams.size(); ++k)
-                if (!g.TobanNames[at(rowHeldBy(g, teams[k], slot))].empty())
-                    touches.push_back({uint64_t{static_cast<uint32_t>(d)} << 7 | static_cast<uint32_t>(teams[k]),
-                                       absent | uint64_t{room.coverListed[k] != 0}});
+            for (size_t k = 0; k < count; ++k) {
+                const int t = static_cast<int>(teams[k] >> 1);
+                if (!g.TobanNames[at(rowHeldBy(g, t, slot))].empty())
+                    touches.push_back({uint64_t{static_cast<uint64_t>(d)} << 7 | static_cast<uint32_t>(t), rest | (teams[k] & 1), e.cover});
+            }
         }
     }
     // By team-day, then A, then table order: the last of a run for one A is the entry that wins.
@@ -661,10 +664,9 @@ void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> en
         taken.clear();
         for (; i < touches.size() && touches[i].teamDay == key; ++i) {
             if (i + 1 < touches.size() && touches[i + 1].teamDay == key && touches[i + 1].sameAbsent(touches[i])) continue;
-            const Substitute& e = s.Subs.entries[touches[i].entry()];
-            taken.push_back({e.absent, e.cover, touches[i].coverListed()});
+            taken.push_back({touches[i].absent(), touches[i].cover, touches[i].coverListed()});
         }
-        const bool holiday = range.days[at(static_cast<int>(key >> 7))].holiday;
+        const bool holiday = range.days[static_cast<size_t>(key >> 7)].holiday;
         auto add = [&](int64_t m, int step) {
             DutyCount& c = column[at(static_cast<int>(m - 1))];
             (holiday ? c.holiday : c.working) += step;
@@ -732,7 +734,6 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         // copied into the table.
         std::fill(column.begin(), column.end(), DutyCount{});
         if (correct) walked.start(teamSerial + 1, s, groupEntries);
-        const int64_t groupFirstSerial = teamSerial + 1;
         // Two copies of the walk, so that a group without entries pays nothing for its teams.
         auto walk = [&]<bool kNote>() {
             for (int t = 0; t < n; ++t) {
@@ -745,7 +746,7 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
                     int64_t& last = lastTeam[at(static_cast<int>(m - 1))];
                     if (last == teamSerial) return;
                     if constexpr (kNote)
-                        if (last >= groupFirstSerial) [[unlikely]] walked.again(m, last);
+                        if (walked.follows(m, last)) [[unlikely]] walked.again(m, last);
                     last = teamSerial;
                     DutyCount& c = column[at(static_cast<int>(m - 1))];
                     c.working += days.working;
