@@ -595,14 +595,44 @@ struct Touch {
 };
 static_assert(kRowSlots <= 128, "a team must fit in the 7 bits below the day");
 
+struct Taken {
+    int64_t absent, cover;
+    bool coverListed;
+};
+
+// The counts of one team-day with the places its entries take (one per A: the entry that wins).
+void settleTeamDay(const Store& s, std::span<const Taken> taken, DutyCount* column, bool holiday, DutyTally& tally) {
+    auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
+    auto add = [&](int64_t m, int step) {
+        DutyCount& c = column[at(static_cast<int>(m - 1))];
+        (holiday ? c.holiday : c.working) += step;
+    };
+    for (size_t a = 0; a < taken.size(); ++a) {
+        const Taken& x = taken[a];
+        // A: listed here with every place taken; still serves if A fills someone's place here.
+        if (known(x.absent)) {
+            if (!std::any_of(taken.begin(), taken.end(), [&](const Taken& y) { return y.cover == x.absent; }))
+                add(x.absent, -1);
+            if (x.cover != x.absent) ++tally.coveredByOthers[at(static_cast<int>(x.absent - 1))];
+        }
+        // B, once per team-day: serves here now, which counts unless B is listed here (then B
+        // served here already, or is away here too and serves by the line above).
+        if (!known(x.cover)) continue;
+        bool firstOfCover = true;
+        for (size_t b = 0; b < a; ++b) firstOfCover = firstOfCover && taken[b].cover != x.cover;
+        if (!firstOfCover) continue;
+        if (!x.coverListed) add(x.cover, +1);
+        if (std::any_of(taken.begin(), taken.end(), [&](const Taken& y) { return y.cover == x.cover && y.absent != x.cover; }))
+            ++tally.coveredForOthers[at(static_cast<int>(x.cover - 1))];
+    }
+}
+
 // Reused from group to group.
 struct CorrectionRoom {
-    std::vector<Touch> touches;
-    struct Taken {
-        int64_t absent, cover;
-        bool coverListed;
-    };
+    std::vector<Touch> touches, shared;
     std::vector<Taken> taken;
+    // A bit per day of the range and team slot (128 a day): a touch was seen there, and a second.
+    std::vector<uint64_t> seen, twice;
 };
 
 // A member's places in one team all go to the same entry (the rule takes a member's places, not
@@ -656,39 +686,48 @@ void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> en
             }
         }
     }
+    // Nearly every team-day has one touch, which settles alone; only those with more are sorted.
+    // The bits are cleared again by the touches that set them.
+    if (room.seen.empty()) room.seen.assign(range.days.size() * 2, 0), room.twice.assign(range.days.size() * 2, 0);
+    for (const Touch& t : touches) {
+        const uint64_t bit = uint64_t{1} << (t.teamDay & 63);
+        uint64_t& seen = room.seen[t.teamDay >> 6];
+        if (seen & bit) room.twice[t.teamDay >> 6] |= bit;
+        seen |= bit;
+    }
+    std::vector<Touch>& shared = room.shared;
+    shared.clear();
+    for (const Touch& t : touches) {
+        if ((room.twice[t.teamDay >> 6] >> (t.teamDay & 63)) & 1) {
+            shared.push_back(t);
+            continue;
+        }
+        // What settleTeamDay makes of one place taken: A's day goes to B unless B is A; B gains
+        // none where B is listed (and, being listed, B is A or served there already).
+        const int64_t a = t.absent(), b = t.cover;
+        DutyCount* const c = column.data();
+        const bool holiday = range.days[static_cast<size_t>(t.teamDay >> 7)].holiday;
+        if (a != b && known(a)) {
+            (holiday ? c[a - 1].holiday : c[a - 1].working) -= 1;
+            ++tally.coveredByOthers[static_cast<size_t>(a - 1)];
+        }
+        if (known(b)) {
+            if (!t.coverListed()) (holiday ? c[b - 1].holiday : c[b - 1].working) += 1;
+            if (a != b) ++tally.coveredForOthers[static_cast<size_t>(b - 1)];
+        }
+    }
+    for (const Touch& t : touches) room.seen[t.teamDay >> 6] = room.twice[t.teamDay >> 6] = 0;
     // By team-day, then A, then table order: the last of a run for one A is the entry that wins.
-    std::sort(touches.begin(), touches.end());
+    std::sort(shared.begin(), shared.end());
     auto& taken = room.taken;  // one team-day's, one per A
-    for (size_t i = 0; i < touches.size();) {
-        const uint64_t key = touches[i].teamDay;
+    for (size_t i = 0; i < shared.size();) {
+        const uint64_t key = shared[i].teamDay;
         taken.clear();
-        for (; i < touches.size() && touches[i].teamDay == key; ++i) {
-            if (i + 1 < touches.size() && touches[i + 1].teamDay == key && touches[i + 1].sameAbsent(touches[i])) continue;
-            taken.push_back({touches[i].absent(), touches[i].cover, touches[i].coverListed()});
+        for (; i < shared.size() && shared[i].teamDay == key; ++i) {
+            if (i + 1 < shared.size() && shared[i + 1].teamDay == key && shared[i + 1].sameAbsent(shared[i])) continue;
+            taken.push_back({shared[i].absent(), shared[i].cover, shared[i].coverListed()});
         }
-        const bool holiday = range.days[static_cast<size_t>(key >> 7)].holiday;
-        auto add = [&](int64_t m, int step) {
-            DutyCount& c = column[at(static_cast<int>(m - 1))];
-            (holiday ? c.holiday : c.working) += step;
-        };
-        for (size_t a = 0; a < taken.size(); ++a) {
-            const CorrectionRoom::Taken& x = taken[a];
-            // A: listed here with every place taken; still serves if A fills someone's place here.
-            if (known(x.absent)) {
-                if (!std::any_of(taken.begin(), taken.end(), [&](const auto& y) { return y.cover == x.absent; }))
-                    add(x.absent, -1);
-                if (x.cover != x.absent) ++tally.coveredByOthers[at(static_cast<int>(x.absent - 1))];
-            }
-            // B, once per team-day: serves here now, which counts unless B is listed here (then B
-            // served here already, or is away here too and serves by the line above).
-            if (!known(x.cover)) continue;
-            bool firstOfCover = true;
-            for (size_t b = 0; b < a; ++b) firstOfCover = firstOfCover && taken[b].cover != x.cover;
-            if (!firstOfCover) continue;
-            if (!x.coverListed) add(x.cover, +1);
-            if (std::any_of(taken.begin(), taken.end(), [&](const auto& y) { return y.cover == x.cover && y.absent != x.cover; }))
-                ++tally.coveredForOthers[at(static_cast<int>(x.cover - 1))];
-        }
+        settleTeamDay(s, taken, column.data(), range.days[static_cast<size_t>(key >> 7)].holiday, tally);
     }
 }
 
