@@ -518,35 +518,31 @@ private:
 };
 
 // The teams of the members named by a group's entries, from what the tally's walk of the group's
-// lists keeps anyway: the serial of the last team each member was counted for, and for such a
-// member in more than one team the earlier ones, chained per member as the walk meets the member
-// again. Only the teams with a day in the range are read; the others hold no named duty in it,
+// lists keeps anyway: the last team each member was counted for (as the group's base plus the
+// team's row), and for such a member in more than one team the earlier ones, chained per member
+// as the walk meets the member again. Only the teams with a day in the range are read; the others hold no named duty in it,
 // so nothing that happens in them changes a count.
 class WalkedTeams {
 public:
     explicit WalkedTeams(int memCount) : head_(at(memCount), 0), wanted_(at(memCount), 0) {}
     // Before the walk of the next group's lists: the members to follow (A and B of its entries).
-    void start(int64_t nextSerial, const Store& s, std::span<const uint32_t> entries) {
-        firstSerial_ = nextSerial;
-        teamOfSerial_.clear();
+    void start(int64_t base, const Store& s, std::span<const uint32_t> entries) {
+        base_ = base;
         earlier_.clear();
         ++group_;
         for (const uint32_t i : entries)
             for (const int64_t m : {s.Subs.entries[i].absent, s.Subs.entries[i].cover})
                 if (m >= 1 && m <= s.MemCount) wanted_[at(static_cast<int>(m - 1))] = group_;
     }
-    int64_t firstSerial() const { return firstSerial_; }
-    // The walk reads team t's list, under the next serial.
-    void team(int t) { teamOfSerial_.push_back(t); }
-    // Whether the walk must call again() for member m (1..MemCount), last counted for the team
-    // of serial `last`: the member is met again in the group and followed.
+    // Whether the walk must call again() for member m (1..MemCount), last counted for `last`:
+    // the member is met again in the group and followed.
     bool follows(int64_t m, int64_t last) const __attribute__((always_inline)) {
-        return last >= firstSerial_ && wanted_[at(static_cast<int>(m - 1))] == group_;
+        return last >= base_ && wanted_[at(static_cast<int>(m - 1))] == group_;
     }
     void again(int64_t m, int64_t last) {
         int64_t& h = head_[at(static_cast<int>(m - 1))];
         const int32_t next = h >> 32 == group_ ? static_cast<int32_t>(h) : -1;
-        earlier_.push_back({teamOfSerial_[static_cast<size_t>(last - firstSerial_)], next});
+        earlier_.push_back({static_cast<int>(last - base_), next});
         h = group_ << 32 | static_cast<int64_t>(earlier_.size() - 1);
     }
     // Whether member m (1..MemCount, followed) is in team t's list; lastTeam as the walk left it.
@@ -558,8 +554,8 @@ public:
     template <class F>
     bool forEachTeam(const std::vector<int64_t>& lastTeam, int64_t m, F&& f) const {
         const int64_t last = lastTeam[at(static_cast<int>(m - 1))];
-        if (last < firstSerial_) return false;
-        if (f(teamOfSerial_[static_cast<size_t>(last - firstSerial_)])) return true;
+        if (last < base_) return false;
+        if (f(static_cast<int>(last - base_))) return true;
         const int64_t h = head_[at(static_cast<int>(m - 1))];
         for (int32_t e = h >> 32 == group_ ? static_cast<int32_t>(h) : -1; e >= 0; e = earlier_[at(e)].next)
             if (f(earlier_[at(e)].team)) return true;
@@ -571,9 +567,8 @@ private:
         int team;
         int32_t next;  // the member's earlier team before this one, -1: none
     };
-    int64_t firstSerial_ = 0;        // the serial of the group's first team read
-    int64_t group_ = 0;              // counts the groups walked, so that a stale head is known
-    std::vector<int> teamOfSerial_;  // [serial - firstSerial_]
+    int64_t base_ = 0;   // the group's: team t was counted as base_ + t
+    int64_t group_ = 0;  // counts the groups walked, so that a stale head is known
     std::vector<Earlier> earlier_;
     std::vector<int64_t> head_;    // [m - 1]: group_ << 32 | the member's latest entry in earlier_
     std::vector<int64_t> wanted_;  // [m - 1]: group_ where the member is followed
@@ -744,9 +739,10 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         tally.coveredForOthers.assign(at(s.MemCount), 0);
         tally.coveredByOthers.assign(at(s.MemCount), 0);
     }
-    // The team a member was last counted for, so that a number listed twice counts once.
+    // The team a member was last counted for, so that a number listed twice counts once: team t
+    // of a group as the group's base plus t, the base a row count past the one before.
     std::vector<int64_t> lastTeam(at(s.MemCount), 0);
-    int64_t teamSerial = 0;
+    int64_t base = 1 - kRowSlots;
     std::vector<DutyCount> column(at(s.MemCount));  // the members' counts in one group
     const EntriesByGroup entries(s, from, to);
     std::vector<uint16_t> slotOfDay;  // a group with entries: each day's offset
@@ -772,21 +768,21 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         // Summed in a column of its own (the whole table would not stay in the cache), then
         // copied into the table.
         std::fill(column.begin(), column.end(), DutyCount{});
-        if (correct) walked.start(teamSerial + 1, s, groupEntries);
+        base += kRowSlots;
+        if (correct) walked.start(base, s, groupEntries);
         // Two copies of the walk, so that a group without entries pays nothing for its teams.
         auto walk = [&]<bool kNote>() {
             for (int t = 0; t < n; ++t) {
                 const DutyCount days = byTeam[at(t)];
                 if (days.total() == 0) continue;
-                ++teamSerial;
-                if constexpr (kNote) walked.team(t);
+                const int64_t team = base + t;
                 forEachMemberNumber(g, t, [&](int64_t m) __attribute__((always_inline)) {
                     if (m < 1 || m > s.MemCount) return;
                     int64_t& last = lastTeam[at(static_cast<int>(m - 1))];
-                    if (last == teamSerial) return;
+                    if (last == team) return;
                     if constexpr (kNote)
                         if (walked.follows(m, last)) [[unlikely]] walked.again(m, last);
-                    last = teamSerial;
+                    last = team;
                     DutyCount& c = column[at(static_cast<int>(m - 1))];
                     c.working += days.working;
                     c.holiday += days.holiday;
