@@ -354,6 +354,25 @@ TEST(Substitutes, TallyAgreesWithThePlainRuleOverShortRanges) {
     }
 }
 
+TEST(Substitutes, TheTitleLookupFindsWhatTheLinearSearchFinds) {
+    // Titles that differ in one byte only, at either end, of every length up to 20 bytes, in
+    // both widths of space and unknown, asked twice each: the lookup's table grows on the way.
+    auto s = newStore();
+    addMembers(*s, {"A"});
+    weekendCalendar(*s, ymd(2005, 4, 1), 10);
+    std::vector<std::string> titles = {"掃除 当番", "掃除　当番", "掃除当番", "", " ", "　"};  // UTF-8
+    for (int n = 1; n <= 20; ++n)
+        for (const char c : {'a', 'b', 'c'}) {
+            titles.push_back(std::string(static_cast<size_t>(n), 'x') + c);
+            titles.push_back(c + std::string(static_cast<size_t>(n), 'x'));
+        }
+    for (size_t i = 0; i < titles.size(); i += 3)
+        addGroup(*s, titles[i].c_str(), ymd(2005, 4, 4), 1, kUnitDays, 0, {{"D", "H", "1"}});
+    GroupTitleLookup lookup(*s);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::string& t : titles) EXPECT_EQ(lookup(S(t.c_str())), substituteGroupIndex(*s, S(t.c_str()))) << t;
+}
+
 TEST(Substitutes, TheLookupAgreesWithTheLinearRule) {
     // The index answers by group, day and member from sorted spans; the rule is "the latest entry
     // in table order that names the group, the member and a range holding the day".
