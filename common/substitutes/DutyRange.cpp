@@ -363,8 +363,10 @@ struct RangeCounts {
 // Adds the days from..to of a group that holds its offset to held[offset] (offsets taken modulo
 // RowCount): the working days and the holidays of the calendar, loaded days from the group's
 // start on.
-// With `slots`, also the offset of each day from the group's start on (taken modulo RowCount),
-// written at the day's index in the range.
+// With kSlots, also the offset of each day from the group's start on (taken modulo RowCount),
+// written at the day's index in the range into `slots` (a copy of its own, so that the plain
+// tally's walk over many short stretches pays nothing for it).
+template <bool kSlots>
 class OffsetDays {
 public:
     OffsetDays(const TobData& g, int rows, uint16_t* slots = nullptr) : g_(g), rows_(rows), held_(at(rows)), slots_(slots) {}
@@ -447,7 +449,7 @@ public:
 private:
     void note(int slot, size_t i, size_t end) {
         // Stretches are a few days long: a loop, not a call of memset.
-        if (slots_)
+        if constexpr (kSlots)
             for (size_t d = i; d < end; ++d) slots_[d] = static_cast<uint16_t>(slot);
     }
 
@@ -758,13 +760,16 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         // lie in -(RowCount-1) .. RowCount-1 (negative for a count of 0 or a negative Interval)
         // and act modulo RowCount.
         const int n = g.RowCount;
-        OffsetDays offsets(g, n, correct ? slotOfDay.data() : nullptr);
         const size_t begin = at(std::clamp(g.StartDate.serial() - from.serial(), 0, static_cast<int>(range.days.size())));
-        if (g.CycleUnit == kUnitDays)
-            offsets.dayUnit(cal, range, begin);
-        else
-            offsets.monthUnit(cal, range, from, begin);
-        const std::vector<DutyCount> byTeam = teamDays(g, offsets.held());
+        auto teamsDays = [&]<bool kSlots>() {
+            OffsetDays<kSlots> offsets(g, n, slotOfDay.data());
+            if (g.CycleUnit == kUnitDays)
+                offsets.dayUnit(cal, range, begin);
+            else
+                offsets.monthUnit(cal, range, from, begin);
+            return teamDays(g, offsets.held());
+        };
+        const std::vector<DutyCount> byTeam = correct ? teamsDays.template operator()<true>() : teamsDays.template operator()<false>();
         // Summed in a column of its own (the whole table would not stay in the cache), then
         // copied into the table.
         std::fill(column.begin(), column.end(), DutyCount{});
