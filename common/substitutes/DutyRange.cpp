@@ -522,8 +522,8 @@ private:
 // The teams of the members named by a group's entries, from what the tally's walk of the group's
 // lists keeps anyway: the last team each member was counted for (as the group's base plus the
 // team's row), and for such a member in more than one team the earlier ones, chained per member
-// as the walk meets the member again. Only the teams with a day in the range are read; the others hold no named duty in it,
-// so nothing that happens in them changes a count.
+// as the walk meets the member again. Only the teams with a day in the range are read; the
+// others hold no named duty in it, so nothing that happens in them changes a count.
 class WalkedTeams {
 public:
     explicit WalkedTeams(int memCount) : head_(at(memCount), 0), wanted_(at(memCount), 0) {}
@@ -679,7 +679,8 @@ void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> en
             for (size_t k = 0; k < count; ++k) {
                 const int t = static_cast<int>(teams[k] >> 1);
                 if (!g.TobanNames[at(rowHeldBy(g, t, slot))].empty())
-                    touches.push_back({uint64_t{static_cast<uint64_t>(d)} << 7 | static_cast<uint32_t>(t), rest | (teams[k] & 1), e.cover});
+                    touches.push_back({static_cast<uint64_t>(d) << 7 | static_cast<uint32_t>(t), rest | (teams[k] & 1),
+                                       e.cover});
             }
         }
     }
@@ -769,7 +770,8 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
                 offsets.monthUnit(cal, range, from, begin);
             return teamDays(g, offsets.held());
         };
-        const std::vector<DutyCount> byTeam = correct ? teamsDays.template operator()<true>() : teamsDays.template operator()<false>();
+        const std::vector<DutyCount> byTeam =
+            correct ? teamsDays.template operator()<true>() : teamsDays.template operator()<false>();
         // Summed in a column of its own (the whole table would not stay in the cache), then
         // copied into the table.
         std::fill(column.begin(), column.end(), DutyCount{});
