@@ -7,6 +7,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "files/SubstituteFile.h"
 #include "rotation/DutyPeriods.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
@@ -591,6 +592,7 @@ struct Touch {
     bool operator<(const Touch& o) const { return teamDay != o.teamDay ? teamDay < o.teamDay : rest < o.rest; }
 };
 static_assert(kRowSlots <= 128, "a team must fit in the 7 bits below the day");
+static_assert(kMaxSubstitutes < size_t{1} << 31, "an entry's index must fit in the 31 bits below A");
 
 struct Taken {
     int64_t absent, cover;
