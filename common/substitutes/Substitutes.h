@@ -43,8 +43,19 @@ public:
     int operator()(const std::string& title);
 
 private:
+    // Each distinct title once, open-addressed by a hash of its bytes taken eight at a time
+    // (std::hash of every entry's title was most of a lookup); a power of two of slots, at most
+    // half of them used.
+    struct Seen {
+        std::string title;
+        uint64_t hash = 0;
+        int group = -1;
+        bool used = false;
+    };
+    void grow();
     std::unordered_map<std::string, int> groupOfKey_;
-    std::unordered_map<std::string, int> groupOfTitle_;
+    std::vector<Seen> seen_;
+    size_t seenCount_ = 0;
 };
 
 // A lookup by group, day and member, built once per query from the store's substitutes. Costs
