@@ -30,6 +30,10 @@ inline constexpr int32_t kUnitMonths = 28;
 
 // One duty group.
 struct TobData {
+    // Provided, not defaulted: the defaulted one was compiled as a zero fill of the whole group
+    // (9.7 KB) before its 303 strings were constructed over it. The initializers below still
+    // set every field (StoreShape.AFreshStoreIsTheValueInitializedOne).
+    TobData() noexcept {}
     std::string Title;
     Date StartDate;
     int32_t Interval = 0;
