@@ -75,6 +75,14 @@ bool readInterval(std::string_view line, TobData& g) {
     return true;
 }
 
+// A field's text set from the line being read. The line lies in the reader's buffer, never in the
+// string, so the general assign (which allows for its source inside the string, and for a part
+// of the string kept) is more than needed: emptied and appended is the plain copy.
+void setField(std::string& field, std::string_view text) {
+    field.clear();
+    field.append(text.data(), text.size());
+}
+
 // Whether the text ends inside a two-byte character (a lead byte with nothing after it).
 bool endsInBrokenCharacter(std::string_view s) {
     size_t i = 0;
@@ -111,9 +119,9 @@ RowCuts readRow(std::string_view line, TobData& g, int r, const RowKeys& keys) {
     const size_t dutyEnd = std::min({p1, p2, line.size()});
     const auto ri = static_cast<size_t>(r);
     // Assigned in place: the slot's strings keep their room from an earlier load.
-    g.TobanNames[ri].assign(line.substr(body, dutyEnd - body));
+    setField(g.TobanNames[ri], line.substr(body, dutyEnd - body));
     if (p1 == std::string_view::npos) g.HanNames[ri].clear();
-    else g.HanNames[ri].assign(line.substr(afterTeam, std::min(p2, line.size()) - afterTeam));
+    else setField(g.HanNames[ri], line.substr(afterTeam, std::min(p2, line.size()) - afterTeam));
     RowCuts cuts;
     if (p2 == std::string_view::npos) {
         g.HanMembers[ri].clear();
@@ -121,7 +129,7 @@ RowCuts readRow(std::string_view line, TobData& g, int r, const RowKeys& keys) {
         return cuts;
     }
     const std::string_view list = slice(line, p2 + keys.members.size());
-    g.HanMembers[ri].assign(cutAtItem(list, kMaxMemberListBytes));
+    setField(g.HanMembers[ri], cutAtItem(list, kMaxMemberListBytes));
     cuts.memberList = g.HanMembers[ri].size() != list.size();
     return cuts;
 }
@@ -210,7 +218,7 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
                 }
             } else if (startsWith(line, key::title())) {
                 const std::string_view title = slice(line, key::title().size());
-                g.Title.assign(sjHead(title, kMaxTitleBytes));
+                setField(g.Title, sjHead(title, kMaxTitleBytes));
                 if (g.Title.size() != title.size())
                     noteNotKept(store.TobFile, std::to_string(i) + sj("行目: タイトルが999バイトを超えるため、") +
                                                    std::to_string(g.Title.size()) + sj("バイトまでしか読み込まれていません"));
