@@ -51,19 +51,12 @@ int runCheck(Context& ctx) {
         ctx.printText(*ctx.out, w);
         *ctx.out << '\n';
     }
-    // Printed as found, a block at a time: a file of many overlapping entries has a line for
-    // every pair.
-    const std::string mark = sj("警告: ");
-    std::string block;
-    forEachSubstituteWarning(*ctx.store, [&](std::string&& w) {
-        block += mark;
-        block += w;
-        block += '\n';
-        if (block.size() < (1u << 20)) return;
-        ctx.printText(*ctx.out, block);
-        block.clear();
+    // Printed as found, in pieces: a file of many overlapping entries has a line for every pair.
+    // In UTF-8 they are written from texts converted once, not converted afterwards.
+    writeSubstituteWarnings(*ctx.store, sj("警告: "), !ctx.cp932, [&](std::string_view piece) {
+        if (ctx.cp932) ctx.printText(*ctx.out, piece);
+        else ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
     });
-    ctx.printText(*ctx.out, block);
     return errors || disorder ? kFailure : kOk;
 }
 

@@ -249,6 +249,11 @@ std::vector<std::string> substituteWarnings(const Store& store);
 // The same, each handed to `warn` as it is found (an overlap of many entries is a finding per
 // pair: a file of thousands of overlapping entries gives millions of lines, never held at once).
 void forEachSubstituteWarning(const Store& store, const std::function<void(std::string&&)>& warn);
+// The same findings as lines "<prefix><finding>\n" handed to sink in pieces of whole lines
+// (about 64 KiB each), in Shift_JIS as stored or, with utf8, exactly what converting that text
+// with toUtf8Stream(text, sink, true) gives. prefix: Shift_JIS that ends a character.
+void writeSubstituteWarnings(const Store& store, const std::string& prefix, bool utf8,
+                             const std::function<void(std::string_view)>& sink);
 // "N件目（YYYY/MM/DD〜YYYY/MM/DD グループ 本人→代理）": an entry as messages name it.
 std::string substituteLabel(const Store& store, int entry);
 
