@@ -12,6 +12,7 @@
 #include "substitutes/Substitutes.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
+#include "files/TeamLists.h"
 #include "text/Codec.h"
 #include "text/SjisText.h"
 #include "text/UserError.h"
@@ -106,25 +107,60 @@ struct DutyStatus {
     bool coverOn = false;
 };
 
+// The numbers of a list of digits and commas, as forEachMemberNumber reads them (its plain
+// form, without checking the list again): a number at a time, saturating as it does. Pinned by
+// SubstituteWarnings.TheMembersTeamsGiveWhatTheWalkOfEveryTeamGives (lists with leading zeros
+// and numbers of every length, read both ways). Eight bytes at a time was tried: the numbers
+// are three digits or fewer, and it cost more than it saved.
+template <class F>
+void forEachPlainNumber(std::string_view list, F&& f) {
+    const char* p = list.data();
+    const char* const end = p + list.size();
+    while (p != end) {
+        if (*p == ',') {
+            ++p;
+            continue;
+        }
+        int64_t v = *p++ - '0';
+        for (; p != end && *p != ','; ++p)
+            if (v < kNumberSaturation) v = v * 10 + (*p - '0');
+        f(v);
+    }
+}
+
 // Member m's teams in group g: by the lists of a group read once into a chain of places per
 // member, for the numbers of the member table; any other number is looked for in every list.
 class GroupTeams {
 public:
     explicit GroupTeams(const Store& store) : store_(store), head_(at(std::max(store.MemCount, 0)) + 1, -1) {}
-    // Reads group g's lists (digits and commas only, so nothing can fail).
-    void read(int g) {
+    // Reads group g's lists when every one is digits and commas (then nothing can fail); false
+    // when one is not.
+    bool read(int g) {
         group_ = &store_.TobTable[at(g)];
+        // k numbers take at least 2k - 1 bytes, so a list names at most size / 2 + 1: the places
+        // are written without a check of their own.
+        size_t bound = 0;
+        for (int t = 0; t < group_->RowCount; ++t) {
+            const std::string& list = group_->HanMembers[at(t)];
+            if (!isPlainCommaList(list)) return false;
+            bound += list.size() / 2 + 1;
+        }
+        if (team_.size() < bound) {
+            team_.resize(bound);
+            next_.resize(bound);
+        }
         std::fill(head_.begin(), head_.end(), -1);
-        team_.clear();
-        next_.clear();
+        int32_t places = 0;
+        const auto members = static_cast<uint64_t>(std::max(store_.MemCount, 0));
         for (int t = 0; t < group_->RowCount; ++t)
-            forEachMemberNumber(*group_, t, [&](int64_t m) {
-                if (m < 1 || m > store_.MemCount) return;
-                int32_t& head = head_[static_cast<size_t>(m)];
-                team_.push_back(t);
-                next_.push_back(head);
-                head = static_cast<int32_t>(team_.size() - 1);
+            forEachPlainNumber(group_->HanMembers[at(t)], [&](int64_t v) {
+                if (static_cast<uint64_t>(v) - 1 >= members) return;  // also 0: no member
+                int32_t& head = head_[static_cast<size_t>(v)];
+                team_[at(places)] = t;
+                next_[at(places)] = head;
+                head = places++;
             });
+        return true;
     }
     // The teams that list m (a team twice when it lists m twice; order does not matter).
     const std::vector<int>& of(int64_t m) {
@@ -201,9 +237,7 @@ std::vector<DutyStatus> dutyStatuses(const Store& store, const TitleKeys& keys) 
         const int first = start[at(gi)], end = start[at(gi) + 1];
         if (first == end) continue;
         const TobData& g = store.TobTable[at(gi)];
-        bool plain = true;
-        for (int t = 0; t < g.RowCount && plain; ++t) plain = isPlainCommaList(g.HanMembers[at(t)]);
-        if (plain) teamsOf.read(gi);
+        const bool plain = teamsOf.read(gi);
         for (int k = first; k < end; ++k) {
             const auto i = static_cast<size_t>(order[at(k)]);
             const Substitute& e = entries[i];

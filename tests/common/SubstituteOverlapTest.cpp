@@ -52,7 +52,7 @@ TEST(SubstituteWarnings, TheMembersTeamsGiveWhatTheWalkOfEveryTeamGives) {
     // the group is digits and commas; the same lists written with "+" before each number take
     // the walk through every team of every day. Both must give the same findings: rows without
     // a duty, members in several teams or twice in one, numbers outside the table, empty items,
-    // days before the start, both units, and entries that run past the calendar.
+    // leading zeros, days before the start, both units, and entries that run past the calendar.
     size_t notOnDuty = 0, coverOnDuty = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         std::mt19937 rng(seed);
@@ -74,8 +74,12 @@ TEST(SubstituteWarnings, TheMembersTeamsGiveWhatTheWalkOfEveryTeamGives) {
                 g.TobanNames[i] = rng() % 3 == 0 ? "" : "D" + std::to_string(r);
                 g.HanNames[i] = "H" + std::to_string(r);
                 std::string list;
-                for (int k = static_cast<int>(rng() % 4); k > 0; --k) {
-                    list += std::to_string(1 + rng() % static_cast<uint32_t>(members + 2));
+                for (int k = static_cast<int>(rng() % 6); k > 0; --k) {
+                    // Leading zeros give every length of number up to a dozen digits; now and
+                    // then one far outside the table.
+                    if (rng() % 3 == 0) list += std::string(rng() % 12, '0');
+                    list += rng() % 20 == 0 ? std::to_string(rng()) + std::to_string(rng())
+                                            : std::to_string(1 + rng() % static_cast<uint32_t>(members + 2));
                     list += rng() % 5 == 0 ? ",," : ",";
                 }
                 g.HanMembers[i] = list;
