@@ -162,19 +162,18 @@ public:
             });
         return true;
     }
-    // The teams that list m (a team twice when it lists m twice; order does not matter).
-    const std::vector<int>& of(int64_t m) {
-        teams_.clear();
+    // The teams that list m into out (a team twice when it lists m twice; order does not matter).
+    void of(int64_t m, std::vector<int>& out) const {
+        out.clear();
         if (m >= 1 && m <= store_.MemCount) {
-            for (int32_t k = head_[static_cast<size_t>(m)]; k >= 0; k = next_[at(k)]) teams_.push_back(team_[at(k)]);
-            return teams_;
+            for (int32_t k = head_[static_cast<size_t>(m)]; k >= 0; k = next_[at(k)]) out.push_back(team_[at(k)]);
+            return;
         }
         for (int t = 0; t < group_->RowCount; ++t) {
             bool in = false;
             forEachMemberNumber(*group_, t, [&](int64_t n) { in = in || n == m; });
-            if (in) teams_.push_back(t);
+            if (in) out.push_back(t);
         }
-        return teams_;
     }
 
 private:
@@ -183,7 +182,6 @@ private:
     std::vector<int32_t> head_;  // by member: the last place that lists it, or -1
     std::vector<int> team_;      // by place: its team
     std::vector<int32_t> next_;  // by place: the member's place before it, or -1
-    std::vector<int> teams_;
 };
 
 // The duty question for every entry that names a group and lies inside the calendar, a group
@@ -232,7 +230,7 @@ std::vector<DutyStatus> dutyStatuses(const Store& store, const TitleKeys& keys) 
         return false;
     };
     GroupTeams teamsOf(store);
-    std::vector<int> absentTeams;
+    std::vector<int> absentTeams, coverTeams;
     for (int gi = 0; gi < store.TobCount; ++gi) {
         const int first = start[at(gi)], end = start[at(gi) + 1];
         if (first == end) continue;
@@ -246,9 +244,13 @@ std::vector<DutyStatus> dutyStatuses(const Store& store, const TitleKeys& keys) 
                 bool absentOn = false;
                 std::optional<Date> coverDay;
                 if (plain) {
-                    absentTeams = teamsOf.of(e.absent);
-                    const std::vector<int>& coverTeams = teamsOf.of(e.cover);
-                    for (Date d = e.from; d <= e.to && !(absentOn && coverDay); d = d.addDays(1)) {
+                    teamsOf.of(e.absent, absentTeams);
+                    teamsOf.of(e.cover, coverTeams);
+                    // A member in no team holds no duty on any day: the days are not asked (but
+                    // for a cycle of 0, which fails on the first day asked, as the views fail).
+                    const bool walk = !absentTeams.empty() || g.Interval == 0;
+                    const bool coverListed = !coverTeams.empty() || g.Interval == 0;
+                    for (Date d = e.from; walk && d <= e.to && !(absentOn && (coverDay || !coverListed)); d = d.addDays(1)) {
                         if (d < g.StartDate || !cal.isLoaded(d)) continue;
                         const int offset = RotationAt(g, cal, d).offset;
                         if (!teamsOnDuty(g, absentTeams, offset)) continue;
@@ -382,6 +384,17 @@ public:
         notOnDuty_ = out(sj("本人はこの期間、このグループの当番ではありません"));
         coverOnDuty_ = out(sj(" は代理の人もこのグループの当番です"));
         overlapping_ = out(sj("件目と同じ本人・グループ・日が重なっています（後の行が優先されます）"));
+        const auto& entries = store.Subs.entries;
+        if (entries.empty()) return;
+        int32_t first = entries[0].from.serial(), last = entries[0].to.serial();
+        for (const Substitute& e : entries) {
+            first = std::min(first, e.from.serial());
+            last = std::max(last, e.to.serial());
+        }
+        if (static_cast<int64_t>(last) - first < kDateSpan) {
+            dateBase_ = first;
+            dates_.resize(static_cast<size_t>(last - first) + 1);
+        }
     }
 
     // Shift_JIS text (a fixed text of the caller's) in the output encoding.
@@ -400,7 +413,7 @@ public:
             case Finding::OutsideCalendar: text.append(outsideCalendar_); break;
             case Finding::NotOnDuty: text.append(notOnDuty_); break;
             case Finding::CoverOnDuty:
-                text.append(Date(static_cast<int32_t>(value)).text('/'));
+                appendDate(text, Date(static_cast<int32_t>(value)));
                 text.append(coverOnDuty_);
                 break;
             case Finding::Overlap:
@@ -422,7 +435,7 @@ private:
     // A member's name, followed by "→" as A and by "）" as B.
     enum Next { kArrow, kClose };
     struct Name {
-        bool made[2] = {false, false};
+        bool made = false;
         bool apart[2] = {true, true};
         std::string text[2];
     };
@@ -444,10 +457,10 @@ private:
         text.append(daiko_);
         text.appendNumber(int64_t{entry} + 1);
         text.append(nth_);
-        text.append(s.from.text('/'));
+        appendDate(text, s.from);
         if (s.to != s.from) {
             text.append(until_);
-            text.append(s.to.text('/'));
+            appendDate(text, s.to);
         }
         text.append(' ');
         if (!utf8_) {
@@ -468,6 +481,25 @@ private:
         text.append(*cover);
     }
 
+    // Date::text('/') of a day, made once per day where the entries' days span a few years (a
+    // civil conversion per date was a quarter of the labels).
+    void appendDate(TextBuffer& text, Date d) {
+        const int64_t k = static_cast<int64_t>(d.serial()) - dateBase_;
+        if (k < 0 || k >= static_cast<int64_t>(dates_.size())) {
+            text.append(d.text('/'));
+            return;
+        }
+        DateText& t = dates_[static_cast<size_t>(k)];
+        if (t.size == 0) {
+            const std::string made = d.text('/');
+            t.size = static_cast<unsigned char>(std::min(made.size(), sizeof t.text));
+            std::memcpy(t.text, made.data(), t.size);
+            if (made.size() > sizeof t.text) t.size = 0xFF;  // a year outside 0..9999: not kept
+        }
+        if (t.size == 0xFF) text.append(d.text('/'));
+        else text.append(std::string_view(t.text, t.size));
+    }
+
     // The entry's title and " ": the group's own when it is written the same, made once per group.
     const Piece& titleOf(const Substitute& s, int group) {
         Piece* p = &oddTitle_;
@@ -481,22 +513,34 @@ private:
         return *p;
     }
     // Member n's name and the piece after it, or null when the name does not convert apart from
-    // that piece; made once per member of the table.
+    // that piece; both made once per member of the table.
     const std::string* nameOf(int64_t n, Next next) {
         Name* p = &oddName_[next];
         if (n >= 1 && n <= store_.MemCount) p = &names_[static_cast<size_t>(n)];
-        else p->made[next] = false;
-        if (!p->made[next]) {
+        else p->made = false;
+        if (!p->made) {
             const std::string sjText = memberNameText(store_, n);
-            p->apart[next] = convertsApart(sjText, next == kArrow ? arrowSj_ : closeSj_);
-            p->text[next] = utf8Of(sjText) + (next == kArrow ? arrow_ : close_);
-            p->made[next] = true;
+            const std::string utf8 = utf8Of(sjText);
+            p->apart[kArrow] = convertsApart(sjText, arrowSj_);
+            p->apart[kClose] = convertsApart(sjText, closeSj_);
+            p->text[kArrow] = utf8 + arrow_;
+            p->text[kClose] = utf8 + close_;
+            p->made = true;
         }
         return p->apart[next] ? &p->text[next] : nullptr;
     }
 
+    struct DateText {
+        unsigned char size = 0;  // 0: not made yet
+        char text[10];
+    };
+    // The days from..to of every entry, when they span no more than this.
+    static constexpr int64_t kDateSpan = 8192;
+
     const Store& store_;
     const bool utf8_;
+    int32_t dateBase_ = 0;
+    std::vector<DateText> dates_;
     std::vector<Name> names_;
     std::vector<Piece> titles_;
     Piece oddTitle_;

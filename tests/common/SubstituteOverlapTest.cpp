@@ -52,7 +52,8 @@ TEST(SubstituteWarnings, TheMembersTeamsGiveWhatTheWalkOfEveryTeamGives) {
     // the group is digits and commas; the same lists written with "+" before each number take
     // the walk through every team of every day. Both must give the same findings: rows without
     // a duty, members in several teams or twice in one, numbers outside the table, empty items,
-    // leading zeros, days before the start, both units, and entries that run past the calendar.
+    // leading zeros, days before the start, both units, a cycle of 0, and entries that run past
+    // the calendar.
     size_t notOnDuty = 0, coverOnDuty = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         std::mt19937 rng(seed);
@@ -65,7 +66,7 @@ TEST(SubstituteWarnings, TheMembersTeamsGiveWhatTheWalkOfEveryTeamGives) {
             TobData& g = plain->TobTable[static_cast<size_t>(plain->TobCount++)];
             g.Title = "G" + std::to_string(gi);
             g.StartDate = ymd(2026, 4, 1).addDays(static_cast<int32_t>(rng() % 40));
-            g.Interval = 1 + static_cast<int>(rng() % 3);
+            g.Interval = rng() % 8 == 0 ? 0 : 1 + static_cast<int>(rng() % 3);  // 0: refused by the views
             g.CycleUnit = rng() % 4 == 0 ? kUnitMonths : kUnitDays;
             g.HolidayRule = static_cast<int>(rng() % 2);
             g.RowCount = 1 + static_cast<int>(rng() % 6);
