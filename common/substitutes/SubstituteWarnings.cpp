@@ -33,19 +33,46 @@ struct TitleKeys {
 };
 TitleKeys titleKeys(const Store& store) {
     TitleKeys keys;
-    std::unordered_map<std::string, int32_t> idOfKey, idOfTitle;
+    std::unordered_map<std::string, int32_t> idOfKey;
     for (int g = store.TobCount - 1; g >= 0; --g) idOfKey[groupTitleKey(store.TobTable[at(g)].Title)] = g;
     keys.count = std::max(store.TobCount, 0);
     const auto& entries = store.Subs.entries;
     keys.of.reserve(entries.size());
+    // The distinct titles by open addressing (a table of a power of two, at most half full):
+    // a file's few titles repeat thousands of times, and a lookup of the standard map cost
+    // twice what this does.
+    struct Slot {
+        const std::string* title = nullptr;
+        int32_t key = 0;
+    };
+    std::vector<Slot> slots(256);
+    size_t used = 0;
+    auto hash = [](const std::string& t) {
+        uint64_t h = 14695981039346656037ull;  // FNV-1a
+        for (const char c : t) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    };
     for (const Substitute& e : entries) {
-        auto [title, fresh] = idOfTitle.try_emplace(e.group, 0);
-        if (fresh) {
+        size_t i = hash(e.group) & (slots.size() - 1);
+        while (slots[i].title && *slots[i].title != e.group) i = (i + 1) & (slots.size() - 1);
+        if (!slots[i].title) {
             const auto [key, unknown] = idOfKey.try_emplace(groupTitleKey(e.group), keys.count);
             if (unknown) ++keys.count;
-            title->second = key->second;
+            slots[i] = {&e.group, key->second};
+            if (2 * ++used > slots.size()) {
+                std::vector<Slot> bigger(2 * slots.size());
+                for (const Slot& s : slots) {
+                    if (!s.title) continue;
+                    size_t j = hash(*s.title) & (bigger.size() - 1);
+                    while (bigger[j].title) j = (j + 1) & (bigger.size() - 1);
+                    bigger[j] = s;
+                }
+                slots = std::move(bigger);
+                keys.of.push_back(key->second);
+                continue;
+            }
         }
-        keys.of.push_back(title->second);
+        keys.of.push_back(slots[i].key);
     }
     return keys;
 }
@@ -107,25 +134,28 @@ struct DutyStatus {
     bool coverOn = false;
 };
 
-// The numbers of a list of digits and commas, as forEachMemberNumber reads them (its plain
-// form, without checking the list again): a number at a time, saturating as it does. Pinned by
-// SubstituteWarnings.TheMembersTeamsGiveWhatTheWalkOfEveryTeamGives (lists with leading zeros
-// and numbers of every length, read both ways). Eight bytes at a time was tried: the numbers
-// are three digits or fewer, and it cost more than it saved.
+// The numbers of a list of digits and commas as forEachMemberNumber reads them (its plain form),
+// f(v) for each, checking the bytes on the way: false at the first byte that is neither (the
+// numbers before it have been handed over; forEachMemberNumber reads such a list another way).
+// Pinned by SubstituteWarnings.TheMembersTeamsGiveWhatTheWalkOfEveryTeamGives (lists with
+// leading zeros and numbers of every length, plain and not). Eight bytes at a time was tried:
+// the numbers are three digits or fewer, and it cost more than it saved.
 template <class F>
-void forEachPlainNumber(std::string_view list, F&& f) {
-    const char* p = list.data();
-    const char* const end = p + list.size();
+bool forEachPlainNumber(std::string_view list, F&& f) {
+    const auto* p = reinterpret_cast<const unsigned char*>(list.data());
+    const auto* const end = p + list.size();
     while (p != end) {
-        if (*p == ',') {
-            ++p;
-            continue;
+        const unsigned first = *p++ - unsigned{'0'};
+        if (first > 9) {
+            if (p[-1] == ',') continue;
+            return false;
         }
-        int64_t v = *p++ - '0';
-        for (; p != end && *p != ','; ++p)
-            if (v < kNumberSaturation) v = v * 10 + (*p - '0');
+        int64_t v = first;
+        for (unsigned d; p != end && (d = *p - unsigned{'0'}) <= 9; ++p)
+            if (v < kNumberSaturation) v = v * 10 + d;
         f(v);
     }
+    return true;
 }
 
 // Member m's teams in group g: by the lists of a group read once into a chain of places per
@@ -134,17 +164,13 @@ class GroupTeams {
 public:
     explicit GroupTeams(const Store& store) : store_(store), head_(at(std::max(store.MemCount, 0)) + 1, -1) {}
     // Reads group g's lists when every one is digits and commas (then nothing can fail); false
-    // when one is not.
+    // when one is not (what was read of the others is then of no use).
     bool read(int g) {
         group_ = &store_.TobTable[at(g)];
         // k numbers take at least 2k - 1 bytes, so a list names at most size / 2 + 1: the places
         // are written without a check of their own.
         size_t bound = 0;
-        for (int t = 0; t < group_->RowCount; ++t) {
-            const std::string& list = group_->HanMembers[at(t)];
-            if (!isPlainCommaList(list)) return false;
-            bound += list.size() / 2 + 1;
-        }
+        for (int t = 0; t < group_->RowCount; ++t) bound += group_->HanMembers[at(t)].size() / 2 + 1;
         if (team_.size() < bound) {
             team_.resize(bound);
             next_.resize(bound);
@@ -152,14 +178,16 @@ public:
         std::fill(head_.begin(), head_.end(), -1);
         int32_t places = 0;
         const auto members = static_cast<uint64_t>(std::max(store_.MemCount, 0));
-        for (int t = 0; t < group_->RowCount; ++t)
-            forEachPlainNumber(group_->HanMembers[at(t)], [&](int64_t v) {
+        for (int t = 0; t < group_->RowCount; ++t) {
+            const bool plain = forEachPlainNumber(group_->HanMembers[at(t)], [&](int64_t v) {
                 if (static_cast<uint64_t>(v) - 1 >= members) return;  // also 0: no member
                 int32_t& head = head_[static_cast<size_t>(v)];
                 team_[at(places)] = t;
                 next_[at(places)] = head;
                 head = places++;
             });
+            if (!plain) return false;
+        }
         return true;
     }
     // The teams that list m into out (a team twice when it lists m twice; order does not matter).
@@ -434,21 +462,25 @@ private:
     };
     // A member's name, followed by "→" as A and by "）" as B.
     enum Next { kArrow, kClose };
+    // Its texts stand in names_' arena: the UTF-8 name and "→", then the name and "）: ".
     struct Name {
         bool made = false;
         bool apart[2] = {true, true};
-        std::string text[2];
+        uint32_t off = 0, size = 0;  // the name's UTF-8
     };
 
     // "daiko.txt: " + substituteLabel + ": ".
     void label(TextBuffer& text, int entry, int group) {
         const Substitute& s = store_.Subs.entries[at(entry)];
         const Piece* title = nullptr;
-        const std::string *absent = nullptr, *cover = nullptr;
+        std::optional<std::string_view> absent, cover;
         if (utf8_) {
             title = &titleOf(s, group);
-            absent = nameOf(s.absent, kArrow);
-            cover = nameOf(s.cover, kClose);
+            // Both made before either is read: making one may move the other's bytes.
+            Name& a = nameOf(s.absent, oddName_[kArrow]);
+            Name& b = nameOf(s.cover, oddName_[kClose]);
+            absent = nameText(a, kArrow);
+            cover = nameText(b, kClose);
             if (!title->apart || !absent || !cover) {
                 text.append(utf8Of(daiko_ + substituteLabel(store_, entry) + ": "));
                 return;
@@ -512,22 +544,36 @@ private:
         }
         return *p;
     }
-    // Member n's name and the piece after it, or null when the name does not convert apart from
-    // that piece; both made once per member of the table.
-    const std::string* nameOf(int64_t n, Next next) {
-        Name* p = &oddName_[next];
+    // Member n's name, made once per member of the table (into `odd` for any other number).
+    Name& nameOf(int64_t n, Name& odd) {
+        Name* p = &odd;
         if (n >= 1 && n <= store_.MemCount) p = &names_[static_cast<size_t>(n)];
         else p->made = false;
         if (!p->made) {
-            const std::string sjText = memberNameText(store_, n);
-            const std::string utf8 = utf8Of(sjText);
-            p->apart[kArrow] = convertsApart(sjText, arrowSj_);
-            p->apart[kClose] = convertsApart(sjText, closeSj_);
-            p->text[kArrow] = utf8 + arrow_;
-            p->text[kClose] = utf8 + close_;
+            sjName_.clear();
+            appendMemberName(sjName_, store_, n);
+            p->apart[kArrow] = convertsApart(sjName_, arrowSj_);
+            p->apart[kClose] = convertsApart(sjName_, closeSj_);
+            const size_t start = arena_.size();
+            arena_.resize(start + detail::utf8Room(sjName_.size()));
+            size_t written = 0;
+            detail::utf8Into(sjName_, sjName_.size(), arena_.data() + start, true, written);
+            arena_.resize(start + written);
+            arena_ += arrow_;
+            arena_.append(arena_, start, written);
+            arena_ += close_;
+            p->off = static_cast<uint32_t>(start);
+            p->size = static_cast<uint32_t>(written);
             p->made = true;
         }
-        return p->apart[next] ? &p->text[next] : nullptr;
+        return *p;
+    }
+    // The name and the piece after it, or none when the name does not convert apart from that
+    // piece. Valid until the next name is made.
+    std::optional<std::string_view> nameText(const Name& name, Next next) const {
+        if (!name.apart[next]) return std::nullopt;
+        const std::string_view texts(arena_.data() + name.off, 2 * name.size + arrow_.size() + close_.size());
+        return next == kArrow ? texts.substr(0, name.size + arrow_.size()) : texts.substr(name.size + arrow_.size());
     }
 
     struct DateText {
@@ -542,6 +588,7 @@ private:
     int32_t dateBase_ = 0;
     std::vector<DateText> dates_;
     std::vector<Name> names_;
+    std::string arena_;
     std::vector<Piece> titles_;
     Piece oddTitle_;
     Name oddName_[2];

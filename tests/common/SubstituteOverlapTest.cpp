@@ -176,8 +176,9 @@ TEST(SubstituteWarnings, WrittenInEitherEncodingAsTheTextConverted) {
     // Names and titles that end inside a character (a lone lead byte, which the next piece's
     // first byte would complete), hold a line feed, end in a CR or are empty: the UTF-8 written
     // from pieces must be what converting the Shift_JIS lines gives.
-    const std::vector<std::string> names = {S("佐藤") + "\x81", "\x85\x81", S("高橋") + "\n" + S("健"), S("美"), "\x81",
-                                            S("田中") + "\r", "", "\xA0", S("伊藤 翼")};
+    std::vector<std::string> names = {S("佐藤") + "\x81", "\x85\x81", S("高橋") + "\n" + S("健"), S("美"), "\x81",
+                                      S("田中") + "\r", "", "\xA0", S("伊藤 翼")};
+    for (int i = 0; i < 40; ++i) names.push_back(S("長い名前の人") + std::to_string(i) + (i % 3 == 0 ? "\x88" : ""));
     auto s = findingsStore();
     s->MemCount = 0;
     for (const std::string& n : names) s->MemTable[static_cast<size_t>(s->MemCount++)] = n;
