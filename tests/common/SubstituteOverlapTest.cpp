@@ -187,11 +187,11 @@ TEST(SubstituteWarnings, WrittenInEitherEncodingAsTheTextConverted) {
     const Date mon = ymd(2026, 4, 6);
     for (const std::string& title : {S("掃除当番"), S("日直") + "\x88", S(" 日直") + "\x88", S("なし") + "\x81"})
         for (int32_t a = 1; a <= s->MemCount + 1; ++a)
-            for (int32_t b = 1; b <= s->MemCount + 1; ++b)
+            for (const int32_t b : {a % (s->MemCount + 1) + 1, (a + 4) % (s->MemCount + 1) + 1})  // each name as A and as B
                 if (a != b) addEntry(*s, title, mon, mon.addDays(a % 2), a, b);
     const std::string prefix = S("警告: ");
     const std::string sjLines = warningLines(*s, prefix);
-    ASSERT_GT(sjLines.size(), 10000u);
+    ASSERT_GT(sjLines.size(), 20000u);
     std::string utf8;
     toUtf8Stream(sjLines, [&](std::string_view piece) { utf8 += piece; }, true);
     EXPECT_EQ(written(*s, prefix, true), utf8);
