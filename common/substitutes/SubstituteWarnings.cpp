@@ -264,6 +264,8 @@ std::vector<DutyStatus> dutyStatuses(const Store& store, const TitleKeys& keys) 
         if (first == end) continue;
         const TobData& g = store.TobTable[at(gi)];
         const bool plain = teamsOf.read(gi);
+        bool everyRowNamed = true;
+        for (int r = 0; r < g.RowCount; ++r) everyRowNamed = everyRowNamed && !g.TobanNames[at(r)].empty();
         for (int k = first; k < end; ++k) {
             const auto i = static_cast<size_t>(order[at(k)]);
             const Substitute& e = entries[i];
@@ -280,6 +282,12 @@ std::vector<DutyStatus> dutyStatuses(const Store& store, const TitleKeys& keys) 
                     const bool coverListed = !coverTeams.empty() || g.Interval == 0;
                     for (Date d = e.from; walk && d <= e.to && !(absentOn && (coverDay || !coverListed)); d = d.addDays(1)) {
                         if (d < g.StartDate || !cal.isLoaded(d)) continue;
+                        if (everyRowNamed && g.Interval != 0) {
+                            // Every team stands on a named row whatever the turn: who is listed serves.
+                            absentOn = true;
+                            if (!coverDay && !coverTeams.empty()) coverDay = d;
+                            continue;
+                        }
                         const int offset = RotationAt(g, cal, d).offset;
                         if (!teamsOnDuty(g, absentTeams, offset)) continue;
                         absentOn = true;
