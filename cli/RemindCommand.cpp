@@ -392,6 +392,17 @@ int runRemind(Context& ctx, const RemindArgs& a) {
         }
     }
 
+    // Held until the run ends: a second run on the same state waits here, then reads what this
+    // one sent, so each message still goes once.
+    std::optional<ReminderStateLock> stateLock;
+    if (!a.state.empty() && !a.dryRun) {
+        std::string error;
+        stateLock = ReminderStateLock::take(a.state, std::chrono::minutes(10), error);
+        if (!stateLock) {
+            *ctx.err << "rotamint-cli: remind: --state " << error << ": nothing sent\n";
+            return kFailure;
+        }
+    }
     ReminderState state;
     if (!a.state.empty()) {
         std::string error;

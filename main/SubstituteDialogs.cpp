@@ -355,7 +355,9 @@ SubstituteListDialog::SubstituteListDialog(QWidget* parent, SubstituteTableModel
         if (table_->selectionModel()->hasSelection() || model_->rowCount() == 0) return;
         table_->selectRow(std::min(removed, model_->rowCount() - 1));
     });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        // Opened empty, the columns were only as wide as their headers: fit them to the first lines.
+        if (model_->rowCount() == last - first + 1) fitColumns();
         if (!table_->selectionModel()->hasSelection()) table_->selectRow(0);
     });
     connect(model_, &QAbstractItemModel::dataChanged, this, &SubstituteListDialog::updateButtons);

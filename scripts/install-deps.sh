@@ -5,7 +5,7 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgte
       libbenchmark-dev nlohmann-json3-dev libcli11-dev libical-dev libxlsxwriter-dev fonts-ipafont-gothic
       xvfb xauth xdotool imagemagick poppler-utils python3-icalendar
       python3-openpyxl libcurl4-openssl-dev python3-aiosmtpd openssl strace
-      libboost-dev vdirsyncer nginx wrk curl libqrencode-dev chromium zbar-tools python3-websocket)
+      libboost-dev libxxhash-dev vdirsyncer nginx wrk curl libqrencode-dev chromium zbar-tools python3-websocket)
 # npm for one test file (below); a machine with another Node.js build brings its own npm.
 command -v npm >/dev/null || pkgs+=(npm)
 missing=()

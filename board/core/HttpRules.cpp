@@ -1,5 +1,7 @@
 #include "HttpRules.h"
 
+#include <xxhash.h>
+
 #include <arpa/inet.h>
 
 #include <array>
@@ -110,16 +112,13 @@ std::optional<std::time_t> parseHttpDate(std::string_view text) {
 }
 
 std::string entityTag(std::string_view body) {
-    // Two FNV-1a hashes of different offsets: 128 bits, so that two states of a folder never
-    // share a tag by chance.
-    uint64_t a = 1469598103934665603ULL, b = 0x84222325cbf29ce4ULL;
-    for (const char c : body) {
-        a = (a ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-        b = (b ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL + 0x9E3779B97F4A7C15ULL;
-    }
+    // 128 bits, so that two states of a folder never share a tag by chance. A member's feed of
+    // a year is several MB and its tag is made on the first answer after every change: the hash
+    // reads the body in wide steps (a byte-at-a-time hash was a third of that answer's time).
+    const XXH128_hash_t h = XXH3_128bits(body.data(), body.size());
     char buf[40];
-    std::snprintf(buf, sizeof buf, "\"%016llx%016llx\"", static_cast<unsigned long long>(a),
-                  static_cast<unsigned long long>(b));
+    std::snprintf(buf, sizeof buf, "\"%016llx%016llx\"", static_cast<unsigned long long>(h.high64),
+                  static_cast<unsigned long long>(h.low64));
     return buf;
 }
 

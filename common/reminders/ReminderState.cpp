@@ -1,7 +1,14 @@
 #include "reminders/ReminderState.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "text/Codec.h"
 #include "text/TextFile.h"
@@ -65,6 +72,34 @@ bool ReminderState::save(const std::filesystem::path& path, std::string& error) 
     if (writeFileAtomically(path, text(), why)) return true;
     error = path.string() + ": " + toUtf8(why);
     return false;
+}
+
+std::optional<ReminderStateLock> ReminderStateLock::take(const std::filesystem::path& state,
+                                                         std::chrono::milliseconds wait, std::string& error) {
+    const std::filesystem::path path = state.string() + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return ReminderStateLock(fd);
+        if (errno != EWOULDBLOCK && errno != EINTR) break;
+        if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() >= until) {
+            ::close(fd);
+            error = path.string() + ": another run on this state is still sending";
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    error = path.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    return std::nullopt;
+}
+
+ReminderStateLock::~ReminderStateLock() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace rotamint

@@ -8,8 +8,11 @@
 //   if (!state.load(path, error)) fail(error);     // a missing file is an empty state
 //   if (!state.sent(day, "mail a@example.jp")) { send(); state.record(day, "mail a@example.jp", now);
 //                                                state.save(path, error); }   // after every send
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calendar/Clock.h"
@@ -40,6 +43,28 @@ public:
 
 private:
     std::vector<Entry> entries_;
+};
+
+// Two runs on one state (a timer firing while the last run still waits on a slow mail server)
+// would both read it, both send, and one's records would overwrite the other's. A run holds
+// this lock from before it reads the state until its last save: a lock (flock) on the file
+// "STATE.lock" beside the state, which the system drops when the process ends, however it ends.
+class ReminderStateLock {
+public:
+    // Waits up to `wait` for a run holding it to finish; nullopt and a reason (UTF-8) when it
+    // does not, or when the lock file cannot be opened.
+    static std::optional<ReminderStateLock> take(const std::filesystem::path& state, std::chrono::milliseconds wait,
+                                                 std::string& error);
+    ReminderStateLock(ReminderStateLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    ReminderStateLock& operator=(ReminderStateLock&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~ReminderStateLock();
+
+private:
+    explicit ReminderStateLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
 };
 
 }  // namespace rotamint

@@ -186,6 +186,22 @@ class RemindTest(unittest.TestCase):
         self.assertEqual(len(rx.posts()), 1)
         self.assertEqual([e["day"] for e in self.state_entries()], ["2026-04-15"])
 
+    def test_two_runs_at_once_send_once(self):
+        # A timer fires again while the first run still waits on a slow receiver.
+        rx = self.start(Receiver(delay=1.0))
+        hook = self.hook(f"http://127.0.0.1:{rx.port}/hook/{SECRET}")
+        args = [CLI, "--data", self.data, "remind", "--date", "2026-04-15", "--webhook-file", hook, "--state", self.state]
+        runs = [subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, stdin=subprocess.DEVNULL)
+                for _ in range(2)]
+        results = [(p.wait(timeout=60), *p.communicate()) for p in runs]
+        for code, out, err in results:
+            self.outputs += [out, err]
+            self.assertEqual(code, 0, err)
+        self.assertEqual(sorted(out for _, out, _ in results),
+                         ["already sent: chat webhook at 127.0.0.1\n", "sent: chat webhook at 127.0.0.1\n"])
+        self.assertEqual(len(rx.posts()), 1)
+        self.assertEqual(len(self.state_entries()), 1)
+
     def test_each_format_and_its_content_type(self):
         rx = self.start(Receiver())
         hook = self.hook(f"http://127.0.0.1:{rx.port}/{SECRET}")

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "GoldenFiles.h"
 #include "TestSupport.h"
@@ -275,6 +276,26 @@ TEST(ReminderState, RoundTripForgetAndRefusal) {
         EXPECT_FALSE(r.load(path, error)) << bad;
         EXPECT_NE(error.find("state.json"), std::string::npos);
     }
+}
+
+TEST(ReminderState, ASecondRunWaitsForTheFirstToFinish) {
+    test::TempDir dir;
+    const fs::path path = dir.path() / "state.json";
+    std::string error;
+    auto first = ReminderStateLock::take(path, std::chrono::milliseconds(0), error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_FALSE(ReminderStateLock::take(path, std::chrono::milliseconds(0), error));
+    EXPECT_NE(error.find("state.json.lock"), std::string::npos) << error;
+    // The first run ends while the second waits: the second goes on.
+    std::thread end([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        first.reset();
+    });
+    auto second = ReminderStateLock::take(path, std::chrono::seconds(20), error);
+    end.join();
+    EXPECT_TRUE(second) << error;
+
+    EXPECT_FALSE(ReminderStateLock::take(dir.path() / "missing" / "state.json", std::chrono::milliseconds(0), error));
 }
 
 TEST(Delivery, RetryWaitsDoubleUpToTheirCap) {

@@ -359,6 +359,23 @@ private slots:
                      qPrintable(QStringLiteral("column %1: %2 against %3").arg(c).arg(widths[static_cast<size_t>(c)]).arg(fit)));
         }
     }
+
+    // A list opened while empty fits its columns when its first lines come, not only when it opens.
+    void aListOpenedEmptyFitsItsColumnsToItsFirstLines() {
+        auto store = sampleStore();
+        store->Subs.entries.clear();
+        SubstituteTableModel model(*store);
+        model.sync();
+        SubstituteListDialog list(nullptr, &model);
+        list.fitColumns();
+        const Date d = Date::fromCivil(2026, 4, 15);
+        store->Subs.entries.push_back({store->TobTable[0].Title, d, d.addDays(12), 1, 2, sj("午前だけ代わってもらう")});
+        model.sync();
+        auto* table = child<QTableView>(&list, "SubTable");
+        const auto widths = list.columnWidths();
+        for (int c = 0; c < SubstituteTableModel::Note; ++c)
+            QCOMPARE(table->columnWidth(c), widths[static_cast<size_t>(c)]);
+    }
 };
 
 QTEST_MAIN(ModelsTest)
