@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 #include "substitutes/Substitutes.h"
@@ -52,27 +52,26 @@ TitleKeys titleKeys(const Store& store) {
         for (const char c : t) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         return h;
     };
+    auto place = [&](std::vector<Slot>& table, const std::string& title) {
+        size_t i = hash(title) & (table.size() - 1);
+        while (table[i].title && *table[i].title != title) i = (i + 1) & (table.size() - 1);
+        return i;
+    };
     for (const Substitute& e : entries) {
-        size_t i = hash(e.group) & (slots.size() - 1);
-        while (slots[i].title && *slots[i].title != e.group) i = (i + 1) & (slots.size() - 1);
-        if (!slots[i].title) {
-            const auto [key, unknown] = idOfKey.try_emplace(groupTitleKey(e.group), keys.count);
+        Slot& slot = slots[place(slots, e.group)];
+        const int32_t key = slot.title ? slot.key : [&] {
+            const auto [known, unknown] = idOfKey.try_emplace(groupTitleKey(e.group), keys.count);
             if (unknown) ++keys.count;
-            slots[i] = {&e.group, key->second};
+            slot = {&e.group, known->second};
             if (2 * ++used > slots.size()) {
                 std::vector<Slot> bigger(2 * slots.size());
-                for (const Slot& s : slots) {
-                    if (!s.title) continue;
-                    size_t j = hash(*s.title) & (bigger.size() - 1);
-                    while (bigger[j].title) j = (j + 1) & (bigger.size() - 1);
-                    bigger[j] = s;
-                }
+                for (const Slot& s : slots)
+                    if (s.title) bigger[place(bigger, *s.title)] = s;
                 slots = std::move(bigger);
-                keys.of.push_back(key->second);
-                continue;
             }
-        }
-        keys.of.push_back(slots[i].key);
+            return known->second;
+        }();
+        keys.of.push_back(key);
     }
     return keys;
 }
