@@ -81,34 +81,36 @@ TitleKeys titleKeys(const Store& store) {
 std::vector<std::pair<int, int>> overlapsOf(const std::vector<Substitute>& e, const TitleKeys& keys) {
     std::vector<std::pair<int, int>> out;
     // Sorted by what the run holds, not through the entries (reading two entries per comparison
-    // was two thirds of the search): the key's number above A's (made unsigned in the same
-    // order), then the first day and the entry. The entries are placed by key first (a count),
-    // so each key's few are sorted on their own.
+    // was two thirds of the search). The entries are placed by key first (a count), then each
+    // key's few sorted on their own by A and the first day, made unsigned in the same order and
+    // packed in one word. The order among equal words does not matter: an overlap is found
+    // from whichever of the two comes later, and the pairs are sorted at the end.
     struct Place {
-        uint64_t run;
-        int32_t from;
+        uint64_t order;  // A above the first day
         int32_t entry;
+        int32_t key;
     };
     std::vector<uint32_t> start(at(keys.count) + 2, 0);
     for (const int32_t k : keys.of) ++start[at(k) + 2];
     for (size_t k = 2; k < start.size(); ++k) start[k] += start[k - 1];
     std::vector<Place> order(e.size());
     for (size_t i = 0; i < e.size(); ++i) {
-        const auto k = static_cast<uint64_t>(keys.of[i]);
+        const int32_t k = keys.of[i];
         const uint32_t absent = static_cast<uint32_t>(e[i].absent) ^ 0x80000000u;
-        order[start[k + 1]++] = {k << 32 | absent, e[i].from.serial(), static_cast<int32_t>(i)};
+        const uint32_t from = static_cast<uint32_t>(e[i].from.serial()) ^ 0x80000000u;
+        order[start[at(k) + 1]++] = {static_cast<uint64_t>(absent) << 32 | from, static_cast<int32_t>(i), k};
     }
     for (size_t k = 0; k + 1 < start.size(); ++k)
-        std::sort(order.begin() + start[k], order.begin() + start[k + 1], [](const Place& a, const Place& b) {
-            return a.run != b.run ? a.run < b.run : a.from != b.from ? a.from < b.from : a.entry < b.entry;
-        });
+        std::sort(order.begin() + start[k], order.begin() + start[k + 1],
+                  [](const Place& a, const Place& b) { return a.order < b.order; });
     // A sweep over each run by first day: the earlier entries still reaching the current first
     // day are kept in a heap by last day, so each entry is looked at once beyond its overlaps.
     auto endsFirst = [&](int x, int y) { return e[at(x)].to > e[at(y)].to; };
     std::vector<int> reaching;
     for (size_t k = 0; k < order.size(); ++k) {
         const Substitute& later = e[at(order[k].entry)];
-        if (k == 0 || order[k - 1].run != order[k].run) reaching.clear();
+        if (k == 0 || order[k - 1].key != order[k].key || (order[k - 1].order >> 32) != (order[k].order >> 32))
+            reaching.clear();
         while (!reaching.empty() && e[at(reaching.front())].to < later.from) {
             std::pop_heap(reaching.begin(), reaching.end(), endsFirst);
             reaching.pop_back();
@@ -188,6 +190,16 @@ public:
             if (!plain) return false;
         }
         return true;
+    }
+    // Whether a team lists m.
+    bool lists(int64_t m) const {
+        if (m >= 1 && m <= store_.MemCount) return head_[static_cast<size_t>(m)] >= 0;
+        for (int t = 0; t < group_->RowCount; ++t) {
+            bool in = false;
+            forEachMemberNumber(*group_, t, [&](int64_t n) { in = in || n == m; });
+            if (in) return true;
+        }
+        return false;
     }
     // The teams that list m into out (a team twice when it lists m twice; order does not matter).
     void of(int64_t m, std::vector<int>& out) const {
@@ -273,18 +285,23 @@ std::vector<DutyStatus> dutyStatuses(const Store& store, const TitleKeys& keys) 
                 bool absentOn = false;
                 std::optional<Date> coverDay;
                 if (plain) {
-                    teamsOf.of(e.absent, absentTeams);
-                    teamsOf.of(e.cover, coverTeams);
                     // A member in no team holds no duty on any day: the days are not asked (but
                     // for a cycle of 0, which fails on the first day asked, as the views fail).
-                    const bool walk = !absentTeams.empty() || g.Interval == 0;
-                    const bool coverListed = !coverTeams.empty() || g.Interval == 0;
+                    const bool absentInTeam = teamsOf.lists(e.absent), coverInTeam = teamsOf.lists(e.cover);
+                    const bool walk = absentInTeam || g.Interval == 0;
+                    const bool coverListed = coverInTeam || g.Interval == 0;
+                    // With every row named, each team holds a duty whatever the turn: only a cycle
+                    // of 0 asks it then, to fail where the views fail.
+                    const bool byTurn = !everyRowNamed || g.Interval == 0;
+                    if (byTurn) {
+                        teamsOf.of(e.absent, absentTeams);
+                        teamsOf.of(e.cover, coverTeams);
+                    }
                     for (Date d = e.from; walk && d <= e.to && !(absentOn && (coverDay || !coverListed)); d = d.addDays(1)) {
                         if (d < g.StartDate || !cal.isLoaded(d)) continue;
-                        if (everyRowNamed && g.Interval != 0) {
-                            // Every team stands on a named row whatever the turn: who is listed serves.
+                        if (!byTurn) {
                             absentOn = true;
-                            if (!coverDay && !coverTeams.empty()) coverDay = d;
+                            if (!coverDay && coverInTeam) coverDay = d;
                             continue;
                         }
                         const int offset = RotationAt(g, cal, d).offset;
