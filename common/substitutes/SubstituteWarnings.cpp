@@ -2,19 +2,23 @@
 // overlaps. The findings are found once and written in either output encoding from pieces
 // converted once (a thousand names, a title per group, a few messages): converting the whole
 // text afterwards cost more than finding it.
+#include "substitutes/Substitutes.h"
+
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
-#include "substitutes/Substitutes.h"
+#include "files/TeamLists.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
-#include "files/TeamLists.h"
 #include "text/Codec.h"
-#include "text/SjisText.h"
 #include "text/UserError.h"
 
 namespace rotamint {
