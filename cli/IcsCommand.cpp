@@ -40,27 +40,28 @@ int runIcs(Context& ctx, const IcsArgs& a) {
         return kFailure;
     }
 
-    if (const std::string error = loadIcal(); !error.empty()) {
-        *ctx.err << "rotamint-cli: cannot load libical (" << error << "): install the package libical3\n";
-        return kFailure;
-    }
     const IcsRequest request{s, member, stretches, from, to, stamp};
     std::string text;
-    // To standard output the text goes in pieces as it is made; a file is written whole, so that
-    // it is replaced all at once.
-    const bool streamed = a.output.empty() || a.output == "-";
-    if (streamed) {
-        text.reserve(kOutputPiece + 4096);
-        auto write = [&](std::string& piece) {
-            ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            piece.clear();
-        };
-        appendIcs(text, request, write);
-        write(text);
-        return kOk;
+    try {
+        // To standard output the text goes in pieces as it is made; a file is written whole, so
+        // that it is replaced all at once. A missing libical is found before the first piece.
+        const bool streamed = a.output.empty() || a.output == "-";
+        if (streamed) {
+            text.reserve(kOutputPiece + 4096);
+            auto write = [&](std::string& piece) {
+                ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                piece.clear();
+            };
+            appendIcs(text, request, write);
+            write(text);
+            return kOk;
+        }
+        text.reserve(512 + stretches.size() * 480);
+        appendIcs(text, request);
+    } catch (const IcalUnavailable& e) {
+        *ctx.err << "rotamint-cli: cannot load libical (" << e.what() << "): install the package libical3\n";
+        return kFailure;
     }
-    text.reserve(512 + stretches.size() * 480);
-    appendIcs(text, request);
     return writeOutputOption(ctx, "-o", a.output, text) ? kOk : kFailure;
 }
 

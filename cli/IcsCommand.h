@@ -5,9 +5,11 @@
 namespace rotamint::cli {
 
 using rotamint::appendIcs;
+using rotamint::appendIcsEvents;
 using rotamint::icsEvent;
 using rotamint::IcsEvent;
-using rotamint::IcsFrames;
+using rotamint::IcalUnavailable;
+using rotamint::IcsPaths;
 using rotamint::IcsRequest;
 using rotamint::loadIcal;
 using rotamint::utcNow;

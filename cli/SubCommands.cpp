@@ -12,9 +12,11 @@
 #include "rotation/TeamMembers.h"
 #include "substitutes/Absence.h"
 #include "substitutes/SubstituteEditing.h"
+#include "substitutes/SubstituteList.h"
 #include "substitutes/Substitutes.h"
 #include "text/Codec.h"
 #include "text/Messages.h"
+#include "text/OutputLines.h"
 #include "text/UserError.h"
 
 namespace rotamint::cli {
@@ -56,42 +58,15 @@ int runList(Context& ctx, const SubArgs& a) {
     const std::optional<Date> to = a.to.empty() ? std::nullopt : std::optional(dateArgument("--to", a.to));
     if (from && to && *to < *from) throw UsageError{"--from " + a.from + " is after --to " + a.to + ": no entry could be listed"};
     if (!ctx.loadAll()) return kFailure;
-    const Store& s = *ctx.store;
-    std::string text;
-    text.reserve(s.Subs.entries.size() * 96);
-    SubstituteDuties duties(s);
-    // Each field is appended where it goes (as field() gives it: a tab would start a column), not
-    // built as a string of its own and joined.
     const Date first = from.value_or(Date(std::numeric_limits<int32_t>::min())),
                last = to.value_or(Date(std::numeric_limits<int32_t>::max()));
-    for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
-        const Substitute& e = s.Subs.entries[i];
-        if (e.to < first || last < e.from) continue;
-        text += std::to_string(i + 1);
-        text += '\t';
-        text += e.from.text('-');
-        text += '\t';
-        text += e.to.text('-');
-        auto appendField = [&](auto&& append) {
-            text += '\t';
-            const size_t start = text.size();
-            append();
-            std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '\t', ' ');
-        };
-        appendField([&] { text += e.group; });
-        appendField([&] { text += duties.text(e); });
-        appendField([&] { appendMemberName(text, s, e.absent); });
-        appendField([&] { appendMemberName(text, s, e.cover); });
-        text += '\t';
-        text += e.note;
-        // A swap's line names the entry of its other day.
-        if (const int partner = swapPartner(s.Subs, static_cast<int>(i)); partner >= 0) {
-            text += '\t';
-            text += std::to_string(partner + 1);
-        }
-        text += '\n';
-    }
-    ctx.printText(*ctx.out, text);
+    // Written in the output encoding as the lines are made, in pieces: at 10 000 entries the
+    // text is a megabyte, which costs more in fresh pages than in making it.
+    OutputLines out(!ctx.cp932, [&](std::string_view piece) {
+        ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
+    writeSubstituteList(*ctx.store, first, last, out);
+    out.finish();
     return kOk;
 }
 

@@ -1,6 +1,8 @@
 #include "MessageBoxes.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace rotamint::ui {
@@ -19,7 +21,11 @@ BoxAnswer QtMessageBoxes::show(BoxKind kind, const QString& text, BoxButtons but
 }
 
 BoxAnswer QtMessageBoxes::showDetailed(BoxKind kind, const QString& text, const QString& detail, BoxButtons buttons) {
-    QMessageBox box(parent_);
+    // The box belongs to the window the user works in (a dialog over the main window, say):
+    // it stands over that window, and when it closes the window manager gives the keyboard back
+    // to that window rather than to the main one behind it.
+    const QPointer<QWidget> owner = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : parent_;
+    QMessageBox box(owner);
     box.setWindowTitle(boxCaption(kind));
     switch (kind) {
         case BoxKind::Error: box.setIcon(QMessageBox::Critical); break;
@@ -52,6 +58,7 @@ BoxAnswer QtMessageBoxes::showDetailed(BoxKind kind, const QString& text, const 
                                                                                : yes);
     }
     box.exec();
+    if (owner && owner->isVisible() && owner != QApplication::activeWindow()) owner->activateWindow();
     const auto* clicked = box.clickedButton();
     if (clicked == nullptr) {
         switch (buttons) {

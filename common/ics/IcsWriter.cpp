@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "rotation/TeamMembers.h"
 #include "text/Codec.h"
 #include "text/ContentLines.h"
+#include "ics/IcsLines.h"
 
 namespace rotamint {
 namespace {
@@ -38,7 +40,10 @@ struct Ical {
     // Empty error when every function was found.
     std::string load(const char* soname) {
         handle = ::dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
-        if (!handle) return ::dlerror();
+        if (!handle) {
+            const char* error = ::dlerror();
+            return error ? error : std::string(soname) + " cannot be loaded";
+        }
 #define ROTAMINT_ICAL_LOOKUP(name)                                               \
     name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));          \
     if (!name) return std::string(#name) + " is missing from " + soname;
@@ -49,6 +54,20 @@ struct Ical {
 };
 
 Ical ical;
+std::mutex icalLoading;  // the board's threads may ask for it at once
+
+// Loads libical for a line only it can write (or one the caller wants from it).
+void needIcal() {
+    std::lock_guard lock(icalLoading);
+    if (ical.handle) return;
+    Ical loaded;
+    std::string error = loaded.load(ROTAMINT_LIBICAL_SONAME);
+    if (!error.empty()) {
+        if (loaded.handle) ::dlclose(loaded.handle);
+        throw IcalUnavailable(error);
+    }
+    ical = loaded;
+}
 
 struct ComponentFree {
     void operator()(icalcomponent* c) const { ical.icalcomponent_free(c); }
@@ -92,30 +111,29 @@ DateTime utcNow() {
 namespace {
 
 // FNV-1a over the texts that name the event: the same member, duty and team always give the
-// same hash, and with the first day the same UID, whatever range was asked for.
-uint64_t uidHash(const Store& s, int member, const DutyStretch& st) {
+// same hash, and with the first day the same UID, whatever range was asked for. The member's
+// name and the group's title come first, so that a writer works them out once per group.
+constexpr uint64_t kFnvPrime = 1099511628211ULL;
+uint64_t mixed(uint64_t h, std::string_view bytes) {
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * kFnvPrime;
+    return (h ^ 0xFF) * kFnvPrime;  // a separator no Shift_JIS text holds
+}
+
+uint64_t uidHashOfGroup(const Store& s, int member, int group) {
+    return mixed(mixed(1469598103934665603ULL, s.MemTable[at(member)]), s.TobTable[at(group)].Title);
+}
+
+uint64_t uidHash(const Store& s, uint64_t ofGroup, const DutyStretch& st) {
     const TobData& g = s.TobTable[at(st.group)];
-    uint64_t h = 1469598103934665603ULL;
-    auto mix = [&](std::string_view bytes) {
-        for (const char c : bytes) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 1099511628211ULL;
-        }
-        h ^= 0xFF;  // a separator no Shift_JIS text holds
-        h *= 1099511628211ULL;
-    };
-    mix(s.MemTable[at(member)]);
-    mix(g.Title);
-    mix(g.TobanNames[at(st.row)]);
-    mix(g.HanNames[at(st.team)]);
+    uint64_t h = mixed(mixed(ofGroup, g.TobanNames[at(st.row)]), g.HanNames[at(st.team)]);
     char buf[32];
     char* w = std::to_chars(buf, buf + 12, st.row).ptr;
     *w++ = ',';
     w = std::to_chars(w, buf + 24, st.team).ptr;
-    mix(std::string_view(buf, static_cast<size_t>(w - buf)));
+    h = mixed(h, std::string_view(buf, static_cast<size_t>(w - buf)));
     if (st.covering) {
-        mix("cover");  // a day covered for someone is another event than one's own
-        for (const int64_t n : st.coveredFor) mix(memberNameText(s, n));
+        h = mixed(h, "cover");  // a day covered for someone is another event than one's own
+        for (const int64_t n : st.coveredFor) h = mixed(h, memberNameText(s, n));
     }
     return h;
 }
@@ -177,156 +195,51 @@ std::string propertyLines(icalproperty* p) {
     return lines;
 }
 
-// The text of a content line around its value: libical's line for a sample value, cut where
-// the value stands. `around` is false when the value is not found there as it is.
-struct LineFrame {
-    bool around = false;
-    std::string before, after;
-};
-LineFrame lineFrame(const std::string& line, const std::string& value) {
-    const size_t at = value.empty() ? std::string::npos : line.find(value);
-    if (at == std::string::npos) return {};
-    return {true, line.substr(0, at), line.substr(at + value.size())};
+// The line of a TEXT property ("SUMMARY", "DESCRIPTION", "UID"): "NAME:" and the value as
+// libical escapes it when the escaping of every byte is known (ics/IcsLines.h), else libical's
+// own line. `make` is only called (and libical loaded) for the second.
+template <class Make>
+std::string textLine(std::string_view name, std::string_view utf8, bool known, Make make) {
+    if (known) {
+        std::string line;
+        line.reserve(name.size() + utf8.size() + utf8.size() / 8 + 2);
+        line.append(name).append(":");
+        if (appendKnownText(line, utf8)) {
+            line += '\n';
+            return foldContentLines(line);
+        }
+    }
+    needIcal();
+    return propertyLines(make());
 }
 
-// Writes the VEVENTs of one member, property by property as a VEVENT component writes them and
-// in the same order. A member holds the same few duties and teams again and again (a year at
-// full capacity holds about 15000 events), so what events share is written by libical once: the
-// time stamp and transparency for all, a summary per duty row, a description per team, the first
-// and last days per date.
-class EventWriter {
-public:
-    // The events' days lie in first..last.
-    EventWriter(const Store& s, int member, const DateTime& stamp, Date first, Date last, IcsFrames frames)
-        : s_(s), member_(member), firstDay_(first),
-          starts_(static_cast<size_t>(std::max(0, last.serial() - first.serial() + 1))),
-          ends_(starts_.size()), dtstamp_(propertyLines(ical.icalproperty_new_dtstamp(stampValue(stamp)))),
-          transp_(propertyLines(ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT))),
-          uidLine_(frames.uid ? lineFrame(propertyLines(ical.icalproperty_new_uid(kSampleUid)), kSampleUid)
-                              : LineFrame{}),
-          summaryLine_(frames.summary
-                           ? lineFrame(unfoldContentLines(propertyLines(ical.icalproperty_new_summary(kSampleText))),
-                                       escapedText(kSampleText))
-                           : LineFrame{}) {}
+using DateProperty = decltype(&::icalproperty_new_dtstart) Ical::*;
 
-    void append(std::string& text, const DutyStretch& st) {
-        text += "BEGIN:VEVENT\r\n";
-        appendUidLine(text, st);
-        text += dtstamp_;
-        text += dayLine(starts_, st.first, st.first, ical.icalproperty_new_dtstart);
-        text += dayLine(ends_, st.last, st.last.addDays(1), ical.icalproperty_new_dtend);
-        text += summary(st);
-        text += description(st);
-        text += transp_;
-        text += "END:VEVENT\r\n";
-    }
+std::string dateLine(std::string_view name, Date day, bool known, DateProperty make) {
+    std::string line;
+    if (known && appendDateLine(line, name, day)) return line;
+    needIcal();
+    return propertyLines((ical.*make)(dateValue(day)));
+}
 
-private:
-    // Every UID has one form (date digits, 16 hex digits, "@rotamint"): nothing in it is escaped
-    // and its line is never folded, so libical's line for one is the frame of every other. Its
-    // hash is worked out once per duty and team.
-    void appendUidLine(std::string& text, const DutyStretch& st) {
-        HashDigits digits;
-        if (st.covering) {
-            // Its hash also names whom it covers; such events are few, so it is not kept.
-            digits = hexDigits(uidHash(s_, member_, st));
-        } else {
-            auto [hash, fresh] = hashes_.try_emplace((st.group * kRowSlots + st.row) * kRowSlots + st.team);
-            if (fresh) hash->second = hexDigits(uidHash(s_, member_, st));
-            digits = hash->second;
-        }
-        if (uidLine_.around) {
-            text += uidLine_.before;
-            appendUid(text, st.first, digits);
-            text += uidLine_.after;
-            return;
-        }
-        std::string uid;
-        appendUid(uid, st.first, digits);
-        text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
-    }
+std::string stampLine(const DateTime& stamp, bool known) {
+    std::string line;
+    if (known && appendStampLine(line, stamp)) return line;
+    needIcal();
+    return propertyLines(ical.icalproperty_new_dtstamp(stampValue(stamp)));
+}
 
-    // The line of `value`, kept by the event's day.
-    const std::string& dayLine(std::vector<std::string>& lines, Date day, Date value,
-                               icalproperty* (*make)(struct icaltimetype)) {
-        std::string& line = lines[static_cast<size_t>(day.serial() - firstDay_.serial())];
-        if (line.empty()) line = propertyLines(make(dateValue(value)));
-        return line;
-    }
-
-    // "[title] duty": titles and duty names recur (the same duty names in many groups), and a
-    // TEXT value is escaped character by character, so each text is escaped by libical once and
-    // a summary joins the two within the frame of libical's line for one summary.
-    const std::string& summary(const DutyStretch& st) {
-        if (st.covering) {
-            // Few: made one by one, with their mark.
-            coveringSummary_ = propertyLines(ical.icalproperty_new_summary(summaryText(s_, st).c_str()));
-            return coveringSummary_;
-        }
-        const TobData& g = s_.TobTable[at(st.group)];
-        std::string& line = ofGroup(summaries_, st.group)[at(st.row)];
-        if (!line.empty()) return line;
-        if (summaryLine_.around) {
-            const std::string*& title = titles_[at(st.group)];
-            if (!title) title = &escapedText("[" + g.Title + "] ");
-            const std::string& duty = escapedText(g.TobanNames[at(st.row)]);
-            std::string unfolded;
-            unfolded.reserve(summaryLine_.before.size() + title->size() + duty.size() + summaryLine_.after.size());
-            unfolded.append(summaryLine_.before).append(*title).append(duty).append(summaryLine_.after);
-            line = foldContentLines(unfolded);
-        } else {
-            line = propertyLines(ical.icalproperty_new_summary(summaryText(s_, st).c_str()));
-        }
-        return line;
-    }
-
-    const std::string& description(const DutyStretch& st) {
-        std::string& line = ofGroup(descriptions_, st.group)[at(st.team)];
-        if (line.empty()) line = propertyLines(ical.icalproperty_new_description(teamDescription(s_, st).c_str()));
-        return line;
-    }
-
-    // libical's TEXT value of a Shift_JIS text.
-    const std::string& escapedText(const std::string& cp932) {
-        auto [it, fresh] = escaped_.try_emplace(cp932);
-        if (fresh) {
-            icalvalue* v = ical.icalvalue_new_text(toUtf8(cp932).c_str());
-            char* raw = ical.icalvalue_as_ical_string_r(v);
-            ical.icalvalue_free(v);
-            it->second = raw ? raw : "";
-            std::free(raw);
-        }
-        return it->second;
-    }
-
-    static constexpr const char* kSampleUid = "20000101-0123456789abcdef@rotamint";
-    static constexpr const char* kSampleText = "Sample";  // plain letters, which nothing escapes
-
-    const Store& s_;
-    const int member_;
-    const Date firstDay_;
-    std::vector<std::string> starts_, ends_;  // DTSTART and DTEND by the first or last day
-    // Declared before the frames that use it; its values stay where they are as it grows.
-    std::unordered_map<std::string, std::string> escaped_;
-    std::array<const std::string*, kGroupSlots> titles_{};  // "[title] " escaped, by group
-    const std::string dtstamp_, transp_;
-    const LineFrame uidLine_, summaryLine_;
-    // By group, then row (summaries) or team (descriptions); a group's lines are made room for
-    // when it is first met.
-    using GroupLines = std::array<std::vector<std::string>, kGroupSlots>;
-    static std::vector<std::string>& ofGroup(GroupLines& lines, int group) {
-        std::vector<std::string>& v = lines[at(group)];
-        if (v.empty()) v.resize(kRowSlots);
-        return v;
-    }
-    GroupLines summaries_, descriptions_;
-    std::unordered_map<int, HashDigits> hashes_;  // of own events, by (group * kRowSlots + row) * kRowSlots + team
-    std::string coveringSummary_;
-};
+std::string transpLine(bool known) {
+    if (known) return std::string(kIcsTranspLine);
+    needIcal();
+    return propertyLines(ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+}
 
 // The calendar's own lines (VERSION, PRODID, CALSCALE) as libical writes them, without its END
 // line: the events go in between.
-std::string calendarHead() {
+std::string calendarHead(bool known) {
+    if (known) return std::string(kIcsCalendarHead);
+    needIcal();
     Component head{ical.icalcomponent_vanew(ICAL_VCALENDAR_COMPONENT, ical.icalproperty_new_version("2.0"),
                                             ical.icalproperty_new_prodid("-//Rotamint//rotamint-cli//JA"),
                                             ical.icalproperty_new_calscale("GREGORIAN"), nullptr)};
@@ -337,9 +250,145 @@ std::string calendarHead() {
     return foldContentLines(unfoldContentLines(calendar.substr(0, end)));
 }
 
+// Writes the VEVENTs of one member, property by property as a VEVENT component writes them and
+// in the same order. Lines are written straight into the text; what events share is made once:
+// the time stamp and transparency for all, the escaped title and the UID hash's start per group,
+// a description per team. Before the first event, prepare loads libical when a line needs it,
+// so that a libical that cannot be loaded is reported before any output.
+class EventWriter {
+public:
+    EventWriter(const Store& s, int member, const DateTime& stamp, IcsPaths paths)
+        : s_(s), member_(member), known_(paths.knownLines), stamp_(stamp) {}
+
+    // Loads libical (IcalUnavailable) when a line of these stretches is not known beforehand,
+    // and makes the lines that events share (the descriptions, the escaped titles).
+    void prepare(std::span<const DutyStretch> stretches) {
+        bool ask = !known_ || !appendStampLine(line_, stamp_);
+        for (const DutyStretch& st : stretches) {
+            const TobData& g = s_.TobTable[at(st.group)];
+            ask = ask || !groupOf(st.group).titleKnown || !knownDay(st.first) || !knownDay(st.last.addDays(1)) ||
+                  !knownShiftJisText(g.TobanNames[at(st.row)]);
+            for (const int64_t n : st.coveredFor) ask = ask || !knownShiftJisText(memberNameText(s_, n));
+            description(st);  // loads libical itself when it needs it
+        }
+        line_.clear();
+        if (ask) needIcal();
+        dtstamp_ = stampLine(stamp_, known_);
+        transp_ = transpLine(known_);
+    }
+
+    void append(std::string& text, const DutyStretch& st) {
+        Group& group = groupOf(st.group);
+        text += "BEGIN:VEVENT\r\n";
+        appendUidLine(text, group, st);
+        text += dtstamp_;
+        appendDate(text, start_, "DTSTART", st.first, &Ical::icalproperty_new_dtstart);
+        appendDate(text, end_, "DTEND", st.last.addDays(1), &Ical::icalproperty_new_dtend);
+        appendSummary(text, group, st);
+        text += description(st);
+        text += transp_;
+        text += "END:VEVENT\r\n";
+    }
+
+private:
+    struct Group {
+        bool ready = false;
+        bool titleKnown = false;
+        uint64_t uidHash = 0;  // the hash of the member and the title
+        std::string title;     // "[title] " as libical escapes it (titleKnown)
+    };
+
+    Group& groupOf(int gi) {
+        Group& group = groups_[at(gi)];
+        if (group.ready) return group;
+        group.ready = true;
+        group.uidHash = uidHashOfGroup(s_, member_, gi);
+        group.titleKnown = known_ && appendKnownText(group.title, toUtf8("[" + s_.TobTable[at(gi)].Title + "] "));
+        return group;
+    }
+
+    // Every UID has one form (date digits, 16 hex digits, "@rotamint"): nothing in it is escaped
+    // and its line (38 octets) is never folded.
+    void appendUidLine(std::string& text, const Group& group, const DutyStretch& st) {
+        const HashDigits digits = hexDigits(uidHash(s_, group.uidHash, st));
+        if (known_) {
+            text += "UID:";
+            appendUid(text, st.first, digits);
+            text += "\r\n";
+            return;
+        }
+        std::string uid;
+        appendUid(uid, st.first, digits);
+        text += propertyLines(ical.icalproperty_new_uid(uid.c_str()));
+    }
+
+    // The stretches come by first day, so the day of the event before is mostly this one's.
+    struct DayLine {
+        bool made = false;
+        Date day;
+        std::string line;
+    };
+    void appendDate(std::string& text, DayLine& last, std::string_view name, Date day, DateProperty make) {
+        if (!last.made || last.day != day) {
+            last.line.clear();
+            if (!known_ || !appendDateLine(last.line, name, day)) last.line = dateLine(name, day, false, make);
+            last.made = true;
+            last.day = day;
+        }
+        text += last.line;
+    }
+
+    // "[title] duty", and for a covering stretch the names it covers.
+    void appendSummary(std::string& text, const Group& group, const DutyStretch& st) {
+        if (group.titleKnown && !st.covering) {
+            if (const std::string* duty = knownDuty(s_.TobTable[at(st.group)].TobanNames[at(st.row)])) {
+                line_.assign("SUMMARY:").append(group.title).append(*duty);
+                appendFoldedLine(text, line_);
+                return;
+            }
+        }
+        const std::string summary = summaryText(s_, st);
+        text += textLine("SUMMARY", summary, known_, [&] { return ical.icalproperty_new_summary(summary.c_str()); });
+    }
+
+    // A duty name as libical escapes it, or null when libical must: the same names stand in many
+    // groups, and each is converted once.
+    const std::string* knownDuty(const std::string& cp932) {
+        auto [it, fresh] = duties_.try_emplace(cp932);
+        if (fresh) it->second.known = appendKnownText(it->second.text, toUtf8(cp932));
+        return it->second.known ? &it->second.text : nullptr;
+    }
+
+    const std::string& description(const DutyStretch& st) {
+        std::string& line = descriptions_[st.group * kRowSlots + st.team];
+        if (line.empty()) {
+            const std::string text = teamDescription(s_, st);
+            line = textLine("DESCRIPTION", text, known_,
+                            [&] { return ical.icalproperty_new_description(text.c_str()); });
+        }
+        return line;
+    }
+
+    const Store& s_;
+    const int member_;
+    const bool known_;
+    const DateTime stamp_;
+    std::string dtstamp_, transp_;
+    std::array<Group, kGroupSlots> groups_;
+    std::unordered_map<int, std::string> descriptions_;  // by group * kRowSlots + team: a member is in few teams
+    std::string line_;  // an unfolded line being made
+    struct KnownText {
+        bool known = false;
+        std::string text;
+    };
+    std::unordered_map<std::string_view, KnownText> duties_;  // by the store's own text
+    DayLine start_, end_;
+};
+
 }  // namespace
 
 std::string loadIcal(const char* soname) {
+    std::lock_guard lock(icalLoading);
     // Loaded into a copy, so that a failed try leaves a library loaded before in place.
     Ical loaded;
     std::string error = loaded.load(soname ? soname : ROTAMINT_LIBICAL_SONAME);
@@ -350,40 +399,39 @@ std::string loadIcal(const char* soname) {
 
 IcsEvent icsEvent(const Store& s, int member, const DutyStretch& st) {
     std::string uid;
-    appendUid(uid, st.first, hexDigits(uidHash(s, member, st)));
+    appendUid(uid, st.first, hexDigits(uidHash(s, uidHashOfGroup(s, member, st.group), st)));
     return {std::move(uid), summaryText(s, st), teamDescription(s, st), st.first, st.last.addDays(1)};
 }
 
 void appendIcs(std::string& text, const IcsRequest& r, const std::function<void(std::string&)>& piece,
-               IcsFrames frames) {
-    text += calendarHead();
-    Date first = r.from, last = r.to;
-    for (const DutyStretch& st : r.stretches) first = std::min(first, st.first), last = std::max(last, st.last);
-    EventWriter events(r.store, r.member, r.stamp, first, last, frames);
+               IcsPaths paths) {
+    EventWriter events(r.store, r.member, r.stamp, paths);
+    events.prepare(r.stretches);
+    text += calendarHead(paths.knownLines);
     for (const DutyStretch& st : r.stretches) {
         events.append(text, st);
         if (piece && text.size() >= kOutputPiece) piece(text);
     }
-    text += "END:VCALENDAR\r\n";
+    text += kIcsCalendarEnd;
 }
 
-
-void appendIcsEvents(std::string& text, std::span<const IcsEvent> events, const DateTime& stamp) {
-    text += calendarHead();
-    const std::string dtstamp = propertyLines(ical.icalproperty_new_dtstamp(stampValue(stamp)));
-    const std::string transp = propertyLines(ical.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+void appendIcsEvents(std::string& text, std::span<const IcsEvent> events, const DateTime& stamp, IcsPaths paths) {
+    const bool known = paths.knownLines;
+    text += calendarHead(known);
+    const std::string dtstamp = stampLine(stamp, known), transp = transpLine(known);
     for (const IcsEvent& e : events) {
         text += "BEGIN:VEVENT\r\n";
-        text += propertyLines(ical.icalproperty_new_uid(e.uid.c_str()));
+        text += textLine("UID", e.uid, known, [&] { return ical.icalproperty_new_uid(e.uid.c_str()); });
         text += dtstamp;
-        text += propertyLines(ical.icalproperty_new_dtstart(dateValue(e.first)));
-        text += propertyLines(ical.icalproperty_new_dtend(dateValue(e.end)));
-        text += propertyLines(ical.icalproperty_new_summary(e.summary.c_str()));
-        text += propertyLines(ical.icalproperty_new_description(e.description.c_str()));
+        text += dateLine("DTSTART", e.first, known, &Ical::icalproperty_new_dtstart);
+        text += dateLine("DTEND", e.end, known, &Ical::icalproperty_new_dtend);
+        text += textLine("SUMMARY", e.summary, known, [&] { return ical.icalproperty_new_summary(e.summary.c_str()); });
+        text += textLine("DESCRIPTION", e.description, known,
+                         [&] { return ical.icalproperty_new_description(e.description.c_str()); });
         text += transp;
         text += "END:VEVENT\r\n";
     }
-    text += "END:VCALENDAR\r\n";
+    text += kIcsCalendarEnd;
 }
 
 }  // namespace rotamint

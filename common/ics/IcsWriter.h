@@ -2,17 +2,23 @@
 // A member's duties as an iCalendar file (RFC 5545), built with libical: rotamint-cli ics and the
 // board's feeds.
 //
-// libical is loaded when a file is exported, by the soname the build checked against the headers
-// it compiled with (cli/CMakeLists.txt): linked into the program it cost every command several
-// milliseconds of start-up. The writer keeps libical's own lines for what events share and joins
-// them; icsEvent is the plain account of one event, which the tests build with libical the
-// ordinary way and compare with the writer's text.
+// libical is loaded only for a line whose text it alone decides (a title with a control character,
+// a day outside the years 1000 to 2999), by the soname the build checked against the headers it compiled with
+// (common/CMakeLists.txt): loading it with ICU and the C++ runtime costs more than writing a
+// month of events. Every other line is libical's answer known beforehand (ics/IcsLines.h), which
+// the tests hold to libical's own writing. icsEvent is the plain account of one event, which the
+// tests build with libical the ordinary way and compare with the writer's text.
 //
-//   if (auto error = loadIcal(); !error.empty()) ...;  // say so: the library is missing
 //   std::string text;
-//   appendIcs(text, {store, member, stretches, from, to, stamp});
+//   try {
+//       appendIcs(text, {store, member, stretches, from, to, stamp});
+//   } catch (const IcalUnavailable& e) { ... }  // say so: libical was needed and is missing
+//
+// A program that serves many files (the board) may load libical at its start with loadIcal(), to
+// report a missing library at once.
 #include <functional>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "calendar/Clock.h"
@@ -25,6 +31,12 @@ namespace rotamint {
 // Loads libical once; empty when it is there with every function the writer calls, else the
 // reason. `soname` replaces the checked one (tests of a library that is missing).
 std::string loadIcal(const char* soname = nullptr);
+
+// Thrown by the writers when a line needs libical and it cannot be loaded; what() is the reason.
+// The writers throw it before they hand out any piece of the text.
+struct IcalUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // One event as the calendar program sees it: texts in UTF-8 before iCalendar's escaping.
 struct IcsEvent {
@@ -43,23 +55,20 @@ struct IcsRequest {
     DateTime stamp;  // DTSTAMP, UTC
 };
 
-// Which of libical's sample lines the writer cuts into frames for the values it joins. Both
-// are on in the program; when libical's line for a sample does not hold the sample's value as
-// it is (another version's escaping or folding), the writer asks libical for each line instead,
-// and the tests turn the frames off to run that path.
-struct IcsFrames {
-    bool uid = true;
-    bool summary = true;
+// knownLines: write the lines whose text is known (ics/IcsLines.h) without libical, as the
+// program does. Off, every line is asked of libical, which the tests compare with the first.
+struct IcsPaths {
+    bool knownLines = true;
 };
 
 // Appends the VCALENDAR with one VEVENT per stretch to text. When `piece` is given it is called
 // whenever text has grown past kOutputPiece, to write the text out and clear it.
 void appendIcs(std::string& text, const IcsRequest& request, const std::function<void(std::string&)>& piece = {},
-               IcsFrames frames = {});
+               IcsPaths paths = {});
 
 // A calendar of the given events, property by property as appendIcs writes a member's (the
 // board's group feeds, whose events are not one member's stretches).
-void appendIcsEvents(std::string& text, std::span<const IcsEvent> events, const DateTime& stamp);
+void appendIcsEvents(std::string& text, std::span<const IcsEvent> events, const DateTime& stamp, IcsPaths paths = {});
 
 // The clock's now in UTC, for DTSTAMP.
 DateTime utcNow();

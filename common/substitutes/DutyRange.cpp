@@ -1,6 +1,8 @@
 #include "substitutes/DutyRange.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -26,34 +28,98 @@ bool hasNamedRow(const TobData& g) {
     return false;
 }
 
-// Whether a list of digits and commas holds the number whose decimal digits (no leading zero)
-// are given: an item that is those digits, perhaps after zeros, as the comma-text rules read it.
-bool plainListHas(std::string_view list, std::string_view digits) {
-    for (size_t p = list.find(digits); p != std::string_view::npos; p = list.find(digits, p + 1)) {
-        const size_t end = p + digits.size();
-        if (end != list.size() && list[end] != ',') continue;
-        size_t begin = p;
-        while (begin > 0 && list[begin - 1] == '0') --begin;
-        if (begin == 0 || list[begin - 1] == ',') return true;
+// Whether the item of a list of digits and commas that ends at `end`, whose last byte is the
+// digits' last, is the number whose decimal digits (no leading zero) are given: those digits,
+// perhaps after zeros.
+bool itemEndsAt(std::string_view list, size_t end, std::string_view digits) {
+    const size_t n = digits.size();
+    if (end < n) return false;
+    size_t begin = end - n;
+    for (size_t k = 0; k + 1 < n; ++k)
+        if (list[begin + k] != digits[k]) return false;
+    while (begin > 0 && list[begin - 1] == '0') --begin;
+    return begin == 0 || list[begin - 1] == ',';
+}
+
+constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+
+// High bit of each byte of v that is c.
+uint64_t bytesEqual(uint64_t v, char c) {
+    const uint64_t z = v ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
+    return ~(((z & kLow7) + kLow7) | z) & kHigh;
+}
+
+// High bit of each byte of v that is neither a digit nor a comma, as isPlainCommaList tests
+// them: after xor with '0' a digit is 0..9 and a comma 0x1C.
+uint64_t notDigitOrComma(uint64_t v) {
+    const uint64_t t = v ^ 0x3030303030303030ull;
+    const uint64_t tenOrMore = (t + 0x7676767676767676ull) & kHigh;
+    const uint64_t u = t ^ 0x1C1C1C1C1C1C1C1Cull;
+    const uint64_t notComma = (((u & kLow7) + kLow7) | u) & kHigh;
+    return (v & kHigh) | (tenOrMore & notComma);
+}
+
+// Whether a list of digits and commas names the number whose decimal digits (no leading zero)
+// are given, as the comma-text rules read it; nothing when the list holds any other byte. The
+// 9 801 lists of a full folder are all read for every export, and a short number's digits stand
+// in most items: so the bytes are checked eight at a time, and only an item that ends in the
+// digits' last digit is compared. The last eight bytes are one more step (over bytes already
+// checked), with the list's end taken as a comma.
+[[gnu::always_inline]] inline std::optional<bool> plainListHas(std::string_view list, std::string_view digits) {
+    const char last = digits.back();
+    const size_t n = list.size();
+    const char* const p = list.data();
+    bool found = false;
+    const auto endsIn = [&](uint64_t ends, size_t at) {
+        for (; ends != 0; ends &= ends - 1)
+            found = found || itemEndsAt(list, at + static_cast<size_t>(std::countr_zero(ends)) / 8 + 1, digits);
+    };
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) {
+            if (p[i] != ',' && (p[i] < '0' || p[i] > '9')) return std::nullopt;
+            if (p[i] == last && (i + 1 == n || p[i + 1] == ',')) found = found || itemEndsAt(list, i + 1, digits);
+        }
+        return found;
     }
-    return false;
+    size_t i = 0;
+    for (; i + 9 <= n; i += 8) {  // the bytes i..i+7, each with the byte after it
+        uint64_t v, next;
+        std::memcpy(&v, p + i, 8);
+        std::memcpy(&next, p + i + 1, 8);
+        if (notDigitOrComma(v)) return std::nullopt;
+        endsIn(bytesEqual(v, last) & bytesEqual(next, ','), i);
+    }
+    uint64_t v;
+    std::memcpy(&v, p + n - 8, 8);
+    if (notDigitOrComma(v)) return std::nullopt;
+    const uint64_t next = (v >> 8) | (uint64_t{','} << 56);
+    const uint64_t fresh = kHigh << (8 * (i - (n - 8)));  // the bytes from i on
+    endsIn(bytesEqual(v, last) & bytesEqual(next, ',') & fresh, n - 8);
+    return found;
+}
+
+// Whether team t's list names member `me` as the comma rules read it.
+bool ruleListNames(const TobData& g, int t, int64_t me) {
+    bool in = false;
+    forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == me; });
+    return in;
 }
 
 // Whether team t's list names member `me` (1-based, its decimal digits given).
 bool listNames(const TobData& g, int t, int64_t me, std::string_view digits) {
-    const std::string& list = g.HanMembers[at(t)];
-    if (isPlainCommaList(list)) return plainListHas(list, digits);
-    bool in = false;
-    forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == me; });
-    return in;
+    if (const std::optional<bool> plain = plainListHas(g.HanMembers[at(t)], digits)) return *plain;
+    return ruleListNames(g, t, me);
 }
 
 // The team rows of a group whose list names member `me` (1-based).
 std::vector<int> teamsOf(const TobData& g, int64_t me) {
     std::vector<int> teams;
     const std::string digits = std::to_string(me);
-    for (int t = 0; t < g.RowCount; ++t)
-        if (listNames(g, t, me, digits)) teams.push_back(t);
+    for (int t = 0; t < g.RowCount; ++t) {
+        // listNames, with the search inline: this runs for each of the 9 801 lists of a full folder.
+        const std::optional<bool> plain = plainListHas(g.HanMembers[at(t)], digits);
+        if (plain ? *plain : ruleListNames(g, t, me)) teams.push_back(t);
+    }
     return teams;
 }
 

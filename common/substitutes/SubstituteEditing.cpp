@@ -1,6 +1,8 @@
 #include "substitutes/SubstituteEditing.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "calendar/CalendarLookup.h"
@@ -208,39 +210,215 @@ SubstituteDuties::~SubstituteDuties() = default;
 
 std::string substituteDutyText(const Store& store, const Substitute& e) { return SubstituteDuties(store).text(e); }
 
+namespace {
+
+// A's duty rows of the first day of the entry (at most a year on) on which one of A's teams holds
+// a named row, sorted; on a day team t holds the row HanIndex(t, -offset). Empty when none.
+// Throws UserError where the group's rotation does.
+void firstDutyRows(const TobData& g, const RotationIndex& cal, const Substitute& e, std::span<const int> teams,
+                   std::vector<int>& rows) {
+    rows.clear();
+    if (teams.empty()) return;
+    const Date last = std::min(e.to, e.from.addDays(366));
+    for (Date d = std::max(e.from, g.StartDate); d <= last; d = d.addDays(1)) {
+        if (!cal.isLoaded(d)) continue;
+        const Rotation rot = RotationAt(g, cal, d);
+        for (const int t : teams) {
+            const int r = HanIndex(g, t, -rot.offset);
+            if (!g.TobanNames[static_cast<size_t>(r)].empty()) rows.push_back(r);
+        }
+        if (rows.empty()) continue;
+        std::sort(rows.begin(), rows.end());
+        return;
+    }
+}
+
+// A hash of a title's bytes for the lists' lookup of the groups' own titles: its size and its
+// first and last eight bytes (titles of one office differ mostly at their ends).
+uint64_t titleHash(std::string_view t) {
+    uint64_t h = (t.size() + 1) * 0x9E3779B97F4A7C15ull;
+    if (t.size() >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, t.data(), 8);
+        std::memcpy(&b, t.data() + t.size() - 8, 8);
+        h ^= a * 0xFF51AFD7ED558CCDull;
+        h ^= (b ^ (b >> 31)) * 0xC4CEB9FE1A85EC53ull;
+    } else {
+        for (const char c : t) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    }
+    return h ^ (h >> 29) ^ (h >> 47);
+}
+
+}  // namespace
+
 std::string SubstituteDuties::text(const Substitute& e) {
     const Store& store = store_;
     const int gi = lookups_->groupOf(e.group);
     if (gi < 0) return {};
     const TobData& g = store.TobTable[static_cast<size_t>(gi)];
-    const RotationIndex& cal = lookups_->cal;
     try {
-        // A's teams, read once per group; on a day team t holds the row HanIndex(t, -offset).
+        // A's teams, read once per group.
         const std::vector<int>& teams = lookups_->teamsOf.of(gi, e.absent);  // held until the next of()
-        if (teams.empty()) return {};
-        const Date last = std::min(e.to, e.from.addDays(366));
         std::vector<int>& rows = lookups_->rows;
-        for (Date d = std::max(e.from, g.StartDate); d <= last; d = d.addDays(1)) {
-            if (!cal.isLoaded(d)) continue;
-            const Rotation rot = RotationAt(g, cal, d);
-            rows.clear();
-            for (const int t : teams) {
-                const int r = HanIndex(g, t, -rot.offset);
-                if (!g.TobanNames[static_cast<size_t>(r)].empty()) rows.push_back(r);
-            }
-            if (rows.empty()) continue;
-            std::sort(rows.begin(), rows.end());
-            static const std::string dot = sj("・");
-            std::string duties;
-            for (const int r : rows) {
-                if (!duties.empty()) duties += dot;
-                duties += g.TobanNames[static_cast<size_t>(r)];
-            }
-            return duties;
+        firstDutyRows(g, lookups_->cal, e, teams, rows);
+        static const std::string dot = sj("・");
+        std::string duties;
+        for (const int r : rows) {
+            if (!duties.empty()) duties += dot;
+            duties += g.TobanNames[static_cast<size_t>(r)];
         }
+        return duties;
     } catch (const UserError&) {
     }
     return {};
+}
+
+SubstituteDutyRows::SubstituteDutyRows(const Store& store, Date first, Date last) {
+    const auto& entries = store.Subs.entries;
+    group_.assign(entries.size(), -1);
+    found_.assign(entries.size(), 0);
+    // The entries' groups, then the entries placed by group after a count.
+    GroupTitleLookup groupOf(store);
+    const auto groups = static_cast<size_t>(std::max(store.TobCount, 0));
+    // Entries name their group by its own title as a rule: those titles are looked up by their
+    // bytes first (to the group GroupTitleLookup gives them, which for two titles of one key is
+    // the first), anything else by GroupTitleLookup's key.
+    size_t slots = 8;
+    while (slots < 4 * groups) slots *= 2;
+    std::vector<int> titleSlot(slots, -1), groupOfOwnTitle(groups);
+    for (size_t g = 0; g < groups; ++g) {
+        const std::string& title = store.TobTable[g].Title;
+        groupOfOwnTitle[g] = groupOf(title);
+        size_t k = titleHash(title) & (slots - 1);
+        while (titleSlot[k] >= 0 && store.TobTable[static_cast<size_t>(titleSlot[k])].Title != title) k = (k + 1) & (slots - 1);
+        if (titleSlot[k] < 0) titleSlot[k] = static_cast<int>(g);
+    }
+    auto groupOfTitle = [&](const std::string& title) {
+        for (size_t k = titleHash(title) & (slots - 1); titleSlot[k] >= 0; k = (k + 1) & (slots - 1)) {
+            const auto g = static_cast<size_t>(titleSlot[k]);
+            if (store.TobTable[g].Title == title) return groupOfOwnTitle[g];
+        }
+        return groupOf(title);
+    };
+    std::vector<uint32_t> start(groups + 1, 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Substitute& e = entries[i];
+        if (e.to < first || last < e.from) continue;
+        const int gi = groupOfTitle(e.group);
+        if (gi < 0) continue;
+        group_[i] = static_cast<int8_t>(gi);
+        ++start[static_cast<size_t>(gi) + 1];
+    }
+    for (size_t g = 1; g <= groups; ++g) start[g] += start[g - 1];
+    std::vector<uint32_t> byGroup(start.back()), next(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (group_[i] >= 0) byGroup[next[static_cast<size_t>(group_[i])]++] = static_cast<uint32_t>(i);
+
+    const RotationIndex cal(store);
+    const auto members = static_cast<size_t>(std::max(store.MemCount, 0));
+    // One group's lists at a time, as chains: member m's places are places[head[m]], then each
+    // place's link in turn, latest team first (a team that lists m twice gives two places one
+    // after the other).
+    struct Place {
+        int32_t link;
+        int32_t member;
+        int team;
+    };
+    std::vector<int32_t> head(members + 1);
+    std::vector<Place> places;
+    std::vector<int> teams, rows;
+    for (size_t gi = 0; gi < groups; ++gi) {
+        if (start[gi] == start[gi + 1]) continue;
+        const TobData& g = store.TobTable[gi];
+        std::fill(head.begin(), head.end(), -1);
+        // k numbers take at least 2k - 1 bytes: places are written without a check of their own.
+        size_t bound = 0;
+        for (int t = 0; t < g.RowCount; ++t) bound += g.HanMembers[static_cast<size_t>(t)].size() / 2 + 1;
+        if (places.size() < bound) places.resize(bound);
+        int32_t count = 0;
+        auto place = [&](int64_t m, int t) {
+            if (m < 1 || m > store.MemCount) return;
+            int32_t& h = head[static_cast<size_t>(m)];
+            places[static_cast<size_t>(count)] = {h, static_cast<int32_t>(m), t};
+            h = count++;
+        };
+        bool readable = true;
+        try {
+            for (int t = 0; t < g.RowCount; ++t) {
+                // Digits and commas (the usual list) read here in one pass, by forEachMemberNumber's
+                // rules; at the first other byte the list's places are taken back and it is read
+                // by forEachMemberNumber itself, which throws where an item is not a number.
+                const std::string& text = g.HanMembers[static_cast<size_t>(t)];
+                const char* p = text.data();
+                const char* const end = p + text.size();
+                const int32_t listStart = count;
+                while (p != end) {
+                    if (*p == ',') {
+                        ++p;
+                        continue;
+                    }
+                    auto digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+                    if (digit > 9) break;
+                    int64_t v = digit;
+                    for (++p; p != end; ++p) {
+                        digit = static_cast<unsigned>(static_cast<unsigned char>(*p) - '0');
+                        if (digit > 9) break;
+                        if (v < kNumberSaturation) v = v * 10 + digit;
+                    }
+                    if (p != end && *p != ',') break;
+                    place(v, t);
+                }
+                if (p == end) continue;
+                while (count > listStart) {
+                    const Place& back = places[static_cast<size_t>(--count)];
+                    head[static_cast<size_t>(back.member)] = back.link;
+                }
+                forEachMemberNumber(g, t, [&](int64_t m) { place(m, t); });
+            }
+        } catch (const UserError&) {
+            readable = false;  // no entry of the group has a duty, as the views refuse it
+        }
+        for (uint32_t k = start[gi]; readable && k < start[gi + 1]; ++k) {
+            const uint32_t i = byGroup[k];
+            const Substitute& e = entries[i];
+            teams.clear();
+            if (e.absent >= 1 && e.absent <= store.MemCount) {
+                for (int32_t p = head[static_cast<size_t>(e.absent)]; p >= 0; p = places[static_cast<size_t>(p)].link)
+                    if (teams.empty() || teams.back() != places[static_cast<size_t>(p)].team)
+                        teams.push_back(places[static_cast<size_t>(p)].team);
+            } else {
+                // A number outside the member table has no chain: the lists are read for it.
+                for (int t = 0; t < g.RowCount; ++t) {
+                    bool in = false;
+                    forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == e.absent; });
+                    if (in) teams.push_back(t);
+                }
+            }
+            try {
+                firstDutyRows(g, cal, e, teams, rows);
+            } catch (const UserError&) {
+                rows.clear();
+            }
+            if (rows.size() == 1) {
+                found_[i] = static_cast<uint32_t>(rows.front()) + 1;
+            } else if (!rows.empty()) {
+                found_[i] = kPooled + static_cast<uint32_t>(pool_.size());
+                pool_.push_back(static_cast<int>(rows.size()));
+                pool_.insert(pool_.end(), rows.begin(), rows.end());
+            }
+        }
+    }
+}
+
+std::span<const int> SubstituteDutyRows::rows(size_t entry) const {
+    const uint32_t& found = found_[entry];
+    if (found == 0) return {};
+    if (found < kPooled) {
+        one_ = static_cast<int>(found) - 1;
+        return {&one_, 1};
+    }
+    const size_t at = found - kPooled;
+    return {pool_.data() + at + 1, static_cast<size_t>(pool_[at])};
 }
 
 std::string substituteDaysText(const Substitute& e) {

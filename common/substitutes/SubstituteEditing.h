@@ -11,8 +11,10 @@
 // earlier one would stay in force on some days and not on others), not overwritten; the window
 // and the command line both say which entry is in the way. Days outside the loaded calendar are
 // refused, since no view could show them.
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +95,26 @@ private:
     const Store& store_;
     std::unique_ptr<Lookups> lookups_;
 };
+// The same for a whole list at once: the duty rows (sorted) of each entry that meets first..last,
+// and the group its title names. Each group's lists are read once for all its entries, one group
+// at a time, and nothing of them is kept.
+class SubstituteDutyRows {
+public:
+    SubstituteDutyRows(const Store& store, Date first, Date last);
+    // -1 for an entry outside first..last or of no group.
+    int group(size_t entry) const { return group_[entry]; }
+    // A's rows whose duty names substituteDutyText joins; held until the next call.
+    std::span<const int> rows(size_t entry) const;
+
+private:
+    static constexpr uint32_t kPooled = 0x100;  // above every row + 1
+    static_assert(kRowSlots < kPooled);
+    std::vector<int8_t> group_;
+    std::vector<uint32_t> found_;  // 0: none; row + 1; or kPooled + the place of a count and rows in pool_
+    std::vector<int> pool_;
+    mutable int one_ = 0;
+};
+static_assert(kGroupSlots <= 127);
 // The entry's days as the list shows them: "2026/04/15" or "2026/04/15～2026/04/17" (Shift_JIS).
 std::string substituteDaysText(const Substitute& e);
 

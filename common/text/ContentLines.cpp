@@ -44,6 +44,8 @@ std::string foldContentLines(std::string_view text) {
     return out;
 }
 
+void appendFoldedLine(std::string& out, std::string_view line) { foldLine(out, line); }
+
 std::string unfoldContentLines(std::string_view text) {
     std::string out;
     out.reserve(text.size());

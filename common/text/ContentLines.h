@@ -13,6 +13,8 @@ inline constexpr size_t kContentLineOctets = 75;
 
 // Unfolded lines (ended by LF or CR LF, folds already removed) -> folded lines ending in CR LF.
 std::string foldContentLines(std::string_view text);
+// One unfolded line (without its line end), folded and ended by CR LF, appended to out.
+void appendFoldedLine(std::string& out, std::string_view line);
 // Folded CR LF (or LF) text -> one logical line per LF.
 std::string unfoldContentLines(std::string_view text);
 

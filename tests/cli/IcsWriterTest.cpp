@@ -1,7 +1,7 @@
-// The iCalendar writer keeps libical's lines for what events share and joins them (frames, and
-// tables by day, row, team and text). Here its text is compared, byte for byte, with the calendar
-// libical writes when every event is built the plain way (one icalcomponent per event, every
-// property made afresh), over random folders, with each frame on and off.
+// The iCalendar writer makes the lines whose text is known without libical and shares what events
+// share. Here its text is compared, byte for byte, with the calendar libical writes when every
+// event is built the plain way (one icalcomponent per event, every property made afresh), over
+// random folders, with the known lines on and off.
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
@@ -49,9 +49,11 @@ std::string plainIcs(const IcsRequest& r) {
     return text;
 }
 
-// Texts that iCalendar escapes, two-byte characters, and one long enough to fold by itself.
+// Texts that iCalendar escapes, two-byte characters, one long enough to fold by itself, and
+// control characters that libical alone decides (rare, so that most folders need none).
 const char* const kPieces[] = {"A", "掃除", "a,b", "x;y", "C:\\d", "鈴木 花子", "ー", "①", "～", "\\,;",
-                               "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処", "", "Ab12"};
+                               "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処", "", "Ab12",
+                               "\t", "A", "掃除", "a,b", "x;y", "鈴木 花子", "ー", "Ab12", "\b\x01\x7f"};
 
 struct RandomFolder {
     std::unique_ptr<Store> store = std::make_unique<Store>();
@@ -116,7 +118,7 @@ protected:
 };
 
 TEST_F(IcsWriter, EqualsLibicalsPlainCalendarOverRandomFolders) {
-    const IcsFrames framings[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    const IcsPaths paths[] = {{true}, {false}};
     const DateTime stamp{Date::fromCivil(2024, 5, 6), 7, 8, 9};
     size_t events = 0, folded = 0;
     for (unsigned seed = 1; seed <= 60; ++seed) {
@@ -127,15 +129,20 @@ TEST_F(IcsWriter, EqualsLibicalsPlainCalendarOverRandomFolders) {
         const std::string plain = plainIcs(request);
         events += stretches.size();
         folded += plain.find("\r\n ") != std::string::npos;
-        for (const IcsFrames frames : framings) {
-            SCOPED_TRACE(std::string("uid frame ") + (frames.uid ? "on" : "off") + ", summary frame " +
-                         (frames.summary ? "on" : "off"));
+        for (const IcsPaths path : paths) {
+            SCOPED_TRACE(std::string("known lines ") + (path.knownLines ? "on" : "off"));
             std::string text;
-            appendIcs(text, request, {}, frames);
+            appendIcs(text, request, {}, path);
             // libical folds by rules of its own (a long value may even break right after the
             // property's name); the writer folds every line by the rule of text/ContentLines.h.
             // So libical's text with its folds redone by that rule.
             ASSERT_EQ(text, foldContentLines(unfoldContentLines(plain)));
+            // The same events handed over one by one, as the board's group feeds hand theirs.
+            std::vector<IcsEvent> given;
+            for (const DutyStretch& st : stretches) given.push_back(icsEvent(*f.store, f.member, st));
+            std::string eventsText;
+            appendIcsEvents(eventsText, given, stamp, path);
+            ASSERT_EQ(eventsText, text);
         }
         // Written in pieces, the same text.
         std::string pieces, text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -165,10 +166,40 @@ TEST(DutyRange, AMemberIsFoundHoweverTheListWritesTheNumber) {
     test::addMembers(s, {"A", "B", "C", "D", "E"});
     test::addGroup(s, "G", ymd(2005, 3, 1), 1, kUnitDays, 0,
                    {{"D0", "H0", "11,21"}, {"D1", "H1", "01,5"}, {"D2", "H2", "10,2"}, {"D3", "H3", "3,\"1\""},
-                    {"D4", "H4", "1"}, {"D5", "H5", "21,001"}, {"D6", "H6", "0,10"}});
+                    {"D4", "H4", "1"}, {"D5", "H5", "21,001"}, {"D6", "H6", "0,10"}, {"D7", "H7", "1,"},
+                    {"D8", "H8", ",1"}, {"D9", "H9", "2,,1"}, {"D10", "H10", "100000000000000000001"}, {"D11", "H11", ""},
+                    {"D12", "H12", ",,"}, {"D13", "H13", "2,0001,"}, {"D14", "H14", "112,121,211"},
+                    // Longer than a step of eight bytes: items across the steps, and after them.
+                    {"D15", "H15", "10,11,12,13,14,15,16,1"}, {"D16", "H16", "10,11,12,13,14,15,16,17,100,1000"},
+                    {"D17", "H17", "21,22,23,24,25,26,27,\"1\""}, {"D18", "H18", "22222222,0000000000000001,3"},
+                    {"D19", "H19", "2222222,1"}});
     std::set<int> teams;
     for (const DutyStretch& st : memberStretches(s, 0, ymd(2005, 3, 2), ymd(2005, 3, 2))) teams.insert(st.team);
-    EXPECT_EQ(teams, (std::set<int>{1, 3, 4, 5}));
+    EXPECT_EQ(teams, (std::set<int>{1, 3, 4, 5, 7, 8, 9, 13, 15, 17, 18, 19}));
+}
+
+// Random lists of digits and commas (zeros before numbers, empty items, lists of any length)
+// are searched as text; the definition reads them by the comma rules.
+TEST(DutyRange, StretchesFindTheMemberInRandomPlainLists) {
+    std::mt19937 rng(7);
+    for (int folder = 0; folder < 20; ++folder) {
+        auto store = std::make_unique<Store>();
+        Store& s = *store;
+        test::weekendCalendar(s, ymd(2005, 3, 1), 20);
+        test::addMembers(s, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"});
+        TobData& g = test::addGroup(s, "G", ymd(2005, 3, 1), 1, kUnitDays, 0, {});
+        const char* const items[] = {"1", "01", "001", "10", "11", "12", "2", "21", "0", "", "7", "100", "0012"};
+        for (int r = 0; r < 24; ++r) {
+            const auto i = static_cast<size_t>(g.RowCount++);
+            g.TobanNames[i] = "D" + std::to_string(r);
+            g.HanNames[i] = "H" + std::to_string(r);
+            for (int k = static_cast<int>(rng() % 9); k > 0; --k)
+                g.HanMembers[i] += std::string(items[rng() % std::size(items)]) + (k > 1 ? "," : "");
+        }
+        for (int m = 0; m < s.MemCount; ++m)
+            ASSERT_EQ(memberStretches(s, m, ymd(2005, 3, 1), ymd(2005, 3, 10)), naiveStretches(s, m, ymd(2005, 3, 1), ymd(2005, 3, 10)))
+                << "folder " << folder << ", member " << m;
+    }
 }
 
 TEST(DutyRange, IntervalZeroIsReported) {

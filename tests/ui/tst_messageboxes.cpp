@@ -1,6 +1,7 @@
 // The real message boxes of both programs: the caption is the kind alone (エラー / 情報 / 警告),
 // also in a program that names itself, and the answer is the button pressed.
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +83,28 @@ private slots:
             QTest::keyClick(box, Qt::Key_Return);
         });
         QCOMPARE(boxes.show(BoxKind::Warning, QStringLiteral("削除してよろしいですか？"), buttons), answer);
+    }
+
+    // A box asked for by a dialog over the window stands over that dialog, and the dialog has
+    // the keyboard again when the box closes.
+    void theBoxBelongsToTheWindowInUse() {
+        QWidget window;
+        window.show();
+        QDialog dialog(&window);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QtMessageBoxes boxes(&window);
+        QWidget* boxParent = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            boxParent = box->parentWidget();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        boxes.warning(QStringLiteral("別の人を選んでください。"));
+        QCOMPARE(boxParent, &dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
     }
 };
 
