@@ -52,10 +52,9 @@ int runCheck(Context& ctx) {
         *ctx.out << '\n';
     }
     // Printed as found, in pieces: a file of many overlapping entries has a line for every pair.
-    // In UTF-8 they are written from texts converted once, not converted afterwards.
+    // Written in the output encoding from texts converted once, as printText would write them.
     writeSubstituteWarnings(*ctx.store, sj("警告: "), !ctx.cp932, [&](std::string_view piece) {
-        if (ctx.cp932) ctx.printText(*ctx.out, piece);
-        else ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
     });
     return errors || disorder ? kFailure : kOk;
 }

@@ -1,10 +1,11 @@
 // What `check` says about the substitutes: the findings of each entry in file order, then the
 // overlaps. The findings are found once and written in either output encoding from pieces
-// converted once (a thousand names, a title per group, a few messages): converting the whole
-// text afterwards cost more than finding it.
+// converted once (a thousand names, a title per group, a few messages, through OutputLines):
+// converting the whole text afterwards cost more than finding it.
 #include "substitutes/Substitutes.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
 #include "text/Codec.h"
+#include "text/OutputLines.h"
 #include "text/UserError.h"
 
 namespace rotamint {
@@ -359,87 +361,43 @@ void forEachFinding(const Store& store, Emit&& emit) {
         emit(later, status[at(later)].group, Finding::Overlap, earlier);
 }
 
-// UTF-8 as toUtf8Stream(text, sink, true) gives it, for a short text (its room at once).
-std::string utf8Of(std::string_view sj) {
-    std::string out(detail::utf8Room(sj.size()), '\0');
-    size_t written = 0;
-    detail::utf8Into(sj, sj.size(), out.data(), true, written);
-    out.resize(written);
-    return out;
-}
-
-// Whether sj converted apart from the text that follows it (next) gives what the two give
-// converted together: false when sj ends inside a character that next would complete (a lone
-// lead byte: a name may end in any byte), or in a CR that next's LF would join.
-bool convertsApart(std::string_view sj, std::string_view next) {
-    // Only a last byte that may begin a pair, or a CR, can reach into what follows: any other
-    // ends a character (or completes one) whatever comes next.
-    if (sj.empty()) return true;
-    const auto last = static_cast<unsigned char>(sj.back());
-    if (last != '\r' && !(last >= 0x81 && last <= 0x9F) && !(last >= 0xE0 && last <= 0xFC)) return true;
-    std::string both(sj);
-    both += next;
-    return utf8Of(both) == utf8Of(sj) + utf8Of(next);
-}
-
-// A text grown in place: a piece is one copy, without the checks of a string's append (a
-// dozen pieces a line made appending half the cost of the findings).
-class TextBuffer {
-public:
-    explicit TextBuffer(size_t capacity) { grow(capacity); }
-    size_t size() const { return size_; }
-    std::string_view view() const { return {buf_.get(), size_}; }
-    void clear() { size_ = 0; }
-    void append(std::string_view piece) {
-        std::memcpy(room(piece.size()), piece.data(), piece.size());
-        size_ += piece.size();
-    }
-    void append(char c) {
-        *room(1) = c;
-        ++size_;
-    }
-    void appendNumber(int64_t n) {
-        char* w = room(24);
-        size_ = static_cast<size_t>(std::to_chars(w, w + 24, n).ptr - buf_.get());
-    }
-
-private:
-    char* room(size_t n) {
-        if (capacity_ - size_ < n) grow(std::max(2 * capacity_, size_ + n));
-        return buf_.get() + size_;
-    }
-    void grow(size_t capacity) {
-        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-        if (size_) std::memcpy(bigger.get(), buf_.get(), size_);
-        buf_ = std::move(bigger);
-        capacity_ = capacity;
-    }
-    std::unique_ptr<char[]> buf_;
-    size_t size_ = 0, capacity_ = 0;
+// The fixed words of the findings (Shift_JIS).
+struct FindingWords {
+    std::string nth = sj("件目（"), until = sj("～"), arrow = sj("→"), close = sj("）: "),
+                noGroup = sj("そのタイトルの当番グループがありません"), memberWord = sj("メンバー "),
+                notInTable = sj(" はメンバー表にいません"), outsideCalendar = sj("カレンダーの範囲外の日があります"),
+                notOnDuty = sj("本人はこの期間、このグループの当番ではありません"),
+                coverOnDuty = sj(" は代理の人もこのグループの当番です"),
+                overlapping = sj("件目と同じ本人・グループ・日が重なっています（後の行が優先されます）");
 };
+const FindingWords& findingWords() {
+    static const FindingWords words;
+    return words;
+}
 
-// The findings' texts in the output encoding: Shift_JIS as stored, or UTF-8. A line's UTF-8
-// is the concatenation of its pieces' UTF-8 where every piece converts apart from what follows
-// it (every fixed piece ends a character, and a name or a title is checked once against the
-// fixed piece that follows it); an entry with any other label is converted whole.
-class FindingTexts {
+// check's lines "<prefix>daiko.txt: <label>: <message>" through OutputLines, the texts of the
+// store kept converted once: each group's title with the space after it, each member's name
+// with the "→" after it as A and with the "）: " after it as B, a date's text per day. Each kept
+// piece ends in a space or in a byte that no pair begins with, so its reading ends with it
+// whatever follows (a name's lone lead byte at its end takes the "→" 's first byte, inside the
+// piece, as printing the whole line would). Pinned by
+// SubstituteWarnings.WrittenInEitherEncodingAsTheTextConverted.
+class FindingLines {
 public:
-    FindingTexts(const Store& store, bool utf8)
-        : store_(store), utf8_(utf8), names_(utf8 ? at(std::max(store.MemCount, 0)) + 1 : 0), titles_(utf8 ? at(store.TobCount) : 0) {
-        daiko_ = "daiko.txt: ";
-        nth_ = out(sj("件目（"));
-        until_ = out(sj("～"));
-        arrowSj_ = sj("→");
-        arrow_ = out(arrowSj_);
-        closeSj_ = sj("）");
-        close_ = out(closeSj_ + ": ");
-        noGroup_ = out(sj("そのタイトルの当番グループがありません"));
-        memberWord_ = out(sj("メンバー "));
-        notInTable_ = out(sj(" はメンバー表にいません"));
-        outsideCalendar_ = out(sj("カレンダーの範囲外の日があります"));
-        notOnDuty_ = out(sj("本人はこの期間、このグループの当番ではありません"));
-        coverOnDuty_ = out(sj(" は代理の人もこのグループの当番です"));
-        overlapping_ = out(sj("件目と同じ本人・グループ・日が重なっています（後の行が優先されます）"));
+    FindingLines(const Store& store, const std::string& prefix, bool utf8, const std::function<void(std::string_view)>& sink)
+        : store_(store), out_(utf8, sink), names_(at(std::max(store.MemCount, 0)) + 1, {kNone, kNone}),
+          titles_(at(store.TobCount), kNone) {
+        const FindingWords& w = findingWords();
+        lead_ = out_.keep(prefix + "daiko.txt: ");
+        nth_ = out_.keep(w.nth);
+        until_ = out_.keep(w.until);
+        noGroup_ = out_.keep(w.noGroup);
+        memberWord_ = out_.keep(w.memberWord);
+        notInTable_ = out_.keep(w.notInTable);
+        outsideCalendar_ = out_.keep(w.outsideCalendar);
+        notOnDuty_ = out_.keep(w.notOnDuty);
+        coverOnDuty_ = out_.keep(w.coverOnDuty);
+        overlapping_ = out_.keep(w.overlapping);
         const auto& entries = store.Subs.entries;
         if (entries.empty()) return;
         int32_t first = entries[0].from.serial(), last = entries[0].to.serial();
@@ -453,176 +411,99 @@ public:
         }
     }
 
-    // Shift_JIS text (a fixed text of the caller's) in the output encoding.
-    std::string out(const std::string& sjText) const { return utf8_ ? utf8Of(sjText) : sjText; }
-
-    // Appends "daiko.txt: <label of entry>: <message>"; group: the entry's (-1: none).
-    void append(TextBuffer& text, int entry, int group, Finding f, int64_t value) {
-        label(text, entry, group);
+    // One finding's line; group: the entry's (-1: none).
+    void line(int entry, int group, Finding f, int64_t value) {
+        const Substitute& s = store_.Subs.entries[at(entry)];
+        out_.putKept(lead_);
+        number(int64_t{entry} + 1);
+        out_.putKept(nth_);
+        date(s.from);
+        if (s.to != s.from) {
+            out_.putKept(until_);
+            date(s.to);
+        }
+        out_.ascii(' ');
+        if (group >= 0 && store_.TobTable[at(group)].Title == s.group) {
+            size_t& kept = titles_[at(group)];
+            if (kept == kNone) kept = out_.keep(s.group + ' ');
+            out_.putKept(kept);
+        } else {
+            out_.put(s.group + ' ');
+        }
+        name(s.absent, kArrow);
+        name(s.cover, kClose);
         switch (f) {
-            case Finding::NoGroup: text.append(noGroup_); break;
+            case Finding::NoGroup: out_.putKept(noGroup_); break;
             case Finding::NotInTable:
-                text.append(memberWord_);
-                text.appendNumber(value);
-                text.append(notInTable_);
+                out_.putKept(memberWord_);
+                number(value);
+                out_.putKept(notInTable_);
                 break;
-            case Finding::OutsideCalendar: text.append(outsideCalendar_); break;
-            case Finding::NotOnDuty: text.append(notOnDuty_); break;
+            case Finding::OutsideCalendar: out_.putKept(outsideCalendar_); break;
+            case Finding::NotOnDuty: out_.putKept(notOnDuty_); break;
             case Finding::CoverOnDuty:
-                appendDate(text, Date(static_cast<int32_t>(value)));
-                text.append(coverOnDuty_);
+                date(Date(static_cast<int32_t>(value)));
+                out_.putKept(coverOnDuty_);
                 break;
             case Finding::Overlap:
-                text.appendNumber(value + 1);
-                text.append(overlapping_);
+                number(value + 1);
+                out_.putKept(overlapping_);
                 break;
         }
+        out_.endLine();
     }
+    void finish() { out_.finish(); }
 
 private:
-    // A text of the store in the output encoding, made when first asked; with the fixed piece
-    // that follows it (" " after a title, "→" or "）: " after a name) when it converts apart from
-    // that piece.
-    struct Piece {
-        bool made = false;
-        bool apart = true;
-        std::string text;
-    };
-    // A member's name, followed by "→" as A and by "）" as B.
+    static constexpr size_t kNone = static_cast<size_t>(-1);
     enum Next { kArrow, kClose };
-    // Its texts stand in names_' arena: the UTF-8 name and "→", then the name and "）: ".
-    struct Name {
-        bool made = false;
-        bool apart[2] = {true, true};
-        uint32_t off = 0, size = 0;  // the name's UTF-8
+    // The days from..to of every entry, when they span no more than this, have their texts kept.
+    static constexpr int64_t kDateSpan = 8192;
+    struct DateText {
+        unsigned char size = 0;  // 0: not made yet; 0xFF: not kept (a year outside 0..9999)
+        char text[10];
     };
 
-    // "daiko.txt: " + substituteLabel + ": ".
-    void label(TextBuffer& text, int entry, int group) {
-        const Substitute& s = store_.Subs.entries[at(entry)];
-        const Piece* title = nullptr;
-        std::optional<std::string_view> absent, cover;
-        if (utf8_) {
-            title = &titleOf(s, group);
-            // Both made before either is read: making one may move the other's bytes.
-            Name& a = nameOf(s.absent, oddName_[kArrow]);
-            Name& b = nameOf(s.cover, oddName_[kClose]);
-            absent = nameText(a, kArrow);
-            cover = nameText(b, kClose);
-            if (!title->apart || !absent || !cover) {
-                text.append(utf8Of(daiko_ + substituteLabel(store_, entry) + ": "));
-                return;
-            }
-        }
-        text.append(daiko_);
-        text.appendNumber(int64_t{entry} + 1);
-        text.append(nth_);
-        appendDate(text, s.from);
-        if (s.to != s.from) {
-            text.append(until_);
-            appendDate(text, s.to);
-        }
-        text.append(' ');
-        if (!utf8_) {
-            text.append(s.group);
-            text.append(' ');
-            sjName_.clear();
-            appendMemberName(sjName_, store_, s.absent);
-            text.append(sjName_);
-            text.append(arrow_);
-            sjName_.clear();
-            appendMemberName(sjName_, store_, s.cover);
-            text.append(sjName_);
-            text.append(close_);
-            return;
-        }
-        text.append(title->text);
-        text.append(*absent);
-        text.append(*cover);
+    void number(int64_t n) {
+        char digits[24];
+        out_.ascii(std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)));
     }
-
-    // Date::text('/') of a day, made once per day where the entries' days span a few years (a
-    // civil conversion per date was a quarter of the labels).
-    void appendDate(TextBuffer& text, Date d) {
+    // Date::text('/'), made once per day.
+    void date(Date d) {
         const int64_t k = static_cast<int64_t>(d.serial()) - dateBase_;
         if (k < 0 || k >= static_cast<int64_t>(dates_.size())) {
-            text.append(d.text('/'));
+            out_.ascii(d.text('/'));
             return;
         }
         DateText& t = dates_[static_cast<size_t>(k)];
         if (t.size == 0) {
             const std::string made = d.text('/');
-            t.size = static_cast<unsigned char>(std::min(made.size(), sizeof t.text));
-            std::memcpy(t.text, made.data(), t.size);
-            if (made.size() > sizeof t.text) t.size = 0xFF;  // a year outside 0..9999: not kept
+            t.size = made.size() == sizeof t.text ? static_cast<unsigned char>(made.size()) : 0xFF;
+            std::memcpy(t.text, made.data(), std::min(made.size(), sizeof t.text));
         }
-        if (t.size == 0xFF) text.append(d.text('/'));
-        else text.append(std::string_view(t.text, t.size));
+        if (t.size == 0xFF) out_.ascii(d.text('/'));
+        else out_.ascii(std::string_view(t.text, t.size));
     }
-
-    // The entry's title and " ": the group's own when it is written the same, made once per group.
-    const Piece& titleOf(const Substitute& s, int group) {
-        Piece* p = &oddTitle_;
-        if (group >= 0 && store_.TobTable[at(group)].Title == s.group) p = &titles_[at(group)];
-        else p->made = false;
-        if (!p->made) {
-            p->text = utf8Of(s.group) + ' ';
-            p->apart = convertsApart(s.group, " ");
-            p->made = true;
+    // Member n's name and the piece after it, kept once per member of the table and role.
+    void name(int64_t n, Next next) {
+        const std::string& after = next == kArrow ? findingWords().arrow : findingWords().close;
+        if (n < 1 || n > store_.MemCount) {
+            out_.put(memberNameText(store_, n) + after);
+            return;
         }
-        return *p;
+        size_t& kept = names_[static_cast<size_t>(n)][next];
+        if (kept == kNone) kept = out_.keep(store_.MemTable[static_cast<size_t>(n - 1)] + after);
+        out_.putKept(kept);
     }
-    // Member n's name, made once per member of the table (into `odd` for any other number).
-    Name& nameOf(int64_t n, Name& odd) {
-        Name* p = &odd;
-        if (n >= 1 && n <= store_.MemCount) p = &names_[static_cast<size_t>(n)];
-        else p->made = false;
-        if (!p->made) {
-            sjName_.clear();
-            appendMemberName(sjName_, store_, n);
-            p->apart[kArrow] = convertsApart(sjName_, arrowSj_);
-            p->apart[kClose] = convertsApart(sjName_, closeSj_);
-            const size_t start = arena_.size();
-            arena_.resize(start + detail::utf8Room(sjName_.size()));
-            size_t written = 0;
-            detail::utf8Into(sjName_, sjName_.size(), arena_.data() + start, true, written);
-            arena_.resize(start + written);
-            arena_ += arrow_;
-            arena_.append(arena_, start, written);
-            arena_ += close_;
-            p->off = static_cast<uint32_t>(start);
-            p->size = static_cast<uint32_t>(written);
-            p->made = true;
-        }
-        return *p;
-    }
-    // The name and the piece after it, or none when the name does not convert apart from that
-    // piece. Valid until the next name is made.
-    std::optional<std::string_view> nameText(const Name& name, Next next) const {
-        if (!name.apart[next]) return std::nullopt;
-        const std::string_view texts(arena_.data() + name.off, 2 * name.size + arrow_.size() + close_.size());
-        return next == kArrow ? texts.substr(0, name.size + arrow_.size()) : texts.substr(name.size + arrow_.size());
-    }
-
-    struct DateText {
-        unsigned char size = 0;  // 0: not made yet
-        char text[10];
-    };
-    // The days from..to of every entry, when they span no more than this.
-    static constexpr int64_t kDateSpan = 8192;
 
     const Store& store_;
-    const bool utf8_;
+    OutputLines out_;
+    std::vector<std::array<size_t, 2>> names_;
+    std::vector<size_t> titles_;
     int32_t dateBase_ = 0;
     std::vector<DateText> dates_;
-    std::vector<Name> names_;
-    std::string arena_;
-    std::vector<Piece> titles_;
-    Piece oddTitle_;
-    Name oddName_[2];
-    std::string sjName_;
-    std::string daiko_, nth_, until_, arrowSj_, arrow_, closeSj_, close_, noGroup_, memberWord_, notInTable_,
-        outsideCalendar_, notOnDuty_, coverOnDuty_, overlapping_;
+    size_t lead_ = 0, nth_ = 0, until_ = 0, noGroup_ = 0, memberWord_ = 0, notInTable_ = 0, outsideCalendar_ = 0,
+           notOnDuty_ = 0, coverOnDuty_ = 0, overlapping_ = 0;
 };
 
 }  // namespace
@@ -639,30 +520,33 @@ std::vector<std::string> substituteWarnings(const Store& store) {
 
 void forEachSubstituteWarning(const Store& store, const std::function<void(std::string&&)>& warn) {
     if (store.Subs.entries.empty()) return;
-    FindingTexts texts(store, false);
-    TextBuffer text(256);
-    forEachFinding(store, [&](int entry, int group, Finding f, int64_t value) {
-        text.clear();
-        texts.append(text, entry, group, f, value);
-        warn(std::string(text.view()));
+    const FindingWords& words = findingWords();
+    std::string label;
+    int labelOf = -1;
+    forEachFinding(store, [&](int entry, int, Finding f, int64_t value) {
+        if (labelOf != entry) {
+            label = "daiko.txt: " + substituteLabel(store, entry) + ": ";
+            labelOf = entry;
+        }
+        std::string w = label;
+        switch (f) {
+            case Finding::NoGroup: w += words.noGroup; break;
+            case Finding::NotInTable: w += words.memberWord + std::to_string(value) + words.notInTable; break;
+            case Finding::OutsideCalendar: w += words.outsideCalendar; break;
+            case Finding::NotOnDuty: w += words.notOnDuty; break;
+            case Finding::CoverOnDuty: w += Date(static_cast<int32_t>(value)).text('/') + words.coverOnDuty; break;
+            case Finding::Overlap: w += std::to_string(value + 1) + words.overlapping; break;
+        }
+        warn(std::move(w));
     });
 }
 
 void writeSubstituteWarnings(const Store& store, const std::string& prefix, bool utf8,
                              const std::function<void(std::string_view)>& sink) {
     if (store.Subs.entries.empty()) return;
-    FindingTexts texts(store, utf8);
-    const std::string lead = texts.out(prefix);
-    TextBuffer text(kOutputPiece + 4096);
-    forEachFinding(store, [&](int entry, int group, Finding f, int64_t value) {
-        text.append(lead);
-        texts.append(text, entry, group, f, value);
-        text.append('\n');
-        if (text.size() < kOutputPiece) return;
-        sink(text.view());
-        text.clear();
-    });
-    if (text.size()) sink(text.view());
+    FindingLines lines(store, prefix, utf8, sink);
+    forEachFinding(store, [&](int entry, int group, Finding f, int64_t value) { lines.line(entry, group, f, value); });
+    lines.finish();
 }
 
 }  // namespace rotamint

@@ -195,5 +195,11 @@ TEST(SubstituteWarnings, WrittenInEitherEncodingAsTheTextConverted) {
     std::string utf8;
     toUtf8Stream(sjLines, [&](std::string_view piece) { utf8 += piece; }, true);
     EXPECT_EQ(written(*s, prefix, true), utf8);
-    EXPECT_EQ(written(*s, prefix, false), sjLines);
+    // Shift_JIS as printing writes it: CR LF and a lone CR as LF.
+    std::string sjPrinted;
+    for (size_t i = 0; i < sjLines.size(); ++i) {
+        sjPrinted += sjLines[i] == '\r' ? '\n' : sjLines[i];
+        if (sjLines[i] == '\r' && i + 1 < sjLines.size() && sjLines[i + 1] == '\n') ++i;
+    }
+    EXPECT_EQ(written(*s, prefix, false), sjPrinted);
 }
