@@ -53,10 +53,23 @@ TitleKeys titleKeys(const Store& store) {
     };
     std::vector<Slot> slots(256);
     size_t used = 0;
+    // Every byte counts, eight at a time (a title is a dozen bytes or two).
     auto hash = [](const std::string& t) {
-        uint64_t h = 14695981039346656037ull;  // FNV-1a
-        for (const char c : t) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return h;
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
+        size_t i = 0;
+        for (; i + 8 <= t.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, t.data() + i, 8);
+            h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
+        uint64_t w = 0;
+        std::memcpy(&w, t.data() + i, t.size() - i);
+        h ^= w;
+        // Mixed so that every byte reaches the low bits the table is indexed by.
+        h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
     };
     auto place = [&](std::vector<Slot>& table, const std::string& title) {
         size_t i = hash(title) & (table.size() - 1);
@@ -158,8 +171,16 @@ bool forEachPlainNumber(std::string_view list, F&& f) {
             return false;
         }
         int64_t v = first;
-        for (unsigned d; p != end && (d = *p - unsigned{'0'}) <= 9; ++p)
-            if (v < kNumberSaturation) v = v * 10 + d;
+        unsigned d;
+        // A second and third digit cannot reach the saturation: no check for them.
+        if (p != end && (d = *p - unsigned{'0'}) <= 9) {
+            v = v * 10 + d;
+            if (++p != end && (d = *p - unsigned{'0'}) <= 9) {
+                v = v * 10 + d;
+                for (++p; p != end && (d = *p - unsigned{'0'}) <= 9; ++p)
+                    if (v < kNumberSaturation) v = v * 10 + d;
+            }
+        }
         f(v);
     }
     return true;
