@@ -1,4 +1,5 @@
 // on-duty, duty-table and personal-table: the rotation from a terminal, and the two export texts.
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -26,18 +27,22 @@ int reportError(Context& ctx, const std::string& cp932Text) {
     return kFailure;
 }
 
+// The clipboard texts keep their CR LF line ends on the terminal too.
+TextEncoding encoding(const Context& ctx) { return ctx.cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8; }
+std::function<void(std::string_view)> write(Context& ctx) {
+    return [&ctx](std::string_view piece) { ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size())); };
+}
+
 int runOnDuty(Context& ctx, const ViewArgs& args) {
     const Date date = dateOperand(args.date);
     if (!ctx.loadAll()) return kFailure;
     // All or nothing: half a list would read as the whole duty roster. The walk is checked
-    // first, without the text; then the lines are printed as they are made, which costs less than
-    // holding the whole text (over a megabyte at full capacity, all of it fresh pages).
-    if (auto error = onDutyTextError(*ctx.store, date)) return reportError(ctx, *error);
+    // first; then the lines are printed as they are made, which costs less than holding the
+    // whole text (over a megabyte at full capacity, all of it fresh pages).
     const auto error =
-        ctx.cp932 ? writeOnDutyText(*ctx.store, date, [&](std::string_view piece) { ctx.printText(*ctx.out, piece); })
-                  : writeOnDutyUtf8(*ctx.store, date, [&](std::string_view piece) {
-                        ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
-                    });
+        ctx.cp932 ? writeWholeOnDuty(*ctx.store, date, TextEncoding::Cp932,
+                                     [&](std::string_view piece) { ctx.printText(*ctx.out, piece); })
+                  : writeWholeOnDuty(*ctx.store, date, TextEncoding::Utf8, write(ctx));
     if (error) return reportError(ctx, *error);
     return kOk;
 }
@@ -49,7 +54,8 @@ int runDutyTable(Context& ctx, const ViewArgs& args) {
     const Store& s = *ctx.store;
     const int group = groupArgument(ctx, args.group);
     try {
-        ctx.printText(*ctx.out, dutyTableText(s, group, date, now), false);
+        // Nothing is written before the table is known to succeed (it fails before its first piece).
+        writeDutyTable(s, group, date, now, encoding(ctx), write(ctx));
     } catch (const UserError& e) {
         reportError(ctx, e.text());
         // The window's warning names neither, as its group and date are in view; here they are not.
@@ -71,7 +77,7 @@ int runPersonalTable(Context& ctx, const ViewArgs& args) {
     if (!ctx.loadAll()) return kFailure;
     const int member = memberArgument(ctx, args.member);
     try {
-        ctx.printText(*ctx.out, personalTableText(*ctx.store, member, date, now), false);
+        writePersonalTable(*ctx.store, member, date, now, encoding(ctx), write(ctx));
     } catch (const UserError& e) {
         return reportError(ctx, e.text());
     }

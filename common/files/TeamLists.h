@@ -47,25 +47,32 @@ void forEachMemberNumber(const TobData& group, int team, F&& f);
 // The error text for such an item (Shift_JIS).
 std::string notANumberMessage(const TobData& group, int team, std::string_view item);
 
+// The numbers of a list that isPlainCommaList accepts (digits and commas only), as
+// forEachMemberNumber reads it, for a caller that has made that test already.
+template <class F>
+void forEachPlainListNumber(std::string_view text, F&& f) {
+    // A number at a time, its digits in a loop of their own: the views read every list of a
+    // day this way, and a flag per byte for "inside an item" cost a third of that.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        if (*p == ',') {
+            ++p;
+            continue;
+        }
+        int64_t v = *p++ - '0';
+        for (; p != end && *p != ','; ++p)
+            if (v < kNumberSaturation) v = v * 10 + (*p - '0');
+        f(v);
+    }
+}
+
 template <class F>
 void forEachMemberNumber(const TobData& group, int team, F&& f) {
     const std::string& text = group.HanMembers[static_cast<size_t>(team)];
     // Digits and commas only (the usual list): read in one pass by the same rules.
     if (isPlainCommaList(text)) {
-        // A number at a time, its digits in a loop of their own: the views read every list of a
-        // day this way, and a flag per byte for "inside an item" cost a third of that.
-        const char* p = text.data();
-        const char* const end = p + text.size();
-        while (p != end) {
-            if (*p == ',') {
-                ++p;
-                continue;
-            }
-            int64_t v = *p++ - '0';
-            for (; p != end && *p != ','; ++p)
-                if (v < kNumberSaturation) v = v * 10 + (*p - '0');
-            f(v);
-        }
+        forEachPlainListNumber(text, f);
         return;
     }
     forEachCommaItem(group.HanMembers[static_cast<size_t>(team)], [&](std::string_view item) {

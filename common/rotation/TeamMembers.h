@@ -36,6 +36,23 @@ private:
     std::vector<std::pair<uint32_t, int>> pairs_;  // reused while a group is read
 };
 
+// How many items of a member list of digits and commas name member m (m >= 1), as
+// forEachMemberNumber reads them ("01" is 1; empty items name no one); -1 when the list holds any
+// other byte, which only the comma rules may read. One pass over the bytes, comparing each item's
+// digits with m's: reading every number of nearly ten thousand lists for one member was a fifth
+// of the personal table.
+int plainListCount(std::string_view list, int64_t m);
+// The same for one member over many lists, m's digits written once.
+class PlainListCount {
+public:
+    explicit PlainListCount(int64_t m);
+    int operator()(std::string_view list) const;
+
+private:
+    char digits_[24];
+    size_t length_;
+};
+
 // Member n's name; for a number outside 1..MemCount a placeholder that shows the number, so a
 // list that points past the member table never reads outside it and never looks like a name.
 std::string memberNameText(const Store& store, int64_t n);

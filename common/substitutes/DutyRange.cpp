@@ -1,6 +1,7 @@
 #include "substitutes/DutyRange.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "files/SubstituteFile.h"
 #include "rotation/DutyPeriods.h"
 #include "rotation/Rotation.h"
 #include "rotation/TeamMembers.h"
@@ -105,18 +107,13 @@ bool ruleListNames(const TobData& g, int t, int64_t me) {
     return in;
 }
 
-// Whether team t's list names member `me` (1-based, its decimal digits given).
-bool listNames(const TobData& g, int t, int64_t me, std::string_view digits) {
-    if (const std::optional<bool> plain = plainListHas(g.HanMembers[at(t)], digits)) return *plain;
-    return ruleListNames(g, t, me);
-}
-
 // The team rows of a group whose list names member `me` (1-based).
 std::vector<int> teamsOf(const TobData& g, int64_t me) {
     std::vector<int> teams;
     const std::string digits = std::to_string(me);
     for (int t = 0; t < g.RowCount; ++t) {
-        // listNames, with the search inline: this runs for each of the 9 801 lists of a full folder.
+        // Whether the list names `me`, with the search inline: this runs for each of the 9 801 lists
+        // of a full folder.
         const std::optional<bool> plain = plainListHas(g.HanMembers[at(t)], digits);
         if (plain ? *plain : ruleListNames(g, t, me)) teams.push_back(t);
     }
@@ -428,16 +425,22 @@ struct RangeCounts {
 // Adds the days from..to of a group that holds its offset to held[offset] (offsets taken modulo
 // RowCount): the working days and the holidays of the calendar, loaded days from the group's
 // start on.
+// With kSlots, also the offset of each day from the group's start on (taken modulo RowCount),
+// written at the day's index in the range into `slots` (a copy of its own, so that the plain
+// tally's walk over many short stretches pays nothing for it).
+template <bool kSlots>
 class OffsetDays {
 public:
-    OffsetDays(const TobData& g, int rows) : g_(g), rows_(rows), held_(at(rows)) {}
+    OffsetDays(const TobData& g, int rows, uint16_t* slots = nullptr) : g_(g), rows_(rows), held_(at(rows)), slots_(slots) {}
     const std::vector<DutyCount>& held() const { return held_; }
 
     void add(const RangeCounts& r, int offset, size_t i, size_t end) {
-        DutyCount& c = held_[at(offset < 0 ? offset + rows_ : offset)];
+        const int slot = offset < 0 ? offset + rows_ : offset;
+        DutyCount& c = held_[at(slot)];
         const int32_t holidays = r.holidaysBefore[end] - r.holidaysBefore[i];
         c.working += r.loadedBefore[end] - r.loadedBefore[i] - holidays;
         c.holiday += holidays;
+        note(slot, i, end);
     }
 
     // The day unit: from the rule's count at the first day of each run of consecutive loaded
@@ -481,6 +484,7 @@ public:
                 const int32_t holidays = holidaysBefore[end] - holidaysBefore[i];
                 held_[at(slot)].working += static_cast<int64_t>(end - i) - holidays;
                 held_[at(slot)].holiday += holidays;
+                note(slot, i, end);
                 if (end == runEnd) break;
                 slot = forward ? (slot + 1 == n ? 0 : slot + 1) : (slot == 0 ? n - 1 : slot - 1);
             }
@@ -505,9 +509,16 @@ public:
     }
 
 private:
+    void note(int slot, size_t i, size_t end) {
+        // Stretches are a few days long: a loop, not a call of memset.
+        if constexpr (kSlots)
+            for (size_t d = i; d < end; ++d) slots_[d] = static_cast<uint16_t>(slot);
+    }
+
     const TobData& g_;
     int rows_;
     std::vector<DutyCount> held_;
+    uint16_t* slots_;
 };
 
 // Each team's duty-days, from the days of each offset (offsets taken modulo RowCount).
@@ -540,208 +551,244 @@ std::vector<DutyCount> teamDays(const TobData& g, const std::vector<DutyCount>& 
 
 namespace {
 
-// The teams that list the members named by the entries that meet the range (the one away and
-// the one who covers), collected while the tally reads every group's lists for its own counts
-// (TeamsByMember would read them all again: with 10 000 entries every group has some). A group
-// whose lists were not all read (a team without a day in the range is passed over) is left to
-// TeamsByMember and to the lists themselves, as are numbers outside the member table; the
-// answers are the same either way (the rule's tests pin the counts).
-class EntryTeams {
+// The entries that meet the range, by the group their title names, each group's in table order.
+class EntriesByGroup {
 public:
-    EntryTeams(const Store& s, Date from, Date to) {
-        if (!s.Subs.present || s.Subs.entries.empty()) return;
+    EntriesByGroup(const Store& s, Date from, Date to) {
+        const std::vector<Substitute>& entries = s.Subs.entries;
+        if (!s.Subs.present || entries.empty()) return;
         GroupTitleLookup groupOf(s);
-        groupOfEntry_.assign(s.Subs.entries.size(), -1);
-        byGroup_.resize(at(s.TobCount));
-        for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
-            const Substitute& e = s.Subs.entries[i];
+        std::vector<int> group(entries.size(), -1);
+        start_.assign(at(s.TobCount) + 1, 0);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Substitute& e = entries[i];
             if (e.to < from || to < e.from) continue;
-            const int gi = groupOfEntry_[i] = groupOf(e.group);
-            if (gi < 0) continue;
-            Group& g = byGroup_[at(gi)];
-            for (const int32_t m : {e.absent, e.cover}) {
-                if (m < 1 || m > s.MemCount) continue;
-                if (g.wanted.empty()) g.wanted.resize(at(s.MemCount) / 64 + 1);
-                g.wanted[at(m) >> 6] |= uint64_t{1} << (at(m) & 63);
-            }
+            if ((group[i] = groupOf(e.group)) >= 0) ++start_[at(group[i]) + 1];
         }
+        for (size_t g = 1; g < start_.size(); ++g) start_[g] += start_[g - 1];
+        entries_.resize(start_.back());
+        std::vector<uint32_t> next(start_.begin(), start_.end() - 1);
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (group[i] >= 0) entries_[next[at(group[i])]++] = static_cast<uint32_t>(i);
     }
-    // The group of entry i when it meets the range (-1: it does not, or no group has its title).
-    int groupOf(size_t i) const { return groupOfEntry_.empty() ? -1 : groupOfEntry_[i]; }
-    bool wantsAny(int g) const { return !byGroup_.empty() && !byGroup_[at(g)].wanted.empty(); }
-    // For the walk of group g's lists (wantsAny(g)): the members to note, a bit each, and where
-    // to note them, (member, team) in row order, once per team and member.
-    const uint64_t* wantedBits(int g) const { return byGroup_[at(g)].wanted.data(); }
-    std::vector<std::pair<int32_t, int>>& notes(int g) { return byGroup_[at(g)].pairs; }
-    // Every list of group g was read: the notes, put in member order (rows kept in order), are
-    // every team of every member noted.
-    void complete(int g) {
-        Group& group = byGroup_[at(g)];
-        std::stable_sort(group.pairs.begin(), group.pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        group.members.reserve(group.pairs.size());
-        group.teams.reserve(group.pairs.size());
-        for (const auto& [m, t] : group.pairs) group.members.push_back(m), group.teams.push_back(t);
-        group.pairs = {};
-        group.complete = true;
-    }
-    // The teams of member m in group g, in row order, each once; valid until the next call.
-    std::span<const int> of(int g, int64_t m, TeamsByMember& fallback) {
-        if (const Group* group = noted(g, m)) {
-            const auto [first, last] = std::equal_range(group->members.begin(), group->members.end(), static_cast<int32_t>(m));
-            return std::span(group->teams).subspan(at(static_cast<int>(first - group->members.begin())),
-                                                   at(static_cast<int>(last - first)));
-        }
-        return fallback.of(g, m);
-    }
-    // Whether team t of group g lists member m (1-based; its decimal digits given).
-    bool lists(const Store& s, int g, int t, int64_t m, std::string_view digits) const {
-        if (const Group* group = noted(g, m)) {
-            const auto [first, last] = std::equal_range(group->members.begin(), group->members.end(), static_cast<int32_t>(m));
-            const auto teams = std::span(group->teams).subspan(at(static_cast<int>(first - group->members.begin())),
-                                                               at(static_cast<int>(last - first)));
-            return std::binary_search(teams.begin(), teams.end(), t);
-        }
-        return listNames(s.TobTable[at(g)], t, m, digits);
+    std::span<const uint32_t> of(int g) const {
+        if (start_.empty()) return {};
+        return std::span(entries_).subspan(start_[at(g)], start_[at(g) + 1] - start_[at(g)]);
     }
 
 private:
-    struct Group {
-        std::vector<uint64_t> wanted;                // a bit per member number
-        std::vector<std::pair<int32_t, int>> pairs;  // (member, team), while the lists are read
-        std::vector<int32_t> members;                // then: member, sorted
-        std::vector<int> teams;                      // and its team, in row order for each member
-        bool complete = false;
-    };
-    // The group's notes when they hold every team of m.
-    const Group* noted(int g, int64_t m) const {
-        const Group& group = byGroup_[at(g)];
-        if (!group.complete || m < 1 || static_cast<size_t>(m) >> 6 >= group.wanted.size()) return nullptr;
-        return ((group.wanted[static_cast<size_t>(m) >> 6] >> (static_cast<uint64_t>(m) & 63)) & 1) != 0 ? &group : nullptr;
-    }
-    std::vector<int> groupOfEntry_;
-    std::vector<Group> byGroup_;
+    std::vector<uint32_t> start_;    // group g's entries: entries_[start_[g] .. start_[g + 1])
+    std::vector<uint32_t> entries_;  // indexes into the table
 };
 
-// An entry's day in one team of A. (group, day, team) packed in the first word: the group above
-// the day's serial, the team in the low 7 bits, so that a group's day is worked out once for all
-// its teams. The second word orders by A (biased, so that any int32 sorts in its order), then by
-// table order, and holds in its lowest bit whether B is in the team's list.
+// The teams of the members named by a group's entries, from what the tally's walk of the group's
+// lists keeps anyway: the last team each member was counted for (as the group's base plus the
+// team's row), and for such a member in more than one team the earlier ones, chained per member
+// as the walk meets the member again. Only the teams with a day in the range are read; the
+// others hold no named duty in it, so nothing that happens in them changes a count.
+class WalkedTeams {
+public:
+    explicit WalkedTeams(int memCount) : head_(at(memCount), 0), wanted_(at(memCount), 0) {}
+    // Before the walk of the next group's lists: the members to follow (A and B of its entries).
+    void start(int64_t base, const Store& s, std::span<const uint32_t> entries) {
+        base_ = base;
+        earlier_.clear();
+        ++group_;
+        for (const uint32_t i : entries)
+            for (const int64_t m : {s.Subs.entries[i].absent, s.Subs.entries[i].cover})
+                if (m >= 1 && m <= s.MemCount) wanted_[at(static_cast<int>(m - 1))] = group_;
+    }
+    // Whether the walk must call again() for member m (1..MemCount), last counted for `last`:
+    // the member is met again in the group and followed.
+    bool follows(int64_t m, int64_t last) const __attribute__((always_inline)) {
+        return last >= base_ && wanted_[at(static_cast<int>(m - 1))] == group_;
+    }
+    void again(int64_t m, int64_t last) {
+        int64_t& h = head_[at(static_cast<int>(m - 1))];
+        const int32_t next = h >> 32 == group_ ? static_cast<int32_t>(h) : -1;
+        earlier_.push_back({static_cast<int>(last - base_), next});
+        h = group_ << 32 | static_cast<int64_t>(earlier_.size() - 1);
+    }
+    // Whether member m (1..MemCount, followed) is in team t's list; lastTeam as the walk left it.
+    bool lists(const std::vector<int64_t>& lastTeam, int64_t m, int team) const {
+        return forEachTeam(lastTeam, m, [&](int t) { return t == team; });
+    }
+    // f(team) for each team of member m (followed) until it returns true; whether it did. Each
+    // team comes once.
+    template <class F>
+    bool forEachTeam(const std::vector<int64_t>& lastTeam, int64_t m, F&& f) const {
+        const int64_t last = lastTeam[at(static_cast<int>(m - 1))];
+        if (last < base_) return false;
+        if (f(static_cast<int>(last - base_))) return true;
+        const int64_t h = head_[at(static_cast<int>(m - 1))];
+        for (int32_t e = h >> 32 == group_ ? static_cast<int32_t>(h) : -1; e >= 0; e = earlier_[at(e)].next)
+            if (f(earlier_[at(e)].team)) return true;
+        return false;
+    }
+
+private:
+    struct Earlier {
+        int team;
+        int32_t next;  // the member's earlier team before this one, -1: none
+    };
+    int64_t base_ = 0;   // the group's: team t was counted as base_ + t
+    int64_t group_ = 0;  // counts the groups walked, so that a stale head is known
+    std::vector<Earlier> earlier_;
+    std::vector<int64_t> head_;    // [m - 1]: group_ << 32 | the member's latest entry in earlier_
+    std::vector<int64_t> wanted_;  // [m - 1]: group_ where the member is followed
+};
+
+// An entry's day in one team of A, on a named row. The first word holds the day's index in the
+// range above the team (7 bits), so that touches sort by team-day; the second orders by A
+// (biased, so that any int32 sorts in its order), then by table order, and holds in its lowest
+// bit whether B is in the team's list. B itself rides along, so that a team-day's touches say
+// all there is to know without a read of the table.
 struct Touch {
-    int64_t teamDay;
+    uint64_t teamDay;
     uint64_t rest;
-    int32_t day() const { return static_cast<int32_t>(static_cast<uint32_t>(teamDay >> 7)); }
+    int32_t cover;
+    bool sameAbsent(const Touch& o) const { return rest >> 32 == o.rest >> 32; }
     int32_t absent() const { return static_cast<int32_t>(static_cast<uint32_t>(rest >> 32) ^ 0x80000000u); }
-    int32_t entry() const { return static_cast<int32_t>(static_cast<uint32_t>(rest) >> 1); }
     bool coverListed() const { return (rest & 1) != 0; }
     bool operator<(const Touch& o) const { return teamDay != o.teamDay ? teamDay < o.teamDay : rest < o.rest; }
 };
 static_assert(kRowSlots <= 128, "a team must fit in the 7 bits below the day");
+static_assert(kMaxSubstitutes < size_t{1} << 31, "an entry's index must fit in the 31 bits below A");
 
-// The touches in order of day, then as Touch orders them: placed by day after a count (a day
-// holds few), then each day sorted on its own. Every touch lies in from..to.
-void sortByDay(std::vector<Touch>& touches, Date from, Date to) {
-    if (touches.empty()) return;
-    const auto days = at(to.serial() - from.serial() + 1);
-    std::vector<uint32_t> start(days + 1, 0);
-    for (const Touch& t : touches) ++start[at(t.day() - from.serial()) + 1];
-    for (size_t d = 1; d <= days; ++d) start[d] += start[d - 1];
-    std::vector<Touch> sorted(touches.size());
-    std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    for (const Touch& t : touches) sorted[next[at(t.day() - from.serial())]++] = t;
-    for (size_t d = 0; d < days; ++d) std::sort(sorted.begin() + start[d], sorted.begin() + start[d + 1]);
-    touches = std::move(sorted);
+struct Taken {
+    int64_t absent, cover;
+    bool coverListed;
+};
+
+// The counts of one team-day with the places its entries take (one per A: the entry that wins).
+void settleTeamDay(const Store& s, std::span<const Taken> taken, DutyCount* column, bool holiday, DutyTally& tally) {
+    auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
+    auto add = [&](int64_t m, int step) {
+        DutyCount& c = column[at(static_cast<int>(m - 1))];
+        (holiday ? c.holiday : c.working) += step;
+    };
+    for (size_t a = 0; a < taken.size(); ++a) {
+        const Taken& x = taken[a];
+        // A: listed here with every place taken; still serves if A fills someone's place here.
+        if (known(x.absent)) {
+            if (!std::any_of(taken.begin(), taken.end(), [&](const Taken& y) { return y.cover == x.absent; }))
+                add(x.absent, -1);
+            if (x.cover != x.absent) ++tally.coveredByOthers[at(static_cast<int>(x.absent - 1))];
+        }
+        // B, once per team-day: serves here now, which counts unless B is listed here (then B
+        // served here already, or is away here too and serves by the line above).
+        if (!known(x.cover)) continue;
+        bool firstOfCover = true;
+        for (size_t b = 0; b < a; ++b) firstOfCover = firstOfCover && taken[b].cover != x.cover;
+        if (!firstOfCover) continue;
+        if (!x.coverListed) add(x.cover, +1);
+        if (std::any_of(taken.begin(), taken.end(), [&](const Taken& y) { return y.cover == x.cover && y.absent != x.cover; }))
+            ++tally.coveredForOthers[at(static_cast<int>(x.cover - 1))];
+    }
 }
+
+// Reused from group to group.
+struct CorrectionRoom {
+    std::vector<Touch> touches, shared;
+    std::vector<Taken> taken;
+    // A bit per day of the range and team slot (128 a day): a touch was seen there, and a second.
+    std::vector<uint64_t> seen, twice;
+};
 
 // A member's places in one team all go to the same entry (the rule takes a member's places, not
 // one place), so a team-day's count changes only for the members named by the entries that take
 // places there: the plain count gave each listed member one day, the rule gives one to each who
-// serves. Nothing of the team's list is read: per entry, the teams of A (where it takes places)
-// and whether B is listed in each of them (then B served there already, unless away too).
-void moveSubstitutedDays(const Store& s, const RotationIndex& cal, Date from, Date to, EntryTeams& entryTeams,
-                         DutyTally& tally) {
-    if (!s.Subs.present) return;
-    tally.coveredForOthers.assign(at(s.MemCount), 0);
-    tally.coveredByOthers.assign(at(s.MemCount), 0);
-    std::vector<int> column(at(s.TobCount), -1);
-    for (size_t k = 0; k < tally.groups.size(); ++k) column[at(tally.groups[k])] = static_cast<int>(k);
+// serves. Nothing of the team's list is read: per entry, the teams of A and whether B is listed
+// in each (then B served there already, unless away too); per entry-day and team on a named row,
+// one touch; per team-day, the few touches there decide. Applied to the group's column of counts
+// (the members' days in group g) before it goes into the table.
+void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> entries, const RangeCounts& range,
+                  Date from, const uint16_t* slotOfDay, const std::vector<DutyCount>& byTeam,
+                  const std::vector<int64_t>& lastTeam, const WalkedTeams& walked, std::vector<DutyCount>& column,
+                  DutyTally& tally, CorrectionRoom& room) {
     auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
-    TeamsByMember fallback(s);
-    auto packed = [](int32_t absent, size_t entry, bool coverListed) {
-        return uint64_t{static_cast<uint32_t>(absent) ^ 0x80000000u} << 32 | uint64_t{static_cast<uint32_t>(entry)} << 1 | uint64_t{coverListed};
-    };
-    std::vector<Touch> touched;
-    std::vector<char> coverListed;
-    std::string coverDigits;
-    for (size_t i = 0; i < s.Subs.entries.size(); ++i) {
+    std::vector<Touch>& touches = room.touches;
+    touches.clear();
+    // Day indexes in the range; entries may reach far beyond it.
+    const int64_t firstIndex = std::max(int64_t{0}, int64_t{g.StartDate.serial()} - from.serial());
+    const auto lastIndex = static_cast<int64_t>(range.days.size()) - 1;
+    std::array<uint32_t, kRowSlots> teams;  // A's, each with B's listing in its lowest bit
+    for (const uint32_t i : entries) {
         const Substitute& e = s.Subs.entries[i];
-        const int gi = entryTeams.groupOf(i);
-        if (gi < 0 || column[at(gi)] < 0) continue;
-        const TobData& g = s.TobTable[at(gi)];
-        const std::span<const int> teamsOfAbsent = entryTeams.of(gi, e.absent, fallback);
-        if (teamsOfAbsent.empty()) continue;
-        coverListed.assign(teamsOfAbsent.size(), 0);
-        if (known(e.cover)) {
-            coverDigits = std::to_string(e.cover);
-            for (size_t k = 0; k < teamsOfAbsent.size(); ++k)
-                coverListed[k] = entryTeams.lists(s, gi, teamsOfAbsent[k], e.cover, coverDigits);
-        }
-        const Date first = std::max({from, e.from, g.StartDate}), last = std::min(to, e.to);
-        for (Date d = first; d <= last; d = d.addDays(1))
-            if (cal.isLoaded(d))
-                for (size_t k = 0; k < teamsOfAbsent.size(); ++k)
-                    touched.push_back({((int64_t{gi} << 32 | static_cast<uint32_t>(d.serial())) << 7) | teamsOfAbsent[k],
-                                       packed(e.absent, i, coverListed[k] != 0)});
-    }
-    // By team-day, then A, then table order: the last of a run for one A is the entry that wins.
-    sortByDay(touched, from, to);
-    struct Taken {
-        int64_t absent, cover;
-        bool coverListed;
-    };
-    std::vector<Taken> taken;  // one team-day's, one per A
-    int64_t lastGroupDay = -1;
-    int offset = 0;
-    for (size_t i = 0; i < touched.size();) {
-        const int64_t key = touched[i].teamDay;
-        taken.clear();
-        for (; i < touched.size() && touched[i].teamDay == key; ++i) {
-            if (i + 1 < touched.size() && touched[i + 1].teamDay == key && touched[i + 1].absent() == touched[i].absent()) continue;
-            const Substitute& e = s.Subs.entries[at(touched[i].entry())];
-            taken.push_back({e.absent, e.cover, touched[i].coverListed()});
-        }
-        const int64_t groupDay = key >> 7;
-        const int gi = static_cast<int>(groupDay >> 32), t = static_cast<int>(key & 127);
-        const Date d(static_cast<int32_t>(static_cast<uint32_t>(groupDay)));
-        const TobData& g = s.TobTable[at(gi)];
-        if (groupDay != lastGroupDay) {
-            offset = RotationAt(g, cal, d).offset;
-            lastGroupDay = groupDay;
-        }
-        if (g.TobanNames[at(rowHeldBy(g, t, offset))].empty()) continue;
-        const bool holiday = isHoliday(s, cal, d);
-        const auto k = at(column[at(gi)]);
-        auto add = [&](int64_t m, int step) {
-            DutyCount& c = tally.counts[at(static_cast<int>(m - 1))][k];
-            (holiday ? c.holiday : c.working) += step;
-        };
-        for (size_t a = 0; a < taken.size(); ++a) {
-            const Taken& x = taken[a];
-            // A: listed here with every place taken; still serves if A fills someone's place here.
-            if (known(x.absent)) {
-                if (!std::any_of(taken.begin(), taken.end(), [&](const Taken& y) { return y.cover == x.absent; }))
-                    add(x.absent, -1);
-                if (x.cover != x.absent) ++tally.coveredByOthers[at(static_cast<int>(x.absent - 1))];
+        size_t count = 0;
+        if (known(e.absent)) {
+            walked.forEachTeam(lastTeam, e.absent, [&](int t) {
+                teams[count++] = static_cast<uint32_t>(t) << 1;
+                return false;
+            });
+        } else {
+            // Not counted by the walk: looked for in the lists (of the teams it read) as the rule reads them.
+            for (int t = 0; t < g.RowCount; ++t) {
+                if (byTeam[at(t)].total() == 0) continue;
+                bool in = false;
+                forEachMemberNumber(g, t, [&](int64_t n) { in = in || n == e.absent; });
+                if (in) teams[count++] = static_cast<uint32_t>(t) << 1;
             }
-            // B, once per team-day: serves here now, which counts unless B is listed here (then B
-            // served here already, or is away here too and serves by the line above).
-            if (!known(x.cover)) continue;
-            bool firstOfCover = true;
-            for (size_t b = 0; b < a; ++b) firstOfCover = firstOfCover && taken[b].cover != x.cover;
-            if (!firstOfCover) continue;
-            if (!x.coverListed) add(x.cover, +1);
-            if (std::any_of(taken.begin(), taken.end(), [&](const Taken& y) { return y.cover == x.cover && y.absent != x.cover; }))
-                ++tally.coveredForOthers[at(static_cast<int>(x.cover - 1))];
         }
+        if (count == 0) continue;
+        if (known(e.cover))
+            for (size_t k = 0; k < count; ++k) teams[k] |= walked.lists(lastTeam, e.cover, static_cast<int>(teams[k] >> 1));
+        const int64_t first = std::max(firstIndex, int64_t{e.from.serial()} - from.serial()),
+                      last = std::min(lastIndex, int64_t{e.to.serial()} - from.serial());
+        const uint64_t rest = uint64_t{static_cast<uint32_t>(e.absent) ^ 0x80000000u} << 32 | uint64_t{i} << 1;
+        for (int64_t d = first; d <= last; ++d) {
+            if (range.days[static_cast<size_t>(d)].position < 0) continue;
+            const int slot = slotOfDay[d];
+            for (size_t k = 0; k < count; ++k) {
+                const int t = static_cast<int>(teams[k] >> 1);
+                if (!g.TobanNames[at(rowHeldBy(g, t, slot))].empty())
+                    touches.push_back({static_cast<uint64_t>(d) << 7 | static_cast<uint32_t>(t), rest | (teams[k] & 1),
+                                       e.cover});
+            }
+        }
+    }
+    // Nearly every team-day has one touch, which settles alone; only those with more are sorted.
+    // The bits are cleared again by the touches that set them.
+    if (room.seen.empty()) room.seen.assign(range.days.size() * 2, 0), room.twice.assign(range.days.size() * 2, 0);
+    for (const Touch& t : touches) {
+        const uint64_t bit = uint64_t{1} << (t.teamDay & 63);
+        uint64_t& seen = room.seen[t.teamDay >> 6];
+        if (seen & bit) room.twice[t.teamDay >> 6] |= bit;
+        seen |= bit;
+    }
+    std::vector<Touch>& shared = room.shared;
+    shared.clear();
+    for (const Touch& t : touches) {
+        if ((room.twice[t.teamDay >> 6] >> (t.teamDay & 63)) & 1) {
+            shared.push_back(t);
+            continue;
+        }
+        // What settleTeamDay makes of one place taken: A's day goes to B unless B is A; B gains
+        // none where B is listed (and, being listed, B is A or served there already).
+        const int64_t a = t.absent(), b = t.cover;
+        DutyCount* const c = column.data();
+        const bool holiday = range.days[static_cast<size_t>(t.teamDay >> 7)].holiday;
+        if (a != b && known(a)) {
+            (holiday ? c[a - 1].holiday : c[a - 1].working) -= 1;
+            ++tally.coveredByOthers[static_cast<size_t>(a - 1)];
+        }
+        if (known(b)) {
+            if (!t.coverListed()) (holiday ? c[b - 1].holiday : c[b - 1].working) += 1;
+            if (a != b) ++tally.coveredForOthers[static_cast<size_t>(b - 1)];
+        }
+    }
+    for (const Touch& t : touches) room.seen[t.teamDay >> 6] = room.twice[t.teamDay >> 6] = 0;
+    // By team-day, then A, then table order: the last of a run for one A is the entry that wins.
+    std::sort(shared.begin(), shared.end());
+    auto& taken = room.taken;  // one team-day's, one per A
+    for (size_t i = 0; i < shared.size();) {
+        const uint64_t key = shared[i].teamDay;
+        taken.clear();
+        for (; i < shared.size() && shared[i].teamDay == key; ++i) {
+            if (i + 1 < shared.size() && shared[i + 1].teamDay == key && shared[i + 1].sameAbsent(shared[i])) continue;
+            taken.push_back({shared[i].absent(), shared[i].cover, shared[i].coverListed()});
+        }
+        settleTeamDay(s, taken, column.data(), range.days[static_cast<size_t>(key >> 7)].holiday, tally);
     }
 }
 
@@ -754,62 +801,73 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
     for (int gi = 0; gi < s.TobCount; ++gi)
         if (hasNamedRow(s.TobTable[at(gi)])) tally.groups.push_back(gi);
     tally.counts.assign(at(s.MemCount), std::vector<DutyCount>(tally.groups.size()));
-    // The team a member was last counted for, so that a number listed twice counts once.
+    if (s.Subs.present) {
+        tally.coveredForOthers.assign(at(s.MemCount), 0);
+        tally.coveredByOthers.assign(at(s.MemCount), 0);
+    }
+    // The team a member was last counted for, so that a number listed twice counts once: team t
+    // of a group as the group's base plus t, the base a row count past the one before.
     std::vector<int64_t> lastTeam(at(s.MemCount), 0);
-    int64_t teamSerial = 0;
+    int64_t base = 1 - kRowSlots;
     std::vector<DutyCount> column(at(s.MemCount));  // the members' counts in one group
-    EntryTeams entryTeams(s, from, to);
+    const EntriesByGroup entries(s, from, to);
+    std::vector<uint16_t> slotOfDay;  // a group with entries: each day's offset
+    WalkedTeams walked(s.Subs.present ? s.MemCount : 0);
+    CorrectionRoom room;
     for (size_t k = 0; k < tally.groups.size(); ++k) {
         const int gi = tally.groups[k];
         const TobData& g = s.TobTable[at(gi)];
+        const std::span<const uint32_t> groupEntries = entries.of(gi);
+        const bool correct = !groupEntries.empty();
+        if (correct && slotOfDay.empty()) slotOfDay.resize(range.days.size());
         // The days of each team offset; every row's team follows from the offset alone. Offsets
         // lie in -(RowCount-1) .. RowCount-1 (negative for a count of 0 or a negative Interval)
         // and act modulo RowCount.
         const int n = g.RowCount;
-        OffsetDays offsets(g, n);
         const size_t begin = at(std::clamp(g.StartDate.serial() - from.serial(), 0, static_cast<int>(range.days.size())));
-        if (g.CycleUnit == kUnitDays)
-            offsets.dayUnit(cal, range, begin);
-        else
-            offsets.monthUnit(cal, range, from, begin);
-        const std::vector<DutyCount> byTeam = teamDays(g, offsets.held());
+        auto teamsDays = [&]<bool kSlots>() {
+            OffsetDays<kSlots> offsets(g, n, slotOfDay.data());
+            if (g.CycleUnit == kUnitDays)
+                offsets.dayUnit(cal, range, begin);
+            else
+                offsets.monthUnit(cal, range, from, begin);
+            return teamDays(g, offsets.held());
+        };
+        const std::vector<DutyCount> byTeam =
+            correct ? teamsDays.template operator()<true>() : teamsDays.template operator()<false>();
         // Summed in a column of its own (the whole table would not stay in the cache), then
         // copied into the table.
         std::fill(column.begin(), column.end(), DutyCount{});
-        const bool noteTeams = entryTeams.wantsAny(gi);
-        const uint64_t* wantedBits = noteTeams ? entryTeams.wantedBits(gi) : nullptr;
-        auto* notes = noteTeams ? &entryTeams.notes(gi) : nullptr;
-        bool everyList = true;
-        // Two copies of the walk, so that a group with nothing to note pays nothing for it.
+        base += kRowSlots;
+        if (correct) walked.start(base, s, groupEntries);
+        // Two copies of the walk, so that a group without entries pays nothing for its teams.
         auto walk = [&]<bool kNote>() {
             for (int t = 0; t < n; ++t) {
                 const DutyCount days = byTeam[at(t)];
-                if (days.total() == 0) {
-                    everyList = false;
-                    continue;
-                }
-                ++teamSerial;
+                if (days.total() == 0) continue;
+                const int64_t team = base + t;
                 forEachMemberNumber(g, t, [&](int64_t m) __attribute__((always_inline)) {
-                    if (m < 1 || m > s.MemCount || lastTeam[at(static_cast<int>(m - 1))] == teamSerial) return;
-                    lastTeam[at(static_cast<int>(m - 1))] = teamSerial;
+                    if (m < 1 || m > s.MemCount) return;
+                    int64_t& last = lastTeam[at(static_cast<int>(m - 1))];
+                    if (last == team) return;
                     if constexpr (kNote)
-                        if (((wantedBits[static_cast<size_t>(m) >> 6] >> (static_cast<uint64_t>(m) & 63)) & 1) != 0)
-                            notes->emplace_back(static_cast<int32_t>(m), t);
+                        if (walked.follows(m, last)) [[unlikely]] walked.again(m, last);
+                    last = team;
                     DutyCount& c = column[at(static_cast<int>(m - 1))];
                     c.working += days.working;
                     c.holiday += days.holiday;
                 });
             }
         };
-        if (noteTeams)
+        if (correct) {
             walk.template operator()<true>();
-        else
+            correctGroup(s, g, groupEntries, range, from, slotOfDay.data(), byTeam, lastTeam, walked, column, tally, room);
+        } else {
             walk.template operator()<false>();
+        }
         for (size_t m = 0; m < column.size(); ++m)
-            if (column[m].total() != 0) tally.counts[m][k] = column[m];
-        if (noteTeams && everyList) entryTeams.complete(gi);
+            if (column[m].working != 0 || column[m].holiday != 0) tally.counts[m][k] = column[m];
     }
-    moveSubstitutedDays(s, cal, from, to, entryTeams, tally);
     return tally;
 }
 

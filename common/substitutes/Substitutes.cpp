@@ -1,6 +1,8 @@
 #include "substitutes/Substitutes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -32,13 +34,57 @@ GroupTitleLookup::GroupTitleLookup(const Store& store) {
     for (int g = store.TobCount - 1; g >= 0; --g) groupOfKey_[groupTitleKey(store.TobTable[at(g)].Title)] = g;
 }
 
-int GroupTitleLookup::operator()(const std::string& title) {
-    auto [it, fresh] = groupOfTitle_.try_emplace(title, -1);
-    if (fresh) {
-        const auto key = groupOfKey_.find(groupTitleKey(title));
-        it->second = key != groupOfKey_.end() ? key->second : -1;
+namespace {
+
+uint64_t titleHash(std::string_view t) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t h = t.size() * kMul;
+    size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, t.data() + i, 8);
+        h = std::rotl((h ^ w) * kMul, 29);
     }
-    return it->second;
+    // The last eight bytes (read again where they overlap), or the few there are.
+    uint64_t w = 0;
+    if (t.size() >= 8)
+        std::memcpy(&w, t.data() + t.size() - 8, 8);
+    else
+        for (const char c : t) w = w << 8 | static_cast<unsigned char>(c);
+    h = std::rotl((h ^ w) * kMul, 29);
+    // A product carries a byte's change only upward: the high bits are folded down before the
+    // low ones pick the slot.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 33);
+}
+
+}  // namespace
+
+int GroupTitleLookup::operator()(const std::string& title) {
+    if (seen_.empty()) seen_.resize(64);
+    const uint64_t h = titleHash(title);
+    const size_t mask = seen_.size() - 1;
+    size_t i = h & mask;
+    for (; seen_[i].used; i = (i + 1) & mask)
+        if (seen_[i].hash == h && seen_[i].title == title) return seen_[i].group;
+    const auto key = groupOfKey_.find(groupTitleKey(title));
+    const int group = key != groupOfKey_.end() ? key->second : -1;
+    seen_[i] = {title, h, group, true};
+    if (++seenCount_ * 2 > seen_.size()) grow();
+    return group;
+}
+
+void GroupTitleLookup::grow() {
+    std::vector<Seen> old(seen_.size() * 2);
+    old.swap(seen_);
+    const size_t mask = seen_.size() - 1;
+    for (Seen& s : old) {
+        if (!s.used) continue;
+        size_t i = s.hash & mask;
+        while (seen_[i].used) i = (i + 1) & mask;
+        seen_[i] = std::move(s);
+    }
 }
 
 SubIndex::SubIndex(const Store& store) : store_(&store) {

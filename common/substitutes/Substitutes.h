@@ -43,8 +43,19 @@ public:
     int operator()(const std::string& title);
 
 private:
+    // Each distinct title once, open-addressed by a hash of its bytes taken eight at a time
+    // (std::hash of every entry's title was most of a lookup); a power of two of slots, at most
+    // half of them used.
+    struct Seen {
+        std::string title;
+        uint64_t hash = 0;
+        int group = -1;
+        bool used = false;
+    };
+    void grow();
     std::unordered_map<std::string, int> groupOfKey_;
-    std::unordered_map<std::string, int> groupOfTitle_;
+    std::vector<Seen> seen_;
+    size_t seenCount_ = 0;
 };
 
 // A lookup by group, day and member, built once per query from the store's substitutes. Costs
@@ -164,13 +175,19 @@ struct ServedPlace {
 // order. A team whose list names nobody away that day is read without a lookup. Throws
 // UserError for a list that is not numbers, as forEachMemberNumber does.
 // Always: a caller that knows the list names someone away skips the question.
+// Plain: the caller has found the list to be digits and commas (isPlainCommaList), so it is read
+// without that test again.
 enum class PlaceLookup { IfListMayName, Always };
+enum class ListShape { Unread, Plain };
 template <class F>
-void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, PlaceLookup lookup, F&& f) {
+void forEachServedPlace(const Store& store, const SubIndex& subs, int g, int team, Date day, PlaceLookup lookup, F&& f,
+                        ListShape shape = ListShape::Unread) {
     const TobData& group = store.TobTable[static_cast<size_t>(g)];
     int position = 0;
     if (lookup == PlaceLookup::IfListMayName && !subs.listMayName(g, group.HanMembers[static_cast<size_t>(team)])) {
-        forEachMemberNumber(group, team, [&](int64_t n) { f(position++, ServedPlace{n, n, -1}); });
+        auto place = [&](int64_t n) { f(position++, ServedPlace{n, n, -1}); };
+        if (shape == ListShape::Plain) forEachPlainListNumber(group.HanMembers[static_cast<size_t>(team)], place);
+        else forEachMemberNumber(group, team, place);
         return;
     }
     forEachMemberNumber(group, team, [&](int64_t n) {

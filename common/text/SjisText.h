@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace rotamint {
 
 // First byte of a two-byte Shift_JIS character.
@@ -63,20 +67,48 @@ inline bool isPlainCommaList(std::string_view text) {
     // Eight bytes a step: after xor with '0' a digit is 0..9 and a comma 0x1C; a byte is refused
     // when it is not ASCII, or is 10 or more and not 0x1C (no step carries into the next byte).
     constexpr uint64_t kHigh = 0x8080808080808080ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t v;
-        std::memcpy(&v, text.data() + i, 8);
+    auto plain = [](uint64_t v) {
         if (v & kHigh) return false;
         const uint64_t t = v ^ 0x3030303030303030ull;
         const uint64_t tenOrMore = (t + 0x7676767676767676ull) & kHigh;
         const uint64_t u = t ^ 0x1C1C1C1C1C1C1C1Cull;
         const uint64_t notComma = (((u & kLow7) + kLow7) | u) & kHigh;
-        if (tenOrMore & notComma) return false;
+        return (tenOrMore & notComma) == 0;
+    };
+    const size_t n = text.size();
+    if (n < 8) {
+        for (const char c : text)
+            if (c != ',' && (c < '0' || c > '9')) return false;
+        return true;
     }
-    for (; i < text.size(); ++i)
-        if (text[i] != ',' && (text[i] < '0' || text[i] > '9')) return false;
-    return true;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // Sixteen bytes a step, the last sixteen overlapping the step before: a byte passes when
+        // it is a comma, or when it lies at most 9 above '0' (the subtraction wraps below).
+        auto plain16 = [](const char* at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+            const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+            const __m128i comma = _mm_cmpeq_epi8(x, _mm_set1_epi8(','));
+            return _mm_movemask_epi8(_mm_or_si128(digit, comma)) == 0xFFFF;
+        };
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            if (!plain16(text.data() + i)) return false;
+        return i == n || plain16(text.data() + n - 16);
+    }
+#endif
+    uint64_t v;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::memcpy(&v, text.data() + i, 8);
+        if (!plain(v)) return false;
+    }
+    // The last bytes as the last eight, which overlap the step before (a list's lines are short:
+    // a byte at a time was a fifth of the test).
+    if (i == n) return true;
+    std::memcpy(&v, text.data() + n - 8, 8);
+    return plain(v);
 }
 // Items joined by single commas.
 std::string joinCommaText(const std::vector<std::string>& items);

@@ -16,10 +16,13 @@
 //   " YYYY/MM/DD W（カレンダー範囲外）" without columns, like a holiday;
 // - both: member numbers outside 1..MemCount show as "（番号N：未登録）"; empty items of a member
 //   list are skipped; an item that is not a whole number stops the text with a UserError.
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "calendar/Clock.h"
 #include "store/Store.h"
+#include "views/TextEncoding.h"
 
 namespace rotamint {
 
@@ -30,5 +33,13 @@ std::string dutyTableText(const Store& store, int group, Date d, const DateTime&
 // The personal table of member `memberIndex` (0-based) for the two months from d.
 // Throws UserError when it cannot be computed.
 std::string personalTableText(const Store& store, int memberIndex, Date d, const DateTime& now);
+
+// The same two texts handed to sink in pieces of about 64 KiB, in either encoding (UTF-8: byte for
+// byte what converting the whole text gives, line ends kept as CR LF). They fail as the texts do, and before the first piece: a
+// UserError leaves sink untouched.
+void writeDutyTable(const Store& store, int group, Date d, const DateTime& now, TextEncoding encoding,
+                    const std::function<void(std::string_view)>& sink);
+void writePersonalTable(const Store& store, int memberIndex, Date d, const DateTime& now, TextEncoding encoding,
+                        const std::function<void(std::string_view)>& sink);
 
 }  // namespace rotamint

@@ -30,15 +30,22 @@ int shownRows(const TobData& g) {
 // before its start (an Interval of 0 fails there). Returns the error that stopped the walk.
 // When the group's rotation fails, stoppedAt(group index, group, row) is told the first shown row
 // of that group before the error is returned.
+// known: each group's rotation on the day, found by an earlier walk of the same day that met no
+// error; then no calendar index is made.
 template <class PerRow, class StoppedAt>
-std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow perRow, StoppedAt stoppedAt) {
-    const RotationIndex cal(store);
+std::optional<std::string> walkShownRows(const Store& store, Date date, PerRow perRow, StoppedAt stoppedAt,
+                                         const std::vector<Rotation>* known = nullptr) {
+    std::optional<RotationIndex> index;
+    if (!known) index.emplace(store);
     try {
         for (int gi = 0; gi < store.TobCount; ++gi) {
             const TobData& g = store.TobTable[at(gi)];
             if (shownRows(g) == 0) continue;
             Rotation rot{true, 0, false};
-            if (!(date < g.StartDate)) {
+            if (known) {
+                rot = (*known)[at(gi)];
+            } else if (!(date < g.StartDate)) {
+                const RotationIndex& cal = *index;
                 try {
                     rot = RotationAt(g, cal, date);
                 } catch (const UserError&) {
@@ -381,14 +388,43 @@ private:
     bool endsInCr_ = false;
 };
 
+// What the on-duty lines need before the first of them goes out, all or nothing: the rotation of
+// each group on the day, and whether each list the rows name can be read. Found by the lines' own
+// walk without the text; the lines then take the rotations from here, and read a list found to
+// be digits and commas without testing it again.
+struct OnDutyCheck {
+    std::vector<Rotation> rotations;  // by group index
+    std::vector<uint8_t> plain;       // by group index * kRowSlots + team row
+    std::optional<std::string> error;
+
+    bool plainList(int g, int team) const { return plain[at(g) * kRowSlots + at(team)] != 0; }
+};
+
+OnDutyCheck checkOnDuty(const Store& store, Date date) {
+    OnDutyCheck check;
+    check.rotations.resize(at(std::max(store.TobCount, 0)));
+    check.plain.assign(check.rotations.size() * kRowSlots, 0);
+    check.error = walkShownRows(store, date, [&](int gi, const TobData& g, int r, const Rotation& rot) {
+        check.rotations[at(gi)] = rot;
+        if (rot.beforeStart || rot.outsideCalendar) return;
+        const int t = HanIndex(g, r, rot.offset);
+        if (isPlainCommaList(g.HanMembers[at(t)])) check.plain[at(gi) * kRowSlots + at(t)] = 1;
+        else forEachMemberNumber(g, t, [](int64_t) {});  // reads it as the lines will, and fails as they would
+    });
+    return check;
+}
+
+// check: what checkOnDuty found for the day, without an error; or none, and the walk finds the
+// rotations itself and stops at the first row that fails.
 template <class Text>
 std::optional<std::string> writeOnDutyLines(const Store& store, Date date, Text& text,
-                                            const std::function<void(std::string_view)>& sink) {
+                                            const std::function<void(std::string_view)>& sink,
+                                            const OnDutyCheck* check = nullptr) {
     // The lines go out in pieces of whole lines, so the text never exists whole: at full
     // capacity it is over a megabyte, and a buffer that size costs more in fresh pages than the
     // walk itself.
     const SubIndex subs(store, date, date);
-    auto error = walkShownRows(store, date, [&](int gi, const TobData& g, int r, const Rotation& rot) {
+    auto line = [&](int gi, const TobData& g, int r, const Rotation& rot) {
         // The row's line is appended whole or not at all, as a row is filled or not.
         const size_t lineStart = text.size();
         try {
@@ -403,14 +439,17 @@ std::optional<std::string> writeOnDutyLines(const Store& store, Date date, Text&
             } else {
                 const int t = HanIndex(g, r, rot.offset);
                 text.field(g.HanNames[at(t)]);
-                forEachServedPlace(store, subs, gi, t, date, [&](int, const ServedPlace& p) {
-                    if (p.entry < 0) {
-                        text.tabMember(p.listed);
-                    } else {
-                        text.tab();
-                        text.field(coverNameText(store, p.serving, p.listed));
-                    }
-                });
+                forEachServedPlace(
+                    store, subs, gi, t, date, PlaceLookup::IfListMayName,
+                    [&](int, const ServedPlace& p) {
+                        if (p.entry < 0) {
+                            text.tabMember(p.listed);
+                        } else {
+                            text.tab();
+                            text.field(coverNameText(store, p.serving, p.listed));
+                        }
+                    },
+                    check && check->plainList(gi, t) ? ListShape::Plain : ListShape::Unread);
             }
             text.lineEnd();
         } catch (const UserError&) {
@@ -418,7 +457,9 @@ std::optional<std::string> writeOnDutyLines(const Store& store, Date date, Text&
             throw;
         }
         if (text.size() >= kOutputPiece) text.flush(sink);
-    });
+    };
+    auto error = check ? walkShownRows(store, date, line, [](int, const TobData&, int) {}, &check->rotations)
+                       : walkShownRows(store, date, line);
     if (text.size()) text.flush(sink);
     return error;
 }
@@ -437,11 +478,18 @@ std::optional<std::string> writeOnDutyUtf8(const Store& store, Date date,
     return writeOnDutyLines(store, date, text, sink);
 }
 
-std::optional<std::string> onDutyTextError(const Store& store, Date date) {
-    return walkShownRows(store, date, [&](int, const TobData& g, int r, const Rotation& rot) {
-        if (rot.beforeStart || rot.outsideCalendar) return;
-        forEachMemberNumber(g, HanIndex(g, r, rot.offset), [](int64_t) {});
-    });
+std::optional<std::string> onDutyTextError(const Store& store, Date date) { return checkOnDuty(store, date).error; }
+
+std::optional<std::string> writeWholeOnDuty(const Store& store, Date date, TextEncoding encoding,
+                                            const std::function<void(std::string_view)>& sink) {
+    const OnDutyCheck check = checkOnDuty(store, date);
+    if (check.error) return check.error;
+    if (encoding == TextEncoding::Utf8) {
+        Utf8OnDutyText text(store);
+        return writeOnDutyLines(store, date, text, sink, &check);
+    }
+    StoredOnDutyText text(store);
+    return writeOnDutyLines(store, date, text, sink, &check);
 }
 
 }  // namespace rotamint

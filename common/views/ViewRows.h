@@ -10,6 +10,7 @@
 #include "store/Date.h"
 #include "store/Store.h"
 #include "substitutes/Substitutes.h"
+#include "views/TextEncoding.h"
 
 namespace rotamint {
 
@@ -114,5 +115,11 @@ std::optional<std::string> writeOnDutyUtf8(const Store& store, Date date,
 // The error writeOnDutyText would return, found by the same walk without making the text, so that
 // a caller printing all or nothing can stream the lines once this says none fails.
 std::optional<std::string> onDutyTextError(const Store& store, Date date);
+// All or nothing, for a caller that prints the lines as they come (rotamint-cli on-duty): when a
+// row would fail, sink gets nothing and the error comes back; otherwise every line, as
+// writeOnDutyText (Cp932) or writeOnDutyUtf8 (Utf8) writes them. Each group's rotation and each
+// list are checked once before the first line, and the lines take what the check found.
+std::optional<std::string> writeWholeOnDuty(const Store& store, Date date, TextEncoding encoding,
+                                            const std::function<void(std::string_view)>& sink);
 
 }  // namespace rotamint

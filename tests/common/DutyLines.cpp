@@ -35,6 +35,12 @@ OnDutyText onDutyUtf8(const Store& store, Date date) {
     return result;
 }
 
+OnDutyText wholeOnDuty(const Store& store, Date date, TextEncoding encoding) {
+    OnDutyText result;
+    result.error = writeWholeOnDuty(store, date, encoding, [&](std::string_view piece) { result.text += piece; });
+    return result;
+}
+
 OnDutyText convertedOnDutyText(const OnDutyText& stored) {
     OnDutyText result{{}, stored.error};
     toUtf8Stream(stored.text, [&](std::string_view piece) { result.text += piece; }, true);

@@ -23,5 +23,7 @@ OnDutyText onDutyText(const Store& store, Date date);
 // (CR and CR LF to LF), each with the error.
 OnDutyText onDutyUtf8(const Store& store, Date date);
 OnDutyText convertedOnDutyText(const OnDutyText& stored);
+// writeWholeOnDuty's pieces joined, and its error.
+OnDutyText wholeOnDuty(const Store& store, Date date, TextEncoding encoding);
 
 }  // namespace rotamint::test

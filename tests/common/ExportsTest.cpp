@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "views/Exports.h"
 #include "RotationFixtures.h"
+#include "text/Codec.h"
 #include "text/UserError.h"
 
 namespace rotamint {
@@ -239,6 +241,77 @@ TEST(PersonalTable, ErrorsStopTheTable) {
     auto s = exampleStore(0, 1);
     EXPECT_NE(userError([&] { personalTableText(*s, 0, ymd(2005, 4, 1), kNow); }).find("周期が0"), std::string::npos);
     EXPECT_EQ(userError([&] { personalTableText(*s, 3, ymd(2005, 4, 1), kNow); }), "メンバーが選択されていません。");
+}
+
+// What a table's writer hands its sink; on an error, the error and how much came before it.
+struct Written {
+    std::string text;
+    std::string error;
+    bool operator==(const Written&) const = default;
+};
+Written written(const std::function<void(const std::function<void(std::string_view)>&)>& write) {
+    Written out;
+    try {
+        write([&](std::string_view piece) { out.text += piece; });
+    } catch (const UserError& e) {
+        out.error = e.text();
+    }
+    return out;
+}
+// The Shift_JIS text converted whole, as the command line printed the tables (CR LF kept).
+std::string convertedWhole(const std::string& sjText) {
+    std::string text;
+    toUtf8Stream(sjText, [&](std::string_view piece) { text += piece; }, false);
+    return text;
+}
+
+TEST(TablesInUtf8, ThePiecesAreTheStoredTextConverted) {
+    // Pieces converted once each and copied after must give what converting the whole text gives:
+    // texts ending in a lead byte (U+FFFD, whatever follows), in CR, holding CR LF or a lone LF,
+    // bytes no character starts with, half-width katakana, an empty name and a number past the
+    // member table; in titles, duties, team and member names.
+    const std::vector<std::string> names = {"\x88\x9F\x81",  "\x82\xA0\r", "a\r\nb", "\n",        "\x80\xA0\xFD\xFF",
+                                            "\xB1\xB2\xDF", "",            "\xE0",   "x\x81\x5B"};
+    for (const std::string& title : {std::string("G"), std::string("T\r"), std::string("\x81")}) {
+        auto s = test::newStore();
+        weekendCalendar(*s, ymd(2005, 3, 1), 300);
+        for (size_t i = 0; i < names.size(); ++i) s->MemTable[i] = names[i];
+        s->MemCount = static_cast<int>(names.size());
+        addGroup(*s, "G", ymd(2005, 4, 4), 1, kUnitDays, 0,
+                 {{"D0", "H0", "1,2"}, {"D1", "", "3,4,5,12"}, {"D2", "H2\r", ""}, {"D3", "H3", "6,7,8,9"}});
+        TobData& months = addGroup(*s, "M", ymd(2005, 3, 1), 2, kUnitMonths, 1, {{"E0", "K0", "1,1,3"}, {"", "K", "2"}, {"E2", "K2", "9,2"}});
+        months.TobanNames[0] = "\x82", months.HanNames[0] = "\x81", months.TobanNames[2] = "E\r\n", months.HanNames[2] = "\xFD";
+        s->TobTable[0].Title = title;
+        s->TobTable[0].HanNames[3] = "\x82";
+        s->TobTable[0].TobanNames[1] = "\xB1\x82";
+        for (const Date d : {ymd(2005, 4, 4), ymd(2005, 4, 9), ymd(2005, 10, 31)}) {
+            for (int g = 0; g < s->TobCount; ++g)
+                EXPECT_EQ(written([&](const auto& sink) { writeDutyTable(*s, g, d, kNow, TextEncoding::Utf8, sink); }),
+                          (Written{convertedWhole(dutyTableText(*s, g, d, kNow)), {}}))
+                    << toUtf8(title) << " group " << g << " " << d.text('-');
+            for (int m = 0; m < s->MemCount; ++m)
+                EXPECT_EQ(written([&](const auto& sink) { writePersonalTable(*s, m, d, kNow, TextEncoding::Utf8, sink); }),
+                          (Written{convertedWhole(personalTableText(*s, m, d, kNow)), {}}))
+                    << toUtf8(title) << " member " << m << " " << d.text('-');
+        }
+    }
+}
+
+TEST(TablesInUtf8, AnErrorComesBeforeAnyPiece) {
+    // A list that is not numbers, met late in the table: the writers fail as the texts do, with
+    // nothing handed out before, in either encoding.
+    auto s = exampleStore(1, 1);
+    s->TobTable[0].HanMembers[2] = S("3,二");
+    for (const TextEncoding encoding : {TextEncoding::Cp932, TextEncoding::Utf8}) {
+        const Written duty = written([&](const auto& sink) { writeDutyTable(*s, 0, ymd(2005, 4, 4), kNow, encoding, sink); });
+        EXPECT_EQ(duty.text, "");
+        EXPECT_NE(toUtf8(duty.error).find("メンバー「二」が番号ではありません"), std::string::npos);
+        const Written personal =
+            written([&](const auto& sink) { writePersonalTable(*s, 0, ymd(2005, 4, 4), kNow, encoding, sink); });
+        EXPECT_EQ(personal.text, "");
+        EXPECT_EQ(toUtf8(personal.error), userError([&] { personalTableText(*s, 0, ymd(2005, 4, 4), kNow); }));
+        EXPECT_NE(toUtf8(personal.error).find("メンバー「二」が番号ではありません"), std::string::npos);
+    }
 }
 
 }  // namespace

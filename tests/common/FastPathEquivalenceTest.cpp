@@ -8,6 +8,7 @@
 #include "BenchData.h"
 #include "DutyLines.h"
 #include "LiteralRotation.h"
+#include "text/Codec.h"
 #include "text/UserError.h"
 #include "views/Exports.h"
 #include "views/ViewRows.h"
@@ -31,6 +32,28 @@ std::string outcome(const std::function<std::string()>& f) {
     }
 }
 
+using Sink = std::function<void(std::string_view)>;
+
+// What a table's writer hands its sink, in UTF-8; on an error, "error: ", the error and how much
+// was written before it.
+std::string writtenInUtf8(const std::function<void(const Sink&)>& write) {
+    std::string text;
+    try {
+        write([&](std::string_view piece) { text += piece; });
+    } catch (const UserError& e) {
+        return "error: " + e.text() + " after " + std::to_string(text.size()) + " bytes";
+    }
+    return text;
+}
+// The same from the Shift_JIS text's outcome, converted whole as the command line converted it:
+// nothing written before an error.
+std::string convertedWhole(const std::string& outcome) {
+    if (outcome.starts_with("error: ")) return outcome + " after 0 bytes";
+    std::string text;
+    toUtf8Stream(outcome, [&](std::string_view piece) { text += piece; }, false);
+    return text;
+}
+
 template <class Rows>
 void expectSameRows(const Rows& fast, const Rows& slow, const std::string& where) {
     EXPECT_EQ(fast.error, slow.error) << where;
@@ -45,15 +68,25 @@ void expectSameEverywhere(const Store& s, Date d, int member, const std::string&
     EXPECT_EQ(onDuty.text, dutyViewText(dutyRows.rows)) << where << " on-duty text";
     EXPECT_EQ(onDuty.error, dutyRows.error) << where << " on-duty error";
     EXPECT_EQ(test::onDutyUtf8(s, d), test::convertedOnDutyText(onDuty)) << where << " on-duty in UTF-8";
+    // All or nothing: every line when none fails, else nothing but the same error.
+    const OnDutyText nothing{"", onDuty.error};
+    EXPECT_EQ(test::wholeOnDuty(s, d, TextEncoding::Cp932), onDuty.error ? nothing : onDuty) << where << " whole on-duty";
+    EXPECT_EQ(test::wholeOnDuty(s, d, TextEncoding::Utf8), onDuty.error ? nothing : test::onDutyUtf8(s, d))
+        << where << " whole on-duty in UTF-8";
     expectSameRows(personViewRows(s, d, member), literal::personViewRows(s, d, member), where + " person view");
-    for (int g = 0; g < s.TobCount; ++g)
-        EXPECT_EQ(outcome([&] { return dutyTableText(s, g, d, kNow); }),
-                  outcome([&] { return literal::dutyTableText(s, g, d, kNow); }))
-            << where << " duty table of group " << g;
+    for (int g = 0; g < s.TobCount; ++g) {
+        const std::string table = outcome([&] { return literal::dutyTableText(s, g, d, kNow); });
+        EXPECT_EQ(outcome([&] { return dutyTableText(s, g, d, kNow); }), table) << where << " duty table of group " << g;
+        EXPECT_EQ(writtenInUtf8([&](const Sink& sink) { writeDutyTable(s, g, d, kNow, TextEncoding::Utf8, sink); }),
+                  convertedWhole(table))
+            << where << " duty table of group " << g << " in UTF-8";
+    }
     if (member >= 0) {
-        EXPECT_EQ(outcome([&] { return personalTableText(s, member, d, kNow); }),
-                  outcome([&] { return literal::personalTableText(s, member, d, kNow); }))
-            << where << " personal table";
+        const std::string table = outcome([&] { return literal::personalTableText(s, member, d, kNow); });
+        EXPECT_EQ(outcome([&] { return personalTableText(s, member, d, kNow); }), table) << where << " personal table";
+        EXPECT_EQ(writtenInUtf8([&](const Sink& sink) { writePersonalTable(s, member, d, kNow, TextEncoding::Utf8, sink); }),
+                  convertedWhole(table))
+            << where << " personal table in UTF-8";
     }
 }
 
@@ -90,6 +123,13 @@ TEST(FastPathEquivalence, FullCapacityDutyTablesAndViews) {
     expectSameRows(personViewRows(*store, d, 0), literal::personViewRows(*store, d, 0), "person view");
     for (int g : {0, 1, 2, 3, 98})
         EXPECT_EQ(dutyTableText(*store, g, d, kNow), literal::dutyTableText(*store, g, d, kNow)) << "group " << g;
+    // Texts far longer than one piece, whose header lines are longer than one too.
+    EXPECT_EQ(writtenInUtf8([&](const Sink& sink) { writeDutyTable(*store, 0, d, kNow, TextEncoding::Utf8, sink); }),
+              convertedWhole(literal::dutyTableText(*store, 0, d, kNow)));
+    for (const int member : {0, 499})
+        EXPECT_EQ(writtenInUtf8([&](const Sink& sink) { writePersonalTable(*store, member, d, kNow, TextEncoding::Utf8, sink); }),
+                  convertedWhole(literal::personalTableText(*store, member, d, kNow)))
+            << "member " << member;
 }
 
 }  // namespace

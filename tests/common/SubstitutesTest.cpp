@@ -306,9 +306,10 @@ TEST(Substitutes, EveryOutputAgreesWithThePlainRule) {
     }
 }
 
-// The tally finds the teams of the members away from the lists it reads for its own counts,
-// unless a team holds no duty in the range (its list is not read then) and the teams come from
-// the lists again. Short ranges on a group with an unnamed row meet both ways.
+// The tally finds the teams of the members an entry names from the lists it reads for its own
+// counts, and passes over a team that holds no duty in the range (its list is not read then);
+// numbers outside the member table are looked for in the lists. Short ranges on a group with an
+// unnamed row meet all of these.
 TEST(Substitutes, TallyAgreesWithThePlainRuleOverShortRanges) {
     std::mt19937 rng(2026);
     for (int k = 0; k < 40; ++k) {
@@ -351,6 +352,25 @@ TEST(Substitutes, TallyAgreesWithThePlainRuleOverShortRanges) {
             EXPECT_EQ(tally.coveredByOthers[static_cast<size_t>(m - 1)], coveredBy) << m;
         }
     }
+}
+
+TEST(Substitutes, TheTitleLookupFindsWhatTheLinearSearchFinds) {
+    // Titles that differ in one byte only, at either end, of every length up to 20 bytes, in
+    // both widths of space and unknown, asked twice each: the lookup's table grows on the way.
+    auto s = newStore();
+    addMembers(*s, {"A"});
+    weekendCalendar(*s, ymd(2005, 4, 1), 10);
+    std::vector<std::string> titles = {"掃除 当番", "掃除　当番", "掃除当番", "", " ", "　"};  // UTF-8
+    for (int n = 1; n <= 20; ++n)
+        for (const char c : {'a', 'b', 'c'}) {
+            titles.push_back(std::string(static_cast<size_t>(n), 'x') + c);
+            titles.push_back(c + std::string(static_cast<size_t>(n), 'x'));
+        }
+    for (size_t i = 0; i < titles.size(); i += 3)
+        addGroup(*s, titles[i].c_str(), ymd(2005, 4, 4), 1, kUnitDays, 0, {{"D", "H", "1"}});
+    GroupTitleLookup lookup(*s);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::string& t : titles) EXPECT_EQ(lookup(S(t.c_str())), substituteGroupIndex(*s, S(t.c_str()))) << t;
 }
 
 TEST(Substitutes, TheLookupAgreesWithTheLinearRule) {

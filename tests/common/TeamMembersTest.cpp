@@ -54,6 +54,24 @@ TEST(CommaText, PlainListsJoinBackToThemselves) {
     }
 }
 
+TEST(CommaText, EveryByteOfAnyLengthIsTested) {
+    // The test goes eight or sixteen bytes a step with the last step overlapping: at every length
+    // up to 40 and every place, a byte other than a digit or a comma is refused, digits and commas
+    // alone pass.
+    const unsigned char others[] = {0x00, 0x09, ' ', '+', '-', '/', ':', 'a', 0x7F, 0x80, 0x82, 0xA0, 0xFF};
+    for (size_t length = 1; length <= 40; ++length) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text += i % 4 == 3 ? ',' : static_cast<char>('0' + (i * 7) % 10);
+        EXPECT_TRUE(isPlainCommaList(text)) << text;
+        for (size_t at = 0; at < length; ++at)
+            for (const unsigned char b : others) {
+                std::string bad = text;
+                bad[at] = static_cast<char>(b);
+                EXPECT_FALSE(isPlainCommaList(bad)) << int{b} << " at " << at << " of " << length;
+            }
+    }
+}
+
 TEST(TeamMembers, ReadsWholeNumbersAndSkipsEmptyItems) {
     TobData g;
     g.RowCount = 1;
@@ -111,6 +129,39 @@ TEST(TeamMembers, PlainListsReadAsTheCommaRulesReadThem) {
         ASSERT_TRUE(isPlainCommaList(list));
         EXPECT_EQ(teamMemberNumbers(g, 0), expected) << list;
     }
+}
+
+TEST(TeamMembers, APlainListCountsAMemberAsTheCommaRulesDo) {
+    // The count for one member against reading every number: random lists whose items cross the
+    // eight-byte steps, with leading zeros, long numbers, empty items and commas at either end;
+    // any byte other than digits and commas leaves the list to the comma rules (-1).
+    std::mt19937 rng(1026);
+    TobData g;
+    g.RowCount = 1;
+    for (int round = 0; round < 3000; ++round) {
+        std::string list;
+        const int items = static_cast<int>(rng() % 12);
+        for (int i = 0; i < items; ++i) {
+            if (i) list += ',';
+            if (rng() % 4 == 0) list += std::string(rng() % 3, '0');
+            const int digits = static_cast<int>(rng() % 7 == 0 ? rng() % 22 : rng() % 3);
+            for (int d = 0; d < digits; ++d) list += static_cast<char>((d == 0 ? '1' : '0') + rng() % (d == 0 ? 2 : 10));
+        }
+        g.HanMembers[0] = list;
+        const std::vector<int64_t> numbers = teamMemberNumbers(g, 0);
+        for (const int64_t m : {1, 2, 10, 11, 100, 1000, 1001}) {
+            const auto expected = std::count(numbers.begin(), numbers.end(), m);
+            ASSERT_EQ(plainListCount(list, m), expected) << list << " member " << m;
+        }
+    }
+    for (const char* list : {"1,+1", " 1", "1, 2", "1,2,3,4,5,6,7,x", "\x82\x50", "1;2", "-1", "1,2,3,4,5,6,7,8,9,x",
+                             "12345678,12345678,1 ", "x1,2,3,4,5,6,7,8,9"})
+        EXPECT_EQ(plainListCount(list, 1), -1) << list;
+    for (const auto& [list, count] : std::initializer_list<std::pair<const char*, int>>{
+             {"", 0}, {",,,", 0}, {"0", 0}, {"1", 1}, {"01,001,1,10,11", 3}, {"12345678,1", 1}, {"1234567,1", 1},
+             {"0001,1,1,1,1,1,1,1", 8}, {"1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1", 16}, {"11111111111111111,1", 1},
+             {"2,2,2,2,2,2,2,2,1,", 1}})
+        EXPECT_EQ(plainListCount(list, 1), count) << list;
 }
 
 TEST(TeamMembers, NamesInsideTheTableOnly) {

@@ -106,11 +106,13 @@ TEST(DutyView, OnDutyInUtf8IsTheStoredTextConverted) {
         for (const Date d : {ymd(2005, 4, 4), ymd(2005, 4, 5), ymd(2005, 4, 6), ymd(2005, 4, 7), ymd(2005, 4, 1)}) {
             const OnDutyText stored = onDutyText(*s, d);
             EXPECT_EQ(test::onDutyUtf8(*s, d), test::convertedOnDutyText(stored)) << toUtf8(title) << " " << d.text('-');
+            EXPECT_EQ(test::wholeOnDuty(*s, d, TextEncoding::Utf8), test::convertedOnDutyText(stored)) << toUtf8(title);
         }
         s->TobTable[0].HanMembers[1] = S("3,二");
         const OnDutyText stored = onDutyText(*s, ymd(2005, 4, 5));
         ASSERT_TRUE(stored.error);
         EXPECT_EQ(test::onDutyUtf8(*s, ymd(2005, 4, 5)), test::convertedOnDutyText(stored));
+        EXPECT_EQ(test::wholeOnDuty(*s, ymd(2005, 4, 5), TextEncoding::Utf8), (OnDutyText{"", stored.error}));
     }
 }
 
