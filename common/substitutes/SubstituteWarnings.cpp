@@ -21,6 +21,7 @@
 #include "rotation/TeamMembers.h"
 #include "text/Codec.h"
 #include "text/OutputLines.h"
+#include "text/SjisText.h"
 #include "text/UserError.h"
 
 namespace rotamint {
@@ -154,45 +155,13 @@ struct DutyStatus {
     bool coverOn = false;
 };
 
-// The numbers of a list of digits and commas as forEachMemberNumber reads them (its plain form),
-// f(v) for each, checking the bytes on the way: false at the first byte that is neither (the
-// numbers before it have been handed over; forEachMemberNumber reads such a list another way).
-// Pinned by SubstituteWarnings.TheMembersTeamsGiveWhatTheWalkOfEveryTeamGives (lists with
-// leading zeros and numbers of every length, plain and not). Eight bytes at a time was tried:
-// the numbers are three digits or fewer, and it cost more than it saved.
-template <class F>
-bool forEachPlainNumber(std::string_view list, F&& f) {
-    const auto* p = reinterpret_cast<const unsigned char*>(list.data());
-    const auto* const end = p + list.size();
-    while (p != end) {
-        const unsigned first = *p++ - unsigned{'0'};
-        if (first > 9) {
-            if (p[-1] == ',') continue;
-            return false;
-        }
-        int64_t v = first;
-        unsigned d;
-        // A second and third digit cannot reach the saturation: no check for them.
-        if (p != end && (d = *p - unsigned{'0'}) <= 9) {
-            v = v * 10 + d;
-            if (++p != end && (d = *p - unsigned{'0'}) <= 9) {
-                v = v * 10 + d;
-                for (++p; p != end && (d = *p - unsigned{'0'}) <= 9; ++p)
-                    if (v < kNumberSaturation) v = v * 10 + d;
-            }
-        }
-        f(v);
-    }
-    return true;
-}
-
 // Member m's teams in group g: by the lists of a group read once into a chain of places per
 // member, for the numbers of the member table; any other number is looked for in every list.
 class GroupTeams {
 public:
     explicit GroupTeams(const Store& store) : store_(store), head_(at(std::max(store.MemCount, 0)) + 1, -1) {}
-    // Reads group g's lists when every one is digits and commas (then nothing can fail); false
-    // when one is not (what was read of the others is then of no use).
+    // Reads group g's lists when every one is digits and commas (then nothing can fail, and each
+    // is read without that test again); false when one is not.
     bool read(int g) {
         group_ = &store_.TobTable[at(g)];
         // k numbers take at least 2k - 1 bytes, so a list names at most size / 2 + 1: the places
@@ -206,15 +175,16 @@ public:
         std::fill(head_.begin(), head_.end(), -1);
         int32_t places = 0;
         const auto members = static_cast<uint64_t>(std::max(store_.MemCount, 0));
+        for (int t = 0; t < group_->RowCount; ++t)
+            if (!isPlainCommaList(group_->HanMembers[at(t)])) return false;
         for (int t = 0; t < group_->RowCount; ++t) {
-            const bool plain = forEachPlainNumber(group_->HanMembers[at(t)], [&](int64_t v) {
+            forEachPlainListNumber(group_->HanMembers[at(t)], [&](int64_t v) {
                 if (static_cast<uint64_t>(v) - 1 >= members) return;  // also 0: no member
                 int32_t& head = head_[static_cast<size_t>(v)];
                 team_[at(places)] = t;
                 next_[at(places)] = head;
                 head = places++;
             });
-            if (!plain) return false;
         }
         return true;
     }
