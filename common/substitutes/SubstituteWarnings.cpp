@@ -378,7 +378,7 @@ public:
     FindingLines(const Store& store, const std::string& prefix, bool utf8, const std::function<void(std::string_view)>& sink)
         : store_(store), out_(utf8, sink), names_(at(std::max(store.MemCount, 0)) + 1, {kNone, kNone}),
           titles_(at(store.TobCount), kNone) {
-        const FindingWords& w = findingWords();
+        const FindingWords& w = words_;
         lead_ = out_.keep(prefix + "daiko.txt: ");
         nth_ = out_.keep(w.nth);
         until_ = out_.keep(w.until);
@@ -477,7 +477,7 @@ private:
     }
     // Member n's name and the piece after it, kept once per member of the table and role.
     void name(int64_t n, Next next) {
-        const std::string& after = next == kArrow ? findingWords().arrow : findingWords().close;
+        const std::string& after = next == kArrow ? words_.arrow : words_.close;
         if (n < 1 || n > store_.MemCount) {
             out_.put(memberNameText(store_, n) + after);
             return;
@@ -488,6 +488,7 @@ private:
     }
 
     const Store& store_;
+    const FindingWords& words_ = findingWords();
     OutputLines out_;
     std::vector<std::array<size_t, 2>> names_;
     std::vector<size_t> titles_;
