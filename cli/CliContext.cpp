@@ -14,7 +14,7 @@ namespace rotamint::cli {
 
 bool Context::loadAll(bool reportNotKept) {
     store->InitBlank(Clock::today());
-    if (const StoreResult r = loadFolder(*store, data, LoadMode::Repair); !r.ok()) {
+    if (const StoreResult r = loadFolder(*store, data, LoadMode::Repair, nullptr, nullptr, stamps); !r.ok()) {
         printResult(r);
         return false;
     }

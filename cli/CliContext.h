@@ -21,9 +21,13 @@ inline constexpr int kUsage = 2;
 struct Context {
     std::filesystem::path data = "TobanData";
     bool cp932 = false;  // print the stored Shift_JIS bytes instead of UTF-8
-    // Made without the zero fill of value-initialization: every member of a Store has its own
+    // Made by main once the command line is parsed (help and usage errors never touch its 1 MB),
+    // without the zero fill of value-initialization: every member of a Store has its own
     // initializer (Store.h).
-    std::unique_ptr<Store> store = std::make_unique_for_overwrite<Store>();
+    std::unique_ptr<Store> store;
+    // Skipped for the commands that never save what they load (main.cpp lists them): their load
+    // takes no hash of the files, which only a save compares.
+    StampHash stamps = StampHash::Taken;
     std::ostream* out;
     std::ostream* err;
 

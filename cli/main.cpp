@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <string_view>
 
@@ -13,6 +14,21 @@
 using namespace rotamint::cli;
 
 namespace {
+
+// The commands that read the folder and never save it (a load for them takes no hash of the
+// files, see rotamint::StampHash). A command not named here loads as a save needs; one named
+// here by mistake could not save anyway: its save would be refused as others' change.
+bool onlyReads(const CLI::App& app) {
+    static constexpr std::string_view kReaders[] = {"on-duty", "duty-table", "personal-table", "dump", "check",
+                                                    "tally",   "ics",        "month-table",    "remind", "sub list"};
+    std::string name;
+    for (const CLI::App* sub = &app; sub;) {
+        const auto parsed = sub->get_subcommands();
+        sub = parsed.empty() ? nullptr : parsed.front();
+        if (sub) name += (name.empty() ? "" : " ") + sub->get_name();
+    }
+    return std::find(std::begin(kReaders), std::end(kReaders), name) != std::end(kReaders);
+}
 
 // Every command loads the three files into the store, which touches a few MB of fresh heap.
 // The first touch of each fresh 4 KiB page costs far more than its use (a fault, and on virtual
@@ -30,6 +46,14 @@ void preferLargePages() {
     const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + kBytes) & ~(kLarge - 1);
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     std::free(p);
+    // What the program allocates from here on starts at the boundary: the heap below it comes
+    // 4 KiB at a time, and the store (1.2 MB) lands there on most runs (the heap's start is
+    // random). The block that fills the room up to the boundary is never touched, so it costs
+    // nothing; the store, the member lists and the file buffer after it fit in one large page.
+    if (const auto room = begin - reinterpret_cast<uintptr_t>(p); room > 64) {
+        [[maybe_unused]] static void* volatile filler = nullptr;
+        filler = std::malloc(room - 8);  // the next block's header just below the boundary
+    }
 }
 
 }  // namespace
@@ -40,7 +64,6 @@ int main(int argc, char** argv) {
     // large block to the system and back, and every fresh page costs a fault.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-    preferLargePages();
     CLI::App app{"Rotamint command line: inspect, check and export duty rotations", "rotamint-cli"};
     app.require_subcommand(1);
     Context ctx;
@@ -99,6 +122,11 @@ int main(int argc, char** argv) {
         std::cerr << rotamint::cp932MissingText(reason);
         return 1;
     }
+    // Only a command that runs pays for the large pages: the command tree, help and usage
+    // errors stay in the few small pages below.
+    preferLargePages();
+    ctx.store = std::make_unique_for_overwrite<rotamint::Store>();
+    if (onlyReads(app)) ctx.stamps = rotamint::StampHash::Skipped;
     try {
         const int result = command(ctx);
         // The process ends here: the store's thousands of strings are left to the system instead

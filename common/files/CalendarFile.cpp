@@ -27,12 +27,11 @@ std::optional<int32_t> readYmd(std::string_view text) {
     if ((w & kHalf) != kThrees || ((w + 0x0606060606060606ull) & kHalf) != kThrees) return std::nullopt;
     // The first character is the lowest byte: pairs, then fours, then the eight combined.
     uint64_t v = w - kThrees;
+    // Pairs: the century, the year in it, the month and the day, one per 16 bits; no division.
     v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
-    const auto ymd = static_cast<int32_t>(v);
-    const int32_t y = ymd / 10000;
-    const auto m = static_cast<unsigned>(ymd / 100 % 100), d = static_cast<unsigned>(ymd % 100);
+    const auto y = static_cast<int32_t>((v & 0xFF) * 100 + (v >> 16 & 0xFF));
+    const auto m = static_cast<unsigned>(v >> 32 & 0xFF), d = static_cast<unsigned>(v >> 48);
+    const int32_t ymd = y * 10000 + static_cast<int32_t>(m * 100 + d);
     if (y < 1 || m < 1 || m > 12 || d < 1) return std::nullopt;
     static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
@@ -42,19 +41,19 @@ std::optional<int32_t> readYmd(std::string_view text) {
 
 }  // namespace
 
-StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
+StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode, StampHash hash) {
     store.CalTable.fill(CalDay{});
     store.CalMax = -1;
     const auto file = calendarFile(dataDir);
     StoreResult failure;
-    const auto bytes = readStoreFile(file, store.CalFile, msg::calendarLoad(), failure, mode);
-    if (!bytes) return failure;
-    // Line by line without a list of them: the days go straight into the table, and a line of
-    // the usual "YYYYMMDD,H" CR LF is told without a search for its end.
+    // Line by line as the file is read in pieces, without the text whole or a list of lines:
+    // the days go straight into the table, and a line of the usual "YYYYMMDD,H" CR LF is told
+    // without a search for its end.
+    PieceLines lines;
+    if (!openStoreFile(file, store.CalFile, msg::calendarLoad(), failure, mode, lines, hash)) return failure;
     int count = 0;
     size_t lineCount = 0, firstLeft = 0;
     std::optional<StoreResult> malformed;
-    LineReader lines(*bytes);
     while (lines.more()) {
         const size_t n = lines.count();
         std::string_view line;
@@ -76,6 +75,12 @@ StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
         if (line.size() > 10) noteNotKept(store.CalFile, std::to_string(n + 1) + sj("行目: 11バイト目以降は保持されません"));
         store.CalTable[static_cast<size_t>(count)] = CalDay{*ymd, mark - '0'};
         store.CalMax = count++;
+    }
+    if (!finishStoreFile(lines, store.CalFile, msg::calendarLoad(), file, failure)) {
+        // As a file that cannot be read at all: no day of it is kept.
+        store.CalTable.fill(CalDay{});
+        store.CalMax = -1;
+        return failure;
     }
     if (malformed) return *malformed;
     if (lineCount)

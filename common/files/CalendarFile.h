@@ -15,7 +15,8 @@ namespace rotamint {
 // so far stay and CalMax counts them, while CalFirstYmd and CalLastYmd keep their values from
 // before. The lines after the 15000th and bytes after the mark are not kept: the result and
 // store.CalFile list them.
-StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair);
+StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair,
+                   StampHash hash = StampHash::Taken);
 // Writes entries 0..CalMax back, unless the load lost data or the file changed on disk since
 // and consent does not cover it (LostAtLoad, ChangedOnDisk: nothing written). CalSave gives no
 // consent; after asking the user, save again with CalSaveConsented. Updates store.CalFile.

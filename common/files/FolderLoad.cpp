@@ -11,6 +11,7 @@
 #include "files/SubstituteFile.h"
 #include "text/Codec.h"
 #include "text/FolderHandle.h"
+#include "text/TextFile.h"
 
 namespace rotamint {
 namespace {
@@ -41,14 +42,18 @@ FolderState folderState(const std::filesystem::path& dataDir) {
 }
 
 StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached,
-                       LoadResults* each) {
+                       LoadResults* each, StampHash hash) {
+    // The files are read through one buffer, given back when the folder is read.
+    struct Release {
+        ~Release() { releasePieceBuffer(); }
+    } release;
     const FolderState before = mode == LoadMode::ReadOnly ? folderState(dataDir) : FolderState{};
-    const std::pair<LoadStep, StoreResult (*)(Store&, const std::filesystem::path&, LoadMode)> steps[] = {
+    const std::pair<LoadStep, StoreResult (*)(Store&, const std::filesystem::path&, LoadMode, StampHash)> steps[] = {
         {LoadStep::Calendar, &CalLoad}, {LoadStep::Members, &MemLoad}, {LoadStep::Groups, &TobLoad},
         {LoadStep::Substitutes, &SubLoad}};
     for (const auto& [step, load] : steps) {
         if (reached) *reached = step;
-        StoreResult r = load(store, dataDir, mode);
+        StoreResult r = load(store, dataDir, mode, hash);
         if (each) (*each)[static_cast<size_t>(step)] = r;
         if (!r.ok()) return r;
     }

@@ -41,8 +41,9 @@ enum class LoadStep { Calendar, Members, Groups, Substitutes, Done };
 // `each`, when given, receives each load's own result by step (a step not run keeps a success),
 // for a caller that reports by file, as the window's tabs do.
 using LoadResults = std::array<StoreResult, 4>;
+// `hash`: StampHash::Skipped for a program that will not save this store (see StampHash).
 StoreResult loadFolder(Store& store, const std::filesystem::path& dataDir, LoadMode mode, LoadStep* reached = nullptr,
-                       LoadResults* each = nullptr);
+                       LoadResults* each = nullptr, StampHash hash = StampHash::Taken);
 
 // A failed load's text for a person (Shift_JIS): the store's message, and for a save in progress
 // what to do about it.

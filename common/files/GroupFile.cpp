@@ -36,7 +36,7 @@ const std::string& untitled() { static const std::string s = sj("タイトル無
 constexpr std::string_view kSeparatorTest = "----------";
 const std::string kSeparatorLine(80, '-');
 
-bool startsWith(std::string_view line, std::string_view k) { return line.substr(0, k.size()) == k; }
+bool startsWith(std::string_view line, std::string_view k) { return line.size() >= k.size() && sameBytesAt(line.data(), k); }
 
 // Bytes from the 0-based position pos, at most n of them (empty past the end).
 std::string_view slice(std::string_view s, size_t pos, size_t n = std::string_view::npos) {
@@ -152,7 +152,7 @@ void resetToBlank(TobData& g, const TobData& blank, int fromRow) {
 
 }  // namespace
 
-StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
+StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode, StampHash hash) {
     store.TobCount = 0;
     // Every slot past the groups read is the blank group, whichever way the load ends; the slot
     // being read when a line fails is one of them.
@@ -162,16 +162,24 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     };
     const auto file = groupFile(dataDir);
     StoreResult failure;
-    const auto bytes = readStoreFile(file, store.TobFile, msg::groupLoad(), failure, mode);
-    if (!bytes) return blankRest(failure);
-    // Read as they come, without a list of the lines (counting them for it cost as much as
-    // reading them).
-    LineReader lines(*bytes);
+    // Read as they come from the file in pieces, without the text whole or a list of the lines
+    // (counting them for it cost as much as reading them).
+    PieceLines lines;
+    if (!openStoreFile(file, store.TobFile, msg::groupLoad(), failure, mode, lines, hash)) return blankRest(failure);
+    // The rest of the file is read whichever way the load ends (the stamp and the notes take it
+    // all); a read that failed is the load's failure, as a file that cannot be read at all.
+    auto finish = [&](StoreResult r) {
+        if (!finishStoreFile(lines, store.TobFile, msg::groupLoad(), file, failure)) {
+            store.TobCount = 0;
+            return blankRest(failure);
+        }
+        return blankRest(r.ok() ? loadResult(store.TobFile, file) : r);
+    };
     // l: the 0-based number of the line.
     auto lineFailure = [&](size_t l, std::string_view text, const char* why) {
         StoreResult r = malformedLine(msg::groupLoad(), file, l + 1, text);
         r.detail += "\r" + sj(why);
-        return blankRest(r);
+        return finish(r);
     };
     std::string_view line;
     const RowKeys keys;
@@ -184,7 +192,8 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
         int rows = 0;
         bool hasStart = false;
         const char* failed = nullptr;
-        while (lines.more() && !failed) {
+        // A line's bytes last until the next call of lines: the failed line is the last one read.
+        while (!failed && lines.more()) {
             line = lines.next();
             const size_t i = lines.count();  // the line's 1-based number
             // Row lines come first: they are nearly all of a file (no key is the start of another).
@@ -234,7 +243,7 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
         g.RowCount = rows;
         ++store.TobCount;
     }
-    return blankRest(loadResult(store.TobFile, file));
+    return finish(StoreResult::success());
 }
 
 std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count) {

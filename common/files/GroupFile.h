@@ -13,7 +13,8 @@ namespace rotamint {
 // beyond the table and nothing is silently dropped. Groups read completely before a failure
 // stay and are counted. A title is kept up to 999 bytes and a member list up to 9999 bytes, cut
 // on a whole character and a whole item; the result and store.TobFile list every cut.
-StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair);
+StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair,
+                   StampHash hash = StampHash::Taken);
 // Validates groups 0..TobCount-1 (TobCheck; Invalid with the error box's text, nothing written)
 // and writes them, unless the load lost data or the file changed on disk since (see SaveConsent;
 // TobSave gives none, TobSaveConsented what the user agreed to). Updates store.TobFile.

@@ -60,7 +60,8 @@ std::vector<std::string> tableNames(const Store& store) {
 
 }  // namespace
 
-StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
+StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode, StampHash) {
+    // The member file is read whole (a few KB) and always hashed.
     takeMemberList(store, {});
     const auto file = memberFile(dataDir);
     StoreResult failure;
@@ -298,7 +299,8 @@ std::unique_ptr<std::array<TobData, kGroupSlots>> renumberedGroups(const Store& 
 
 // Whether the file, as last read or written, holds exactly these bytes.
 bool holdsBytes(const StoreFile& state, std::string_view bytes) {
-    return state.stamp.exists && state.stamp.size == bytes.size() && state.stamp.hash == contentHash(bytes);
+    return state.stamp.exists && state.stamp.hashed && state.stamp.size == bytes.size() &&
+           state.stamp.hash == contentHash(bytes);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace rotamint {
 
 // Reads the members (blank lines skipped, at most 1000); member n gets the key "n". Members
 // after the 1000th are not kept: the result and store.MemFile say so.
-StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair);
+StoreResult MemLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair,
+                   StampHash hash = StampHash::Taken);
 
 // The member reload of a program that holds the duty groups (the main window's reload button
 // and the guard's いいえ): MemLoad, and when the file holds another list than the one the teams'

@@ -25,8 +25,12 @@ std::string pathText(const std::filesystem::path& p) {
 
 }  // namespace
 
-std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
-                                         const std::string& loadMessage, StoreResult& failure, LoadMode mode) {
+namespace {
+
+// The steps of a load before its file is read: the commit record as the mode says. false with
+// failure set when the load cannot go on.
+bool beforeRead(const std::filesystem::path& file, StoreFile& state, const std::string& loadMessage,
+                StoreResult& failure, LoadMode mode) {
     state.notKept.clear();
     state.recordBroken = false;
     state.stamp = FileStamp{};
@@ -34,14 +38,14 @@ std::optional<std::string> readStoreFile(const std::filesystem::path& file, Stor
     if (dir.ok() && mode == LoadMode::ReadOnly && hasCommitRecord(dir)) {
         failure = StoreResult{StoreResult::Kind::SaveInProgress, sj("保存の途中です（save.commit があります）"),
                               fileDetail(commitRecordFile(file.parent_path()), {}), {}};
-        return std::nullopt;
+        return false;
     }
     if (dir.ok() && mode == LoadMode::Repair) {
         // A save that a crash interrupted is completed before any file of the folder is read.
         const RecordCheck record = completeInterruptedSave(dir);
         if (record.kind == RecordCheck::Kind::Failed) {
             failure = StoreResult::failed(loadMessage, fileDetail(commitRecordFile(file.parent_path()), record.error));
-            return std::nullopt;
+            return false;
         }
         if (record.kind == RecordCheck::Kind::Broken) {
             noteNotKept(state, record.error);
@@ -50,6 +54,21 @@ std::optional<std::string> readStoreFile(const std::filesystem::path& file, Stor
         // The temporaries a broken record names may be all that is left of someone's save.
         else sweepStaleTemporaries(dir, kOwnFileNames);
     }
+    return true;
+}
+
+// The format ends a file at 0x1A; as the last byte it is harmless, before other bytes those
+// bytes are not read, and a save would drop them.
+std::string bytesAfterMarkNote(size_t line, std::uintmax_t after) {
+    return std::to_string(line) + sj("行目に終わりの印（1A）があり、そのあとの ") + std::to_string(after) +
+           sj(" バイトは読み込まれていません");
+}
+
+}  // namespace
+
+std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
+                                         const std::string& loadMessage, StoreResult& failure, LoadMode mode) {
+    if (!beforeRead(file, state, loadMessage, failure, mode)) return std::nullopt;
     std::string error;
     auto bytes = readWholeFile(file, error, &state.stamp);
     if (!bytes) {
@@ -57,14 +76,51 @@ std::optional<std::string> readStoreFile(const std::filesystem::path& file, Stor
         return std::nullopt;
     }
     for (auto& note : formatNotes(*bytes)) noteNotKept(state, std::move(note));
-    // The format ends a file at 0x1A; as the last byte it is harmless, before other bytes those
-    // bytes are not read, and a save would drop them.
     if (const size_t eof = bytes->find('\x1A'); eof != std::string::npos && eof + 1 < bytes->size()) {
         const auto line = std::count(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(eof), '\r') + 1;
-        noteNotKept(state, std::to_string(line) + sj("行目に終わりの印（1A）があり、そのあとの ") +
-                               std::to_string(bytes->size() - eof - 1) + sj(" バイトは読み込まれていません"));
+        noteNotKept(state, bytesAfterMarkNote(static_cast<size_t>(line), bytes->size() - eof - 1));
     }
     return bytes;
+}
+
+bool openStoreFile(const std::filesystem::path& file, StoreFile& state, const std::string& loadMessage,
+                   StoreResult& failure, LoadMode mode, PieceLines& lines, StampHash hash) {
+    if (!beforeRead(file, state, loadMessage, failure, mode)) return false;
+    std::string error;
+    if (!lines.open(file, error, &state.stamp, hash == StampHash::Taken)) {
+        failure = StoreResult::failed(loadMessage, fileDetail(file, error));
+        return false;
+    }
+    return true;
+}
+
+bool finishStoreFile(PieceLines& lines, StoreFile& state, const std::string& loadMessage,
+                     const std::filesystem::path& file, StoreResult& failure) {
+    std::string error;
+    if (!lines.finish(error)) {
+        state.stamp.size = 0;
+        state.stamp.mtimeNs = 0;
+        state.stamp.hash = 0;
+        failure = StoreResult::failed(loadMessage, fileDetail(file, error));
+        return false;
+    }
+    // The notes readStoreFile makes before the reader's own (the broken record's first): the
+    // list is made again in that order, cut where noteNotKept cuts it.
+    std::vector<std::string> early = lines.formatNotes();
+    if (lines.markAt() != std::uintmax_t(-1) && lines.markAt() + 1 < lines.size())
+        early.push_back(bytesAfterMarkNote(lines.markLine(), lines.size() - lines.markAt() - 1));
+    if (early.empty()) return true;
+    std::vector<std::string> noted = std::move(state.notKept);
+    state.notKept.clear();
+    const size_t record = state.recordBroken ? 1 : 0;
+    // A list of kMaxNotes and the summary: more were found than it holds.
+    const bool cut = noted.size() > kMaxNotes;
+    if (cut) noted.pop_back();
+    for (size_t k = 0; k < record && k < noted.size(); ++k) noteNotKept(state, std::move(noted[k]));
+    for (auto& note : early) noteNotKept(state, std::move(note));
+    for (size_t k = record; k < noted.size(); ++k) noteNotKept(state, std::move(noted[k]));
+    if (cut) noteNotKept(state, {});
+    return true;
 }
 
 // Where a data file that is a link to a file outside its folder points; nullopt for a regular

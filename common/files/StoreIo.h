@@ -11,6 +11,7 @@
 #include "files/SaveCommit.h"
 #include "store/Store.h"
 #include "store/StoreResult.h"
+#include "text/TextFile.h"
 
 namespace rotamint {
 
@@ -23,6 +24,15 @@ namespace rotamint {
 std::optional<std::string> readStoreFile(const std::filesystem::path& file, StoreFile& state,
                                          const std::string& loadMessage, StoreResult& failure,
                                          LoadMode mode = LoadMode::Repair);
+
+// readStoreFile for a reader of lines, in pieces (text/TextFile.h): opens the file after the
+// same steps, for the reader to read its lines, then finishStoreFile (also after a reader that
+// stops early) reads the rest, completes the stamp and puts the format notes in state.notKept
+// where readStoreFile puts them. Each false with failure set (a read that failed on the way).
+bool openStoreFile(const std::filesystem::path& file, StoreFile& state, const std::string& loadMessage,
+                   StoreResult& failure, LoadMode mode, PieceLines& lines, StampHash hash = StampHash::Taken);
+bool finishStoreFile(PieceLines& lines, StoreFile& state, const std::string& loadMessage,
+                     const std::filesystem::path& file, StoreResult& failure);
 
 // Where a data file that is a link to a file outside its folder points; nullopt for a regular
 // file, a missing one, or a link that stays inside the folder.

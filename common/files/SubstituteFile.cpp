@@ -257,47 +257,72 @@ std::optional<std::string> noteRefusal(std::string_view note) {
     return std::nullopt;
 }
 
-void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& state) {
-    table.entries.clear();
-    table.present = true;
-    size_t l = 0;
-    bool full = false;
-    table.entries.reserve(std::min(bytes.size() / 64, kMaxSubstitutes));  // a line as written is 60 bytes and more
-    const Keys keys;
-    MonthMemo memo;
-    forEachLine(bytes, [&](std::string_view line) {
-        ++l;
-        if (full) return;
-        if (table.entries.size() < kMaxSubstitutes) {
-            if (writtenLine(line, table.entries.emplace_back(), memo)) return;
-            table.entries.pop_back();
+namespace {
+
+// The lines of daiko.txt one by one into the table, in the file's order (from its text whole or
+// in pieces).
+class SubstituteLines {
+public:
+    SubstituteLines(SubTable& table, StoreFile& state, std::uintmax_t fileBytes) : table_(table), state_(state) {
+        table.entries.clear();
+        table.present = true;
+        // A line as written is 60 bytes and more.
+        table.entries.reserve(std::min(static_cast<size_t>(fileBytes / 64), kMaxSubstitutes));
+    }
+    void operator()(std::string_view line) {
+        ++l_;
+        if (full_) return;
+        if (table_.entries.size() < kMaxSubstitutes) {
+            if (writtenLine(line, table_.entries.emplace_back(), memo_)) return;
+            table_.entries.pop_back();
         }
         if (isBlank(line)) return;
-        if (table.entries.size() == kMaxSubstitutes) {
-            noteNotKept(state, sj("100000件を超える代理（") + std::to_string(l) + sj("行目以降）は読み込まれていません"));
-            full = true;
+        if (table_.entries.size() == kMaxSubstitutes) {
+            noteNotKept(state_, sj("100000件を超える代理（") + std::to_string(l_) + sj("行目以降）は読み込まれていません"));
+            full_ = true;
             return;
         }
         std::string why;
-        if (readLine(line, why, keys, table.entries.emplace_back())) return;
-        table.entries.pop_back();
-        noteNotKept(state, lineDetail(l, line) + sj(" は読み取れない行です（") + why + sj("。保存すると失われます）"));
-    });
+        if (readLine(line, why, keys_, table_.entries.emplace_back())) return;
+        table_.entries.pop_back();
+        noteNotKept(state_, lineDetail(l_, line) + sj(" は読み取れない行です（") + why + sj("。保存すると失われます）"));
+    }
+
+private:
+    SubTable& table_;
+    StoreFile& state_;
+    size_t l_ = 0;
+    bool full_ = false;
+    const Keys keys_;
+    MonthMemo memo_;
+};
+
+}  // namespace
+
+void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& state) {
+    SubstituteLines read(table, state, bytes.size());
+    forEachLine(bytes, read);
 }
 
-StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode) {
+StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode, StampHash hash) {
     store.Subs = SubTable{};
     store.Subs.loaded = true;
     const auto file = substituteFile(dataDir);
     StoreResult failure;
-    const auto bytes = readStoreFile(file, store.SubFile, msg::substituteLoad(), failure, mode);
-    if (!bytes) {
+    PieceLines lines;
+    if (!openStoreFile(file, store.SubFile, msg::substituteLoad(), failure, mode, lines, hash)) {
         // No file is no substitutes; the stamp says it was missing, so one made meanwhile by
         // someone else is not overwritten unasked.
         if (store.SubFile.stamp.taken && !store.SubFile.stamp.exists) return StoreResult::success();
         return failure;
     }
-    readSubstituteBytes(*bytes, store.Subs, store.SubFile);
+    SubstituteLines read(store.Subs, store.SubFile, lines.statSize());
+    while (lines.more()) read(lines.next());
+    if (!finishStoreFile(lines, store.SubFile, msg::substituteLoad(), file, failure)) {
+        store.Subs = SubTable{};
+        store.Subs.loaded = true;
+        return failure;
+    }
     return loadResult(store.SubFile, file);
 }
 

@@ -29,7 +29,8 @@ inline constexpr size_t kMaxSubstitutes = 100000;
 
 // Reads "daiko.txt" into store.Subs. A missing file is no failure: no substitutes, present
 // false. An unreadable one fails the load with "代理データが正しく読み取れませんでした".
-StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair);
+StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode = LoadMode::Repair,
+                   StampHash hash = StampHash::Taken);
 // Parses the file's bytes into table (present true) and notes what was not kept in state.
 void readSubstituteBytes(std::string_view bytes, SubTable& table, StoreFile& state);
 // Writes store.Subs (also an empty table, when the file exists), unless the load lost lines or

@@ -9,6 +9,11 @@ namespace rotamint {
 // How a load treats the folder: Repair completes an interrupted save and sweeps the temporaries
 // of killed ones first; ReadOnly writes nothing at all (files/FolderLoad.h).
 enum class LoadMode { Repair, ReadOnly };
+// Whether a load takes the hash of the files it reads into their stamps. Only a later save of the
+// store compares it (to notice someone else's change, files/StoreIo.h), so a program that never
+// saves what it loads may skip it; a save of a store loaded without it is refused as one of
+// others' changes, never let through.
+enum class StampHash { Taken, Skipped };
 
 struct StoreResult {
     enum class Kind {

@@ -1,6 +1,8 @@
 #pragma once
 // Byte-level helpers for Shift_JIS text: searches that respect character boundaries, the
 // blank-trimming of the file formats, comma text and strict integers.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -17,18 +19,71 @@ namespace rotamint {
 // First byte of a two-byte Shift_JIS character.
 constexpr bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
+// Whether the key.size() bytes at p are key's: keys of 4 to 16 bytes (the group file's) by two
+// overlapping words each, in line; others by memcmp.
+inline bool sameBytesAt(const char* p, std::string_view key) {
+    const size_t n = key.size();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a, b, c, d;
+        std::memcpy(&a, p, 8), std::memcpy(&b, key.data(), 8);
+        std::memcpy(&c, p + n - 8, 8), std::memcpy(&d, key.data() + n - 8, 8);
+        return a == b && c == d;
+    }
+    if (n >= 4 && n < 8) {
+        std::uint32_t a, b, c, d;
+        std::memcpy(&a, p, 4), std::memcpy(&b, key.data(), 4);
+        std::memcpy(&c, p + n - 4, 4), std::memcpy(&d, key.data() + n - 4, 4);
+        return a == b && c == d;
+    }
+    return std::memcmp(p, key.data(), n) == 0;
+}
+
+// The position of the first byte c at or after p (npos when there is none): the group file's
+// keys stand within a few dozen bytes, looked at eight at a time in line before memchr.
+inline size_t findByte(std::string_view text, char c, size_t p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    const size_t stop = std::min(text.size(), p + 32);
+    for (; p + 8 <= stop; p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + p, 8);
+        const std::uint64_t x = w ^ pattern;
+        // The lowest byte marked is the first c (marks above it may be false).
+        if (const std::uint64_t m = (x - kOnes) & ~x & kHigh) return p + static_cast<size_t>(std::countr_zero(m) >> 3);
+    }
+    if (stop == text.size()) {
+        for (; p < stop; ++p)
+            if (text[p] == c) return p;
+        return std::string_view::npos;
+    }
+    return text.find(c, p);
+}
+
 // Position of the first occurrence of key in text at or after from, where the match starts on a
 // character boundary (never on the second byte of a two-byte character). from must itself be a
 // boundary. npos when there is none.
 //   sjFind("ー[班]:", "[") finds the "[" at 2, not the 0x5B inside ー (81 5B).
 // Inline: the group file's reader asks it twice for each of 10 000 rows, of a few bytes each.
+//
+// The matches of a plain search are the candidates, and a candidate counts where a walk of the
+// characters from `from` (a lead byte and the byte after it as one) lands on it. Looked at
+// backwards: a byte outside the lead bytes' range ends a character wherever it stands, so the
+// walk lands right after it, and from there the lead-range bytes pair up: the candidate is on
+// a boundary when an even number of them stands before it. A walk step a byte at a time, with
+// its branch on every lead byte, cost more than the search (SjisText.FindIsTheWalkOfCharacters).
 inline size_t sjFind(std::string_view text, std::string_view key, size_t from = 0) {
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
-    const char first = key.front();
-    for (size_t i = from; i + key.size() <= text.size();) {
-        const char c = text[i];
-        if (c == first && std::memcmp(text.data() + i, key.data(), key.size()) == 0) return i;
-        i += isLeadByte(static_cast<unsigned char>(c)) ? 2 : 1;
+    if (from >= text.size()) return std::string_view::npos;
+    size_t walk = from;  // a position the walk lands on, at or before the next candidate
+    for (size_t q = findByte(text, key.front(), from); q != std::string_view::npos; q = findByte(text, key.front(), q + 1)) {
+        if (q + key.size() > text.size()) return std::string_view::npos;  // nor any later one
+        if (!sameBytesAt(text.data() + q, key)) continue;
+        size_t k = q;
+        while (k > walk && isLeadByte(static_cast<unsigned char>(text[k - 1]))) --k;
+        if ((q - k) % 2 == 0) return q;
+        // q is the second byte of a character, so the walk lands on q - 1; the next search
+        // looks back no further (each byte is looked at back once at most).
+        walk = q - 1;
     }
     return std::string_view::npos;
 }

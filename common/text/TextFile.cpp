@@ -59,34 +59,7 @@ int createTemporary(const FolderHandle& dir, std::string_view target, std::strin
     return -1;
 }
 
-bool validUtf8WithMultibyte(std::string_view s) {
-    bool multibyte = false;
-    for (size_t i = 0; i < s.size();) {
-        // Plain ASCII, eight bytes at a time: a Shift_JIS file fails at its first other byte,
-        // so this is where an ASCII-only file spends its time.
-        if (i + 8 <= s.size()) {
-            std::uint64_t w;
-            std::memcpy(&w, s.data() + i, 8);
-            if ((w & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;
-        if (c < 0x80) n = 0;
-        else if (c >= 0xC2 && c <= 0xDF) n = 1;
-        else if (c >= 0xE0 && c <= 0xEF) n = 2;
-        else if (c >= 0xF0 && c <= 0xF4) n = 3;
-        else return false;
-        if (i + n >= s.size() && n > 0) return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        multibyte = multibyte || n > 0;
-        i += n + 1;
-    }
-    return multibyte;
-}
+std::string tooBigText() { return sj("ファイルが大きすぎます（64 MiB を超えています）"); }
 
 // The CRs of the text, eight bytes at a step (std::count goes a byte at a time here): after xor
 // with CR a byte is 0 exactly where a CR stood, and a byte's high bit of ((x & 7F) + 7F) | x is
@@ -117,24 +90,109 @@ std::vector<std::string_view> splitLines(std::string_view bytes) {
     return lines;
 }
 
-std::uint64_t contentHash(std::string_view bytes) {
-    // A change detector, not a defence against someone forging a collision: eight bytes at a
-    // time, each word mixed in by a multiply and a rotation, the length last.
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = 14695981039346656037ull;
+namespace {
+// A change detector, not a defence against someone forging a collision: eight bytes at a time,
+// each word mixed in by a multiply and a rotation, the last (partial) word and the length last.
+// Its value is written into save.commit, which every later build must still read: keep it.
+constexpr std::uint64_t kHashMul = 0x9E3779B97F4A7C15ull;
+inline std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) { return std::rotl((h ^ w) * kHashMul, 29); }
+}  // namespace
+
+void ContentHasher::add(std::string_view bytes) {
+    size_ += bytes.size();
     size_t i = 0;
+    if (tailSize_ > 0) {
+        const size_t n = std::min(bytes.size(), 8 - tailSize_);
+        std::memcpy(tail_ + tailSize_, bytes.data(), n);
+        tailSize_ += n;
+        i = n;
+        if (tailSize_ < 8) return;
+        std::uint64_t w;
+        std::memcpy(&w, tail_, 8);
+        h_ = mixWord(h_, w);
+        tailSize_ = 0;
+    }
+    std::uint64_t h = h_;
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, bytes.data() + i, 8);
-        h = std::rotl((h ^ w) * kMul, 29);
+        h = mixWord(h, w);
     }
-    std::uint64_t tail = 0;
-    if (i < bytes.size()) std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-    h = std::rotl((h ^ tail) * kMul, 29);
-    return (h ^ bytes.size()) * kMul;
+    h_ = h;
+    tailSize_ = bytes.size() - i;
+    if (tailSize_) std::memcpy(tail_, bytes.data() + i, tailSize_);
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error, FileStamp* stamp) {
+std::uint64_t ContentHasher::value() const {
+    std::uint64_t tail = 0;
+    if (tailSize_) std::memcpy(&tail, tail_, tailSize_);
+    return (mixWord(h_, tail) ^ size_) * kHashMul;
+}
+
+std::uint64_t contentHash(std::string_view bytes) {
+    ContentHasher h;
+    h.add(bytes);
+    return h.value();
+}
+
+void FormatScan::add(std::string_view bytes) {
+    for (size_t k = 0; size_ + k < 3 && k < bytes.size(); ++k) head_[size_ + k] = bytes[k];
+    size_ += bytes.size();
+    if (!cr_) cr_ = bytes.find('\r') != std::string_view::npos;
+    // An LF matters only in a file without any CR.
+    if (!cr_ && !lf_) lf_ = bytes.find('\n') != std::string_view::npos;
+    if (notUtf8_) return;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (due_ > 0) {
+            if ((c & 0xC0) != 0x80) {
+                notUtf8_ = true;
+                return;
+            }
+            --due_;
+            ++i;
+            continue;
+        }
+        // Plain ASCII, eight bytes at a time: a Shift_JIS file fails at its first other byte,
+        // so this is where an ASCII-only file spends its time.
+        if (i + 8 <= bytes.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, bytes.data() + i, 8);
+            if ((w & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (c < 0x80) due_ = 0;
+        else if (c >= 0xC2 && c <= 0xDF) due_ = 1;
+        else if (c >= 0xE0 && c <= 0xEF) due_ = 2;
+        else if (c >= 0xF0 && c <= 0xF4) due_ = 3;
+        else {
+            notUtf8_ = true;
+            return;
+        }
+        multibyte_ = multibyte_ || due_ > 0;
+        ++i;
+    }
+}
+
+std::vector<std::string> FormatScan::notes() const {
+    std::vector<std::string> notes;
+    // A lone LF among CR LF lines is kept inside its line and written back as it was; a file
+    // without any CR but with an LF is a wrong editor setting, and reads as one line.
+    if (!cr_ && lf_)
+        notes.push_back(sj("改行が LF だけです（CR LF ではありません）: ファイル全体が 1 行として読まれました"));
+    const bool bom = size_ >= 3 && std::string_view(head_, 3) == "\xEF\xBB\xBF";
+    if (bom || (!notUtf8_ && due_ == 0 && multibyte_))
+        notes.push_back(sj("UTF-8 で書かれているようです（Shift_JIS ではありません）: 文字が正しく読めません"));
+    return notes;
+}
+
+namespace {
+
+// Opens a data file as readWholeFile reads it: a regular file of at most kMaxDataFileBytes,
+// never blocking on a FIFO. The descriptor, or -1 with a description in error.
+int openDataFile(const std::filesystem::path& path, std::string& error, FileStamp* stamp, struct stat& st) {
     if (stamp) *stamp = FileStamp{.taken = true, .path = path};
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
@@ -142,27 +200,204 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
         const int err = errno;
         if (stamp) stamp->exists = err != ENOENT && err != ENOTDIR;
         error = readFailure(err, path);
-        return std::nullopt;
+        return -1;
     }
     if (stamp) stamp->exists = true;
-    struct stat st {};
     if (::fstat(f.fd, &st) != 0) {
         error = readFailure(errno, path);
-        return std::nullopt;
+        return -1;
     }
     if (S_ISDIR(st.st_mode)) {
         error = readFailure(EISDIR, path);
-        return std::nullopt;
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
         error = sj("通常のファイルではありません（デバイスやパイプは読みません）");
-        return std::nullopt;
+        return -1;
     }
-    const std::string tooBig = sj("ファイルが大きすぎます（64 MiB を超えています）");
     if (static_cast<std::uintmax_t>(st.st_size) > kMaxDataFileBytes) {
-        error = tooBig;
-        return std::nullopt;
+        error = tooBigText();
+        return -1;
     }
+    const int fd = f.fd;
+    f.fd = -1;
+    return fd;
+}
+
+// The buffer of the last PieceLines of this thread, kept for the next: the four files of a
+// load (and the next load) read through the same pages instead of fresh ones each.
+thread_local std::unique_ptr<char[]> tSparePiece;
+
+}  // namespace
+
+PieceLines::PieceLines(size_t pieceBytes) : cap_(std::max<size_t>(pieceBytes, 1)) {
+    if (cap_ == kPieceBytes && tSparePiece) buf_ = std::move(tSparePiece);
+    // Not zero-filled: only bytes read into it are ever looked at.
+    else buf_ = std::make_unique_for_overwrite<char[]>(cap_);
+}
+
+PieceLines::~PieceLines() {
+    if (fd_ >= 0) ::close(fd_);
+    if (cap_ == kPieceBytes && !tSparePiece) tSparePiece = std::move(buf_);
+}
+
+bool PieceLines::open(const std::filesystem::path& path, std::string& error, FileStamp* stamp, bool hash) {
+    hashing_ = hash;
+    struct stat st {};
+    fd_ = openDataFile(path, error, stamp, st);
+    if (fd_ < 0) {
+        final_ = eof_ = true;
+        return false;
+    }
+    path_ = path;
+    stamp_ = stamp;
+    mtimeNs_ = mtimeNs(st);
+    statSize_ = static_cast<std::uintmax_t>(st.st_size);
+    return true;
+}
+
+bool PieceLines::readPiece() {
+    // Read into the room after end_, whatever the lines may use of it.
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf_.get() + end_, cap_ - end_);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error_ = readFailure(errno, path_);
+            final_ = eof_ = true;
+            return false;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        const std::string_view piece(buf_.get() + end_, static_cast<size_t>(n));
+        if (hashing_) hash_.add(piece);
+        size_ += piece.size();
+        if (size_ > kMaxDataFileBytes) {
+            error_ = tooBigText();
+            final_ = eof_ = true;
+            return false;
+        }
+        if (final_) return true;  // after the end mark: only the hash and the size count
+        const size_t mark = piece.find('\x1A');
+        const std::string_view text = piece.substr(0, mark);
+        format_.add(text);
+        end_ += text.size();
+        if (mark != std::string_view::npos) {
+            markAt_ = size_ - piece.size() + mark;
+            final_ = true;
+        }
+        return true;
+    }
+}
+
+bool PieceLines::refill() {
+    if (final_) return false;
+    if (p_ > 0) {
+        std::memmove(buf_.get(), buf_.get() + p_, end_ - p_);
+        end_ -= p_;
+        p_ = 0;
+    }
+    if (end_ == cap_) {
+        // A line longer than the buffer: twice the room, the line moved along.
+        auto bigger = std::make_unique_for_overwrite<char[]>(cap_ * 2);
+        std::memcpy(bigger.get(), buf_.get(), end_);
+        if (cap_ == kPieceBytes && !tSparePiece) tSparePiece = std::move(buf_);
+        buf_ = std::move(bigger);
+        cap_ *= 2;
+    }
+    if (!readPiece()) {
+        final_ = true;
+        return false;
+    }
+    return true;
+}
+
+size_t PieceLines::lineEndAfterRefill() {
+    for (;;) {
+        const size_t cr = nextCarriageReturn(std::string_view(buf_.get(), end_), p_);
+        // A CR at the very end may have its LF in the next piece.
+        if (cr != std::string_view::npos && (cr + 1 < end_ || final_)) return cr;
+        if (cr == std::string_view::npos && final_) return end_;
+        refill();
+    }
+}
+
+bool PieceLines::moreAfterRefill() {
+    while (p_ == end_)
+        if (!refill()) return false;
+    return true;
+}
+
+bool PieceLines::holdAtLeast(size_t n) {
+    while (end_ - p_ < n)
+        if (!refill()) return false;
+    return true;
+}
+
+bool PieceLines::finish(std::string& error) {
+    if (fd_ < 0) {
+        error = error_;
+        return false;
+    }
+    // The lines left count the CRs before the end mark; then the bytes after it.
+    while (more()) next();
+    p_ = end_ = 0;
+    while (!eof_) readPiece(), end_ = 0;
+    ::close(fd_);
+    fd_ = -1;
+    if (!error_.empty()) {
+        error = error_;
+        return false;
+    }
+    if (stamp_) {
+        stamp_->size = size_;
+        stamp_->mtimeNs = mtimeNs_;
+        stamp_->hash = hashing_ ? hash_.value() : 0;
+        stamp_->hashed = hashing_;
+    }
+    return true;
+}
+
+void releasePieceBuffer() { tSparePiece.reset(); }
+
+bool takeStamp(const std::filesystem::path& path, FileStamp& stamp) {
+    std::string error;
+    struct stat st {};
+    Fd f{openDataFile(path, error, &stamp, st)};
+    if (f.fd < 0) return false;
+    // Only the hash is wanted: the bytes go through the thread's piece buffer, never held whole.
+    std::unique_ptr<char[]> buf = tSparePiece ? std::move(tSparePiece) : std::make_unique_for_overwrite<char[]>(PieceLines::kPieceBytes);
+    ContentHasher hash;
+    std::uintmax_t size = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(f.fd, buf.get(), PieceLines::kPieceBytes);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        hash.add(std::string_view(buf.get(), static_cast<size_t>(n)));
+        size += static_cast<std::uintmax_t>(n);
+        if (size > kMaxDataFileBytes) {
+            ok = false;
+            break;
+        }
+    }
+    if (!tSparePiece) tSparePiece = std::move(buf);
+    if (!ok) return false;
+    stamp.size = size;
+    stamp.mtimeNs = mtimeNs(st);
+    stamp.hash = hash.value();
+    return true;
+}
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error, FileStamp* stamp) {
+    struct stat st {};
+    Fd f{openDataFile(path, error, stamp, st)};
+    if (f.fd < 0) return std::nullopt;
+    const std::string tooBig = tooBigText();
     // Read straight into the text, sized by the file; a file that grows while it is read, or
     // reports no size (as some system files do), grows the text by blocks.
     std::string data(static_cast<size_t>(st.st_size), '\0');
@@ -200,22 +435,14 @@ bool changedSince(const FileStamp& stamp, const std::filesystem::path& path) {
     std::error_code ec;
     if (path.has_parent_path() && !std::filesystem::is_directory(path.parent_path(), ec)) return false;
     FileStamp now;
-    std::string error;
-    const auto bytes = readWholeFile(path, error, &now);
-    if (!bytes) return now.exists || stamp.exists;
-    return !stamp.exists || now.size != stamp.size || now.hash != stamp.hash;
+    if (!takeStamp(path, now)) return now.exists || stamp.exists;
+    return !stamp.exists || !stamp.hashed || now.size != stamp.size || now.hash != stamp.hash;
 }
 
 std::vector<std::string> formatNotes(std::string_view bytes) {
-    bytes = bytes.substr(0, std::min(bytes.find('\x1A'), bytes.size()));
-    std::vector<std::string> notes;
-    // A lone LF among CR LF lines is kept inside its line and written back as it was; a file
-    // without any CR but with an LF is a wrong editor setting, and reads as one line.
-    if (bytes.find('\r') == std::string_view::npos && bytes.find('\n') != std::string_view::npos)
-        notes.push_back(sj("改行が LF だけです（CR LF ではありません）: ファイル全体が 1 行として読まれました"));
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || validUtf8WithMultibyte(bytes))
-        notes.push_back(sj("UTF-8 で書かれているようです（Shift_JIS ではありません）: 文字が正しく読めません"));
-    return notes;
+    FormatScan scan;
+    scan.add(bytes.substr(0, std::min(bytes.find('\x1A'), bytes.size())));
+    return scan.notes();
 }
 
 std::filesystem::path writeTarget(const std::filesystem::path& path) {

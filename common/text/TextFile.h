@@ -116,9 +116,40 @@ struct FileStamp {
     std::uintmax_t size = 0;
     std::int64_t mtimeNs = 0;
     std::uint64_t hash = 0;
+    bool hashed = true;  // false: hash was not taken (a load for reading only); compares as changed
 };
 
 std::uint64_t contentHash(std::string_view bytes);
+
+// contentHash of bytes handed over in pieces of any size: the value of the bytes joined.
+//   ContentHasher h; h.add("ab"); h.add("c");  // h.value() == contentHash("abc")
+class ContentHasher {
+public:
+    void add(std::string_view bytes);
+    std::uint64_t value() const;
+
+private:
+    std::uint64_t h_ = 14695981039346656037ull;
+    std::uint64_t size_ = 0;
+    char tail_[8] = {};  // the bytes of the word not yet whole
+    size_t tailSize_ = 0;
+};
+
+// formatNotes of bytes handed over in pieces (the bytes before the end mark, which the caller
+// cuts off): the notes of the bytes joined.
+class FormatScan {
+public:
+    void add(std::string_view bytes);
+    std::vector<std::string> notes() const;
+
+private:
+    bool cr_ = false, lf_ = false;
+    char head_[3] = {};
+    size_t size_ = 0;
+    // UTF-8: the continuation bytes still due, and whether any character took more than one byte.
+    bool notUtf8_ = false, multibyte_ = false;
+    int due_ = 0;
+};
 
 // Whole file, or nullopt with a description in error (Shift_JIS: the reason in words, then the
 // system's own text). Only a regular file of at most kMaxDataFileBytes is read: a FIFO, a device
@@ -126,6 +157,115 @@ std::uint64_t contentHash(std::string_view bytes);
 // for a missing file (exists false).
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string& error,
                                          FileStamp* stamp = nullptr);
+
+// The lines of a data file (as LineReader reads them) read from the file in pieces through one
+// buffer, so that a file is never held whole: a line longer than a piece grows the buffer, a
+// line end split between two pieces is joined first. The whole file is read as readWholeFile
+// reads it (the same checks, the same stamp, the bytes after the end mark too), and its format
+// notes are gathered on the way.
+//   PieceLines lines;
+//   if (!lines.open(path, error, &stamp)) fail(error);
+//   while (lines.more()) use(lines.next());  // a line's bytes last until the next call
+//   if (!lines.finish(error)) fail(error);   // a read that failed on the way
+class PieceLines {
+public:
+    static constexpr size_t kPieceBytes = size_t{128} << 10;
+    explicit PieceLines(size_t pieceBytes = kPieceBytes);
+    ~PieceLines();
+    PieceLines(const PieceLines&) = delete;
+    PieceLines& operator=(const PieceLines&) = delete;
+
+    // false with readWholeFile's description in error; stamp as readWholeFile takes it (its
+    // size and hash once finish has read the whole file).
+    // hash false: the stamp is taken without its hash (hashed false), which saves a pass.
+    bool open(const std::filesystem::path& path, std::string& error, FileStamp* stamp = nullptr, bool hash = true);
+    // LineReader's calls; the view a call gives lasts until the next call of any of them. A read
+    // that fails ends the lines (finish tells).
+    // The usual case, a whole line held, is told here in line; the rest is in the .cpp.
+    bool more() { return p_ < end_ || moreAfterRefill(); }
+    std::string_view next() {
+        const size_t e = lineEnd();
+        const std::string_view line(buf_.get() + p_, e - p_);
+        p_ = e;
+        if (p_ < end_) {  // the line's CR: lineEnd holds the byte after it too, or nothing follows
+            ++p_;
+            ++crs_;
+            if (p_ < end_ && buf_[p_] == '\n') ++p_;
+        }
+        ++count_;
+        return line;
+    }
+    bool nextOfLength(size_t n, std::string_view& line) {
+        if (end_ - p_ < n + 2 && !holdAtLeast(n + 2)) return false;
+        const char* b = buf_.get();
+        if (b[p_ + n] != '\r' || b[p_ + n + 1] != '\n') return false;
+        // The CR at p + n is the first exactly when the search from p meets it there.
+        if (nextCarriageReturn(std::string_view(b, p_ + n + 1), p_) != p_ + n) return false;
+        line = std::string_view(b + p_, n);
+        p_ += n + 2;
+        ++crs_;
+        ++count_;
+        return true;
+    }
+    std::string_view peek() {
+        const size_t e = lineEnd();
+        return std::string_view(buf_.get() + p_, e - p_);
+    }
+    size_t count() const { return count_; }
+    // Reads the rest of the file (the lines not asked for, the bytes after an end mark) and
+    // completes the stamp. false with a description in error when a read failed, here or before.
+    bool finish(std::string& error);
+
+    // After finish: the file's size, where its end mark (0x1A) stands (npos: none), the line that
+    // holds it (1-based), and the format notes of the bytes before it.
+    std::uintmax_t size() const { return size_; }
+    // The size the system gave when the file was opened (for a reservation; the file may grow).
+    std::uintmax_t statSize() const { return statSize_; }
+    std::uintmax_t markAt() const { return markAt_; }
+    size_t markLine() const { return crs_ + 1; }
+    std::vector<std::string> formatNotes() const { return format_.notes(); }
+
+private:
+    // The end of the line at p_: its CR, or end_ when the line runs to the end of the text; the
+    // CR is never the last byte held unless nothing follows it.
+    size_t lineEnd() {
+        const size_t cr = nextCarriageReturn(std::string_view(buf_.get(), end_), p_);
+        if (cr != std::string_view::npos && cr + 1 < end_) return cr;
+        return lineEndAfterRefill();
+    }
+    size_t lineEndAfterRefill();
+    bool moreAfterRefill();
+    // Whether n bytes from p_ are held, after reading as far as needed.
+    bool holdAtLeast(size_t n);
+    // Reads the next piece after what is held (moved to the buffer's start first); false at the
+    // end of the file, past the end mark, or on a failed read.
+    bool refill();
+    bool readPiece();
+
+    std::unique_ptr<char[]> buf_;
+    size_t cap_ = 0;
+    size_t p_ = 0, end_ = 0;  // the text held: buf_[p_, end_)
+    bool final_ = false;      // nothing follows end_ (end of file or the end mark)
+    bool eof_ = false;        // the file is read to its end
+    int fd_ = -1;
+    bool hashing_ = true;
+    size_t count_ = 0, crs_ = 0;
+    std::uintmax_t size_ = 0, markAt_ = std::uintmax_t(-1), statSize_ = 0;
+    std::int64_t mtimeNs_ = 0;
+    FileStamp* stamp_ = nullptr;
+    std::filesystem::path path_;
+    std::string error_;
+    ContentHasher hash_;
+    FormatScan format_;
+};
+
+// Frees the buffer PieceLines keeps for the next file this thread reads (loadFolder, at its end:
+// what the program allocates next takes its place instead of fresh memory).
+void releasePieceBuffer();
+
+// The stamp of a file as readWholeFile would take it, its bytes read in pieces and never held
+// whole; false (stamp->exists telling whether the file is there) when it cannot be read.
+bool takeStamp(const std::filesystem::path& path, FileStamp& stamp);
 
 // Whether the file now differs from the stamp: it appeared, vanished, or holds other bytes (the
 // bytes decide: a shared drive's clock or a copy that keeps the time must not hide a change).

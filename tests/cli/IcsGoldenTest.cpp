@@ -29,7 +29,7 @@ TEST(IcsGolden, EveryCaseMatchesItsExpectedFileByteForByte) {
         SCOPED_TRACE(dir.filename().string());
         auto store = std::make_unique<Store>();
         store->InitBlank(Date::fromCivil(2026, 12, 1));
-        for (auto load : {&CalLoad, &MemLoad, &TobLoad, &SubLoad}) ASSERT_TRUE(load(*store, dir / "TobanData", LoadMode::Repair).ok());
+        for (auto load : {&CalLoad, &MemLoad, &TobLoad, &SubLoad}) ASSERT_TRUE(load(*store, dir / "TobanData", LoadMode::Repair, StampHash::Taken).ok());
         const int exports = test::forEachExport(
             dir / "ics.txt",
             [&](const std::string& kind, std::istringstream& words, const std::string& line, const DateTime& now) {

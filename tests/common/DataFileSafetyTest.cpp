@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "files/CalendarFile.h"
+#include "files/FolderLoad.h"
+#include "files/SubstituteFile.h"
 #include "files/GroupFile.h"
 #include "files/MemberFile.h"
 #include "text/Messages.h"
@@ -191,4 +193,83 @@ TEST(SharedFolder, ASameSizeChangeAndADeletedFileCountAsChanges) {
     std::filesystem::remove(dir.path() / "member.txt");
     EXPECT_TRUE(changedSince(s->MemFile.stamp, dir.path() / "member.txt"));
     EXPECT_FALSE(changedSince(s->CalFile.stamp, dir.path() / "calender.txt"));
+}
+
+TEST(SharedFolder, AStoreLoadedWithoutHashesNeverSavesOverAFile) {
+    // A program that only reads loads without the files' hashes; should such a store ever be
+    // saved, each save asks as for someone else's change instead of writing unasked.
+    TempDir dir;
+    writeFolder(dir);
+    dir.write("daiko.txt", "");
+    auto s = newStore();
+    ASSERT_TRUE(loadFolder(*s, dir.path(), LoadMode::Repair, nullptr, nullptr, StampHash::Skipped).ok());
+    EXPECT_FALSE(s->CalFile.stamp.hashed);
+    EXPECT_FALSE(s->TobFile.stamp.hashed);
+    EXPECT_FALSE(s->SubFile.stamp.hashed);
+    const std::string cal = dir.read("calender.txt"), tob = dir.read("toban.txt");
+    s->TobTable[0].Title = "Changed";
+    for (const auto& r : {CalSave(*s, dir.path()), MemSave(*s, dir.path()), TobSave(*s, dir.path())})
+        EXPECT_EQ(r.kind, StoreResult::Kind::ChangedOnDisk);
+    EXPECT_EQ(dir.read("calender.txt"), cal);
+    EXPECT_EQ(dir.read("toban.txt"), tob);
+    EXPECT_TRUE(TobSaveConsented(*s, dir.path(), {.overwriteOthersChange = true}).ok());
+    // The default load takes them, and its saves go through.
+    auto t = newStore();
+    ASSERT_TRUE(loadFolder(*t, dir.path(), LoadMode::Repair).ok());
+    EXPECT_TRUE(t->TobFile.stamp.hashed);
+    t->TobTable[0].Title = "Again";
+    EXPECT_TRUE(TobSave(*t, dir.path()).ok());
+}
+
+TEST(DataFileRead, AReadThatFailsOnTheWayFailsTheLoad) {
+    // /proc/self/mem opens as a regular file and fails at its first read: the loads that read
+    // in pieces fail as a file that cannot be read at all, keeping no line of it.
+    TempDir dir;
+    writeFolder(dir);
+    auto s = loaded(dir);
+    ASSERT_GT(s->TobCount, 0);
+    ASSERT_GE(s->CalMax, 0);
+    for (const char* name : {"calender.txt", "toban.txt", "daiko.txt"}) {
+        std::filesystem::remove(dir.path() / name);
+        std::filesystem::create_symlink("/proc/self/mem", dir.path() / name);
+    }
+    for (const auto& r : {CalLoad(*s, dir.path()), TobLoad(*s, dir.path()), SubLoad(*s, dir.path())}) {
+        EXPECT_EQ(r.kind, StoreResult::Kind::Failed);
+        EXPECT_NE(r.detail.find(S("読み取りに失敗しました")), std::string::npos) << toUtf8(r.detail);
+    }
+    EXPECT_EQ(s->CalMax, -1);
+    EXPECT_EQ(s->TobCount, 0);
+    EXPECT_TRUE(s->Subs.entries.empty());
+    PieceLines lines;
+    std::string error;
+    ASSERT_TRUE(lines.open("/proc/self/mem", error));
+    EXPECT_FALSE(lines.more());
+    EXPECT_FALSE(lines.finish(error));
+    EXPECT_NE(error.find(S("読み取りに失敗しました")), std::string::npos);
+}
+
+TEST(DataFileRead, TheFormatsNotesComeBeforeTheLinesOnesInOneCutList) {
+    // A file in UTF-8 with an end mark and more unreadable lines than the list holds: the format's
+    // notes (known only once the whole file is read) stand first, then the lines' notes in order,
+    // then the one summary line; with few lines nothing is cut.
+    for (const int unreadable : {3, 30}) {
+        std::string bytes = "\xEF\xBB\xBF";  // a UTF-8 byte-order mark, then unreadable lines
+        for (int k = 0; k < unreadable; ++k) bytes += "# " + std::to_string(k) + "\r\n";
+        bytes += S("[タイトル]:A\r\n[開始日]:2026/01/05\r\n[当番]:d") + "\x1A" + "after";
+        TempDir dir;
+        dir.write("toban.txt", bytes);
+        auto s = newStore();
+        ASSERT_TRUE(TobLoad(*s, dir.path()).ok());
+        const auto& notes = s->TobFile.notKept;
+        ASSERT_EQ(notes.size(), unreadable == 3 ? 5u : 21u);
+        EXPECT_EQ(notes[0], formatNotes(bytes).at(0));
+        EXPECT_EQ(notes[1], std::to_string(unreadable + 3) + S("行目に終わりの印（1A）があり、そのあとの 5 バイトは読み込まれていません"));
+        for (size_t k = 2; k < std::min<size_t>(notes.size(), 20); ++k) {
+            EXPECT_EQ(notes[k].find(std::to_string(k - 1) + S("行目: 「")), 0u) << toUtf8(notes[k]);
+            EXPECT_NE(notes[k].find("# " + std::to_string(k - 2) + S("」")), std::string::npos) << toUtf8(notes[k]);
+        }
+        if (unreadable == 30) {
+            EXPECT_EQ(notes[20], S("ほかにもあります"));
+        }
+    }
 }

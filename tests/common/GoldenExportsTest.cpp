@@ -50,7 +50,7 @@ TEST(GoldenExports, EveryCaseMatchesItsExpectedTextByteForByte) {
         auto store = test::newStore();
         const fs::path data = dir / "TobanData";
         for (auto load : {&CalLoad, &MemLoad, &TobLoad, &SubLoad})
-            ASSERT_TRUE(load(*store, data, LoadMode::Repair).ok()) << "cannot load " << data;
+            ASSERT_TRUE(load(*store, data, LoadMode::Repair, StampHash::Taken).ok()) << "cannot load " << data;
 
         const int exports = test::forEachExport(
             dir / "exports.txt", [&](const std::string& kind, std::istringstream& words, const std::string& line,

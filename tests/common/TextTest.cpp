@@ -6,8 +6,63 @@
 #include "text/Codec.h"
 #include "text/SjisText.h"
 #include "text/TextFile.h"
+#include "TestSupport.h"
 
 using namespace rotamint;
+using namespace rotamint::test;
+
+namespace {
+
+// What a PieceLines of the given piece size reads of a file: the lines (a line of ten bytes tried
+// first, as the calendar reads, when tryTen), with peek before each, and after finish the stamp
+// and the notes.
+struct PieceRead {
+    std::vector<std::string> lines;
+    FileStamp stamp;
+    std::vector<std::string> notes;
+    std::uintmax_t size = 0, markAt = 0;
+    size_t markLine = 0;
+};
+
+PieceRead readInPieces(const std::filesystem::path& file, size_t piece, bool tryTen) {
+    PieceRead r;
+    PieceLines lines(piece);
+    std::string error;
+    EXPECT_TRUE(lines.open(file, error, &r.stamp));
+    while (lines.more()) {
+        const std::string peeked(lines.peek());
+        std::string_view line;
+        if (!tryTen || !lines.nextOfLength(10, line)) line = lines.next();
+        EXPECT_EQ(line, peeked);
+        r.lines.emplace_back(line);
+        EXPECT_EQ(lines.count(), r.lines.size());
+    }
+    EXPECT_TRUE(lines.finish(error)) << error;
+    r.notes = lines.formatNotes();
+    r.size = lines.size();
+    r.markAt = lines.markAt();
+    r.markLine = lines.markLine();
+    return r;
+}
+
+// Checks a read in pieces against the reads of the whole text.
+void expectAsWhole(const PieceRead& r, const std::string& bytes, const std::string& label) {
+    const auto whole = splitLines(bytes);
+    EXPECT_EQ(r.lines, std::vector<std::string>(whole.begin(), whole.end())) << label;
+    EXPECT_EQ(r.stamp.size, bytes.size()) << label;
+    EXPECT_EQ(r.stamp.hash, contentHash(bytes)) << label;
+    EXPECT_TRUE(r.stamp.hashed) << label;
+    EXPECT_EQ(r.notes, formatNotes(bytes)) << label;
+    EXPECT_EQ(r.size, bytes.size()) << label;
+    const size_t mark = bytes.find('\x1A');
+    EXPECT_EQ(r.markAt, mark == std::string::npos ? std::uintmax_t(-1) : mark) << label;
+    if (mark != std::string::npos) {
+        const auto crs = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(mark), '\r');
+        EXPECT_EQ(r.markLine, static_cast<size_t>(crs) + 1) << label;
+    }
+}
+
+}  // namespace
 
 TEST(Lines, SplitByTheFileRules) {
     struct Case {
@@ -64,6 +119,97 @@ TEST(Lines, TheReservationCountsEveryCarriageReturn) {
         }
 }
 
+TEST(Lines, ReadInPiecesTheyAreTheLinesOfTheWholeText) {
+    // Seeded files of line ends, end marks, Shift_JIS and UTF-8 characters and ten-byte lines,
+    // read through pieces of 1 to 11 bytes: every line end, CR LF pair and character falls on a
+    // piece's edge somewhere, and most lines are longer than a piece.
+    const std::string parts[] = {"\r", "\n", "\r\n", "a", "20240229,1", "\x1A", S("当"), "\xE3\x81\x82", "\xEF\xBB\xBF",
+                                 "\x81\r", "bc"};
+    TempDir dir;
+    uint32_t state = 7;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const size_t count = round % 40;
+        for (size_t k = 0; k < count; ++k) {
+            state = state * 1103515245u + 12345u;
+            // Few end marks and UTF-8 characters, so that most files read to their end.
+            const size_t pick = (state >> 16) % std::size(parts);
+            if ((parts[pick] == "\x1A" || parts[pick][0] == '\xE3') && (state >> 8) % 4 != 0) continue;
+            bytes += parts[pick];
+        }
+        if (round % 7 == 0) bytes = "\xEF\xBB\xBF" + bytes;
+        dir.write("f.txt", bytes);
+        for (size_t piece = 1; piece <= 11; ++piece)
+            expectAsWhole(readInPieces(dir.path() / "f.txt", piece, round % 2 == 0), bytes,
+                          std::to_string(round) + "/" + std::to_string(piece));
+    }
+}
+
+TEST(Lines, PiecesOfTheUsualSizeJoinAtTheirEdges) {
+    // The reading size of the loads: a CR LF whose LF opens the second piece, a two-byte
+    // character across the next edge, a line of three pieces, and an end mark far after.
+    const size_t piece = PieceLines::kPieceBytes;
+    std::string bytes(piece - 1, 'x');
+    bytes += "\r\n";
+    bytes += std::string(piece - 4, 'y') + S("当番") + "\r\n";
+    bytes += std::string(3 * piece + 5, 'z') + "\r\n" + "tail\x1A" + std::string(piece, 'w');
+    TempDir dir;
+    dir.write("f.txt", bytes);
+    for (int twice = 0; twice < 2; ++twice) {  // the second read takes the first one's buffer
+        const PieceRead r = readInPieces(dir.path() / "f.txt", piece, twice == 1);
+        expectAsWhole(r, bytes, "usual size");
+        ASSERT_EQ(r.lines.size(), 4u);
+        EXPECT_EQ(r.lines[1], std::string(piece - 4, 'y') + S("当番"));
+    }
+}
+
+TEST(Lines, ReadingNoHashLeavesTheStampUnhashed) {
+    TempDir dir;
+    dir.write("f.txt", "a\r\nb\r\n");
+    FileStamp stamp;
+    PieceLines lines;
+    std::string error;
+    ASSERT_TRUE(lines.open(dir.path() / "f.txt", error, &stamp, false));
+    while (lines.more()) lines.next();
+    ASSERT_TRUE(lines.finish(error));
+    EXPECT_FALSE(stamp.hashed);
+    EXPECT_EQ(stamp.size, 6u);
+    // Such a stamp can never vouch for the file: it counts as changed.
+    EXPECT_TRUE(changedSince(stamp, dir.path() / "f.txt"));
+    ASSERT_TRUE(takeStamp(dir.path() / "f.txt", stamp));
+    EXPECT_TRUE(stamp.hashed);
+    EXPECT_FALSE(changedSince(stamp, dir.path() / "f.txt"));
+}
+
+TEST(ContentHash, InPiecesItIsTheValueSavesHaveWritten) {
+    // The values of the build that wrote the first save.commit files: a later build reads them.
+    const struct {
+        std::string bytes;
+        std::uint64_t hash;
+    } cases[] = {
+        {"", 0xfbfbc93bbd097d4dull},
+        {"a", 0x0d6de39170c50ebdull},
+        {"1234567", 0xaadec41906685a91ull},
+        {"12345678", 0xc1e7b5e160d31f35ull},
+        {"123456789", 0xc035542fda22d7aeull},
+        {"\x93\x96\x94\xd4\r\n\x1A tail bytes after the mark", 0x03db923c918a6df5ull},
+    };
+    std::string big;
+    for (int i = 0; i < 100000; ++i) big += static_cast<char>(i * 7 + i / 13);
+    EXPECT_EQ(contentHash(big), 0x2bdcbd3ab6c94829ull);
+    for (const auto& c : cases) {
+        EXPECT_EQ(contentHash(c.bytes), c.hash) << c.bytes;
+        for (size_t a = 0; a <= c.bytes.size(); ++a)
+            for (size_t b = a; b <= c.bytes.size(); ++b) {
+                ContentHasher h;
+                h.add(std::string_view(c.bytes).substr(0, a));
+                h.add(std::string_view(c.bytes).substr(a, b - a));
+                h.add(std::string_view(c.bytes).substr(b));
+                EXPECT_EQ(h.value(), c.hash) << c.bytes << " " << a << " " << b;
+            }
+    }
+}
+
 TEST(Lines, TheCarriageReturnSearchFindsTheFirstAtEveryDistance) {
     // Looked at eight bytes at a time up to 16, then by find: a CR at every distance from the
     // start, with bytes one bit away from CR (and CRs themselves) before it.
@@ -88,6 +234,35 @@ TEST(Sjis, FindRespectsCharacterBoundaries) {
     EXPECT_EQ(sjFind(row, sj("[班]:"), 7), 13u);
     // A single-byte katakana (A1..DF) is one byte: the next byte is a boundary again.
     EXPECT_EQ(sjFind("\xB1[", "["), 1u);
+}
+
+TEST(Sjis, FindIsTheWalkOfCharacters) {
+    // The search against a walk a character at a time: seeded texts of lead-range bytes (81,
+    // 9F, E0, FC), bytes that are only trail or single (40, 5B, A0, DF, FD), and ASCII, with
+    // keys that start with either kind, from every starting point.
+    auto walk = [](std::string_view text, std::string_view key, size_t from) {
+        for (size_t i = from; i + key.size() <= text.size(); i += isLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1)
+            if (text.substr(i, key.size()) == key) return i;
+        return std::string_view::npos;
+    };
+    const char alphabet[] = {'\x81', '\x9F', '\xE0', '\xFC', '\x40', '\x5B', '\xA0', '\xDF', '\xFD', 'a', ']'};
+    // Keys of every length the word compares treat apart (1 to 3, 4 to 7, 8 to 16, more), put
+    // into the text at random places so that they match, on a boundary or not.
+    const std::string keys[] = {"[", "\x81", "\x81\x5B", "\x5B\x81", "\x9F\x9F", "a]", "\xE0\xFC\x40",
+                                "[\x81\x5B]", "[\x9F\x40]:", "a]\xE0\xFC\x40[\xDF", "[\x81\x5B\x81\x5B]a", "[\xE0\x40\x81\x5B\x9F\xFD]a]\xA0",
+                                "[\x81\x5B\x81\x5B\x81\x5B\x81\x5B]:", "[\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40]:a"};
+    uint32_t state = 3;
+    auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 6000; ++round) {
+        const std::string& key = keys[static_cast<size_t>(round) % std::size(keys)];
+        std::string text;
+        for (size_t i = 0, n = round % 40; i < n; ++i) {
+            text += alphabet[next() % (round % 3 == 0 ? 4 : sizeof alphabet)];
+            if (next() % 16 == 0) text += key;
+        }
+        for (size_t from = 0; from <= text.size() + 1; ++from)
+            ASSERT_EQ(sjFind(text, key, from), walk(text, key, from)) << round << " " << from;
+    }
 }
 
 TEST(Sjis, TrimAndBlank) {
