@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     app.add_option("--encoding", encoding, "encoding of what is printed")->check(CLI::IsMember({"utf-8", "cp932"}));
 
     CommandSlot command;
-    addAllCommands(app, command);
+    addCommandsFor(app, command, argc, argv);
 
     // A word where the command belongs that names no command: say so, and list the commands
     // (the parser's own message speaks of unexpected arguments).
