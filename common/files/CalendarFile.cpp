@@ -54,7 +54,17 @@ StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     int count = 0;
     size_t lineCount = 0, firstLeft = 0;
     std::optional<StoreResult> malformed;
+    // A line of the usual form read whole: its digits and comma hold no CR, so it is the line.
+    auto takeUsual = [&](std::string_view line) {
+        if (line[8] != ',' || line[9] < '0' || line[9] > '9') return false;
+        const auto ymd = readYmd(line.substr(0, 8));
+        if (!ymd) return false;
+        store.CalTable[static_cast<size_t>(count)] = CalDay{*ymd, line[9] - '0'};
+        store.CalMax = count++;
+        return true;
+    };
     while (lines.more()) {
+        if (count < kCalendarSize && lines.nextOfLengthTaken(10, takeUsual)) continue;
         const size_t n = lines.count();
         std::string_view line;
         if (!lines.nextOfLength(10, line)) line = lines.next();

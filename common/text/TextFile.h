@@ -207,6 +207,21 @@ public:
         ++count_;
         return true;
     }
+    // nextOfLength for a reader that can tell from the n bytes themselves that none of them is a
+    // CR (a calendar line of digits and a comma): take(bytes) reads them and says so; only then
+    // is the line consumed, and the search for an earlier CR is spared. take must change nothing
+    // when it says no (the caller reads the line the usual way then).
+    template <class Take>
+    bool nextOfLengthTaken(size_t n, Take&& take) {
+        if (end_ - p_ < n + 2 && !holdAtLeast(n + 2)) return false;
+        const char* b = buf_.get();
+        if (b[p_ + n] != '\r' || b[p_ + n + 1] != '\n') return false;
+        if (!take(std::string_view(b + p_, n))) return false;
+        p_ += n + 2;
+        ++crs_;
+        ++count_;
+        return true;
+    }
     std::string_view peek() {
         const size_t e = lineEnd();
         return std::string_view(buf_.get() + p_, e - p_);

@@ -23,6 +23,42 @@ TEST(CalendarFile, ReadsLinesByBytePosition) {
     EXPECT_EQ(s->CalTable[3], (CalDay{0, 0}));
 }
 
+// Ten bytes before a CR LF are most lines, and are read without a search for an earlier CR
+// when they are digits and a comma; every other ten bytes there must read as any line does.
+TEST(CalendarFile, TenBytesBeforeALineEndReadAsAnyLine) {
+    struct Case {
+        std::string second;  // the second line's bytes before its CR LF
+        bool ok;
+        CalDay day;  // the second day when ok
+    };
+    const Case cases[] = {
+        {"20050402,1", true, {20050402, 1}},
+        {"20050402;1", true, {20050402, 1}},     // byte 9 is not examined
+        {"20050402\n1", true, {20050402, 1}},    // a lone LF stays inside the line
+        {"20050402\r1", false, {}},              // the line ends at the CR: too short
+        {"20050402,\r", false, {}},
+        {"2005040\x1A,1", false, {}},            // the end mark ends the file inside the line
+        {"20050402,x", false, {}},
+        {"20050431,1", false, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("calender.txt", "20050401,0\r\n" + c.second + "\r\n20050403,2\r\n");
+        auto s = newStore();
+        const StoreResult r = CalLoad(*s, dir.path());
+        SCOPED_TRACE(c.second);
+        EXPECT_EQ(r.ok(), c.ok);
+        EXPECT_EQ(s->CalTable[0], (CalDay{20050401, 0}));
+        if (c.ok) {
+            EXPECT_EQ(s->CalMax, 2);
+            EXPECT_EQ(s->CalTable[1], c.day);
+            EXPECT_EQ(s->CalTable[2], (CalDay{20050403, 2}));
+        } else {
+            EXPECT_EQ(s->CalMax, 0);
+        }
+    }
+}
+
 TEST(CalendarFile, BadLinesFailTheLoadKeepingWhatWasRead) {
     const std::string bad[] = {
         "20050401,0\r\n\r\n",         // blank line
