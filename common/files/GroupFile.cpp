@@ -246,20 +246,12 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     return finish(StoreResult::success());
 }
 
-std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count) {
-    // Sized beforehand: at full capacity the text is about 0.7 MB, and growing it step by step
-    // copied it several times over.
-    size_t size = 0;
-    for (int k = 0; k < count; ++k) {
-        const TobData& g = groups[static_cast<size_t>(k)];
-        size += g.Title.size() + 160;
-        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
-            const auto ri = static_cast<size_t>(r);
-            size += g.TobanNames[ri].size() + g.HanNames[ri].size() + g.HanMembers[ri].size() + 32;
-        }
-    }
+void groupPieces(const std::array<TobData, kGroupSlots>& groups, int count, const PieceSink& put) {
+    // A group at a time into one buffer, handed on when it holds a few pieces' worth: at full
+    // capacity the text is about 0.7 MB, which a save would otherwise hold whole beside the store.
+    constexpr size_t kPieceBytes = 64 * 1024;
     std::string out;
-    out.reserve(size);
+    out.reserve(kPieceBytes + 8 * 1024);
     for (int k = 0; k < count; ++k) {
         const TobData& g = groups[static_cast<size_t>(k)];
         out += key::title() + g.Title + "\r\n";
@@ -278,7 +270,28 @@ std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count
             out += "\r\n";
         }
         if (k != count - 1) out += kSeparatorLine + "\r\n";
+        if (out.size() >= kPieceBytes) {
+            put(out);
+            out.clear();
+        }
     }
+    if (!out.empty()) put(out);
+}
+
+std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count) {
+    // Sized beforehand: growing the text step by step copied it several times over.
+    size_t size = 0;
+    for (int k = 0; k < count; ++k) {
+        const TobData& g = groups[static_cast<size_t>(k)];
+        size += g.Title.size() + 160;
+        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
+            const auto ri = static_cast<size_t>(r);
+            size += g.TobanNames[ri].size() + g.HanNames[ri].size() + g.HanMembers[ri].size() + 32;
+        }
+    }
+    std::string out;
+    out.reserve(size);
+    groupPieces(groups, count, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
@@ -286,8 +299,8 @@ StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir,
     // Every path to the file passes the checks, whichever caller saves: a group file that fails
     // them would be refused by the views and the viewer.
     if (auto errors = TobCheck(store)) return StoreResult::invalid(std::move(*errors));
-    return saveStoreFile(store.TobFile, groupFile(dataDir), groupBytes(store.TobTable, store.TobCount),
-                         msg::groupSave(), consent);
+    const TextPieces text = [&store](const PieceSink& put) { groupPieces(store.TobTable, store.TobCount, put); };
+    return saveStoreFile(store.TobFile, groupFile(dataDir), text, msg::groupSave(), consent);
 }
 
 }  // namespace rotamint

@@ -372,9 +372,10 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
         if (auto refused = checkBeforeSave(subState, subFile, consent); !refused.ok()) return refused;
 
     // One commit: after a crash at any instant every load sees all old files or all new ones.
-    const std::string members = memberBytes(store), groupText = groupBytes(groups, store.TobCount);
+    const std::string members = memberBytes(store);
     const std::string subText = subs ? substituteBytes(*subs) : std::string();
-    std::vector<CommitFile> files = {{memFile, members}, {tobFile, groupText}};
+    const TextPieces groupText = [&groups, &store](const PieceSink& put) { groupPieces(groups, store.TobCount, put); };
+    std::vector<CommitFile> files = {{memFile, members}, {tobFile, {}, groupText}};
     if (subs) files.push_back({subFile, subText});
     const CommitOutcome outcome = commitFiles(dataDir, files);
     const std::string saveMessages[] = {msg::memberSave(), msg::groupSave(), msg::substituteSave()};

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -293,6 +294,11 @@ void saveStep(const char* step);
 // file beside the target, are flushed to disk, and only then replace the target by a rename.
 // The new file keeps the mode (and, where the system allows, the owner) of the file it
 // replaces. Destroying a prepared write that was not committed removes its temporary file.
+// A text made and handed over in pieces, in order, so that a large file is never held whole:
+// the maker calls put with each piece (of any size); the pieces joined are the text.
+using PieceSink = std::function<void(std::string_view piece)>;
+using TextPieces = std::function<void(const PieceSink& put)>;
+
 class AtomicWrite {
 public:
     AtomicWrite() = default;
@@ -306,6 +312,9 @@ public:
     // The same for the entry `name` of an open folder, never through a link: an entry that is a
     // link is replaced by the new file.
     bool prepareIn(const FolderHandle& dir, std::string_view name, std::string_view bytes, std::string& error);
+    // The same with a text made as it is written (the stamp is of the pieces joined).
+    bool prepare(const std::filesystem::path& target, const TextPieces& text, std::string& error);
+    bool prepareIn(const FolderHandle& dir, std::string_view name, const TextPieces& text, std::string& error);
     // Renames the temporary file over the target and flushes the folder, so that a power loss
     // keeps the rename. false with a description in error.
     bool commit(std::string& error);
@@ -321,7 +330,6 @@ public:
     const std::filesystem::path& target() const { return target_; }
 
 private:
-    bool write(std::string_view bytes, std::string& error);
 
     FolderHandle dir_;
     std::filesystem::path target_;
@@ -332,6 +340,8 @@ private:
 
 // prepare + commit.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error,
+                         FileStamp* stamp = nullptr);
+bool writeFileAtomically(const std::filesystem::path& target, const TextPieces& text, std::string& error,
                          FileStamp* stamp = nullptr);
 
 // Flushes a folder's entries (renames) to disk.
