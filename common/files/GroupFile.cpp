@@ -247,35 +247,45 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
 }
 
 void groupPieces(const std::array<TobData, kGroupSlots>& groups, int count, const PieceSink& put) {
-    // A group at a time into one buffer, handed on when it holds a few pieces' worth: at full
-    // capacity the text is about 0.7 MB, which a save would otherwise hold whole beside the store.
-    constexpr size_t kPieceBytes = 64 * 1024;
-    std::string out;
-    out.reserve(kPieceBytes + 8 * 1024);
+    // Through one buffer of pieces: at full capacity the text is about 0.7 MB, which a save
+    // would otherwise hold whole beside the store, and each part is copied once.
+    PieceBuffer out(put);
+    const std::string_view crlf = "\r\n";
     for (int k = 0; k < count; ++k) {
         const TobData& g = groups[static_cast<size_t>(k)];
-        out += key::title() + g.Title + "\r\n";
-        out += key::start() + g.StartDate.text('/') + "\r\n";
-        out += key::interval() + std::to_string(g.Interval) + key::unit() +
-               (g.CycleUnit == kUnitDays ? dayWord() : monthWord()) + "\r\n";
-        out += key::holiday() + std::to_string(g.HolidayRule) + "\r\n";
+        out.add(key::title());
+        out.add(g.Title);
+        out.add(crlf);
+        out.add(key::start());
+        out.add(g.StartDate.text('/'));
+        out.add(crlf);
+        out.add(key::interval());
+        out.add(std::to_string(g.Interval));
+        out.add(key::unit());
+        out.add(g.CycleUnit == kUnitDays ? dayWord() : monthWord());
+        out.add(crlf);
+        out.add(key::holiday());
+        out.add(std::to_string(g.HolidayRule));
+        out.add(crlf);
+        const std::string& duty = key::duty();
+        const std::string& team = key::team();
+        const std::string& members = key::members();
         for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
             const auto ri = static_cast<size_t>(r);
-            out += key::duty();
-            out += g.TobanNames[ri];
-            out += key::team();
-            out += g.HanNames[ri];
-            out += key::members();
-            out += g.HanMembers[ri];
-            out += "\r\n";
+            out.add(duty);
+            out.add(g.TobanNames[ri]);
+            out.add(team);
+            out.add(g.HanNames[ri]);
+            out.add(members);
+            out.add(g.HanMembers[ri]);
+            out.add(crlf);
         }
-        if (k != count - 1) out += kSeparatorLine + "\r\n";
-        if (out.size() >= kPieceBytes) {
-            put(out);
-            out.clear();
+        if (k != count - 1) {
+            out.add(kSeparatorLine);
+            out.add(crlf);
         }
     }
-    if (!out.empty()) put(out);
+    out.flush();
 }
 
 std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count) {

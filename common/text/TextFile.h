@@ -299,6 +299,42 @@ void saveStep(const char* step);
 using PieceSink = std::function<void(std::string_view piece)>;
 using TextPieces = std::function<void(const PieceSink& put)>;
 
+// Gathers a text made in many small parts into pieces of up to kBytes for a PieceSink, so that
+// the maker copies each part once and the sink sees a few large pieces. The parts come out in
+// order; flush() hands on what is left (the destructor does not).
+class PieceBuffer {
+public:
+    static constexpr size_t kBytes = 64 * 1024;
+    explicit PieceBuffer(const PieceSink& put) : put_(put), buf_(std::make_unique_for_overwrite<char[]>(kBytes)) {}
+    void add(std::string_view part) {
+        if (part.size() > kBytes - used_) return spill(part);
+        std::memcpy(buf_.get() + used_, part.data(), part.size());
+        used_ += part.size();
+    }
+    // Room for n bytes written in place (n at most kBytes), then taken with wrote(n).
+    char* room(size_t n) {
+        if (n > kBytes - used_) flush();
+        return buf_.get() + used_;
+    }
+    void wrote(size_t n) { used_ += n; }
+    void flush() {
+        if (used_ > 0) put_(std::string_view(buf_.get(), used_));
+        used_ = 0;
+    }
+
+private:
+    void spill(std::string_view part) {
+        flush();
+        if (part.size() > kBytes) return put_(part);
+        std::memcpy(buf_.get(), part.data(), part.size());
+        used_ = part.size();
+    }
+
+    const PieceSink& put_;
+    std::unique_ptr<char[]> buf_;
+    size_t used_ = 0;
+};
+
 class AtomicWrite {
 public:
     AtomicWrite() = default;
