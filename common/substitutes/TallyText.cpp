@@ -1,0 +1,141 @@
+#include "substitutes/TallyText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "text/Codec.h"
+#include "text/Decimal.h"
+
+namespace rotamint {
+namespace {
+
+size_t at(int i) { return static_cast<size_t>(i); }
+
+// The output is written in its own encoding as it is made: a stored text is converted where it
+// stands and the numbers need none (digits and tabs are the same bytes in both). Converting
+// field by field gives the bytes of converting the whole text: every stored text is followed by
+// a tab or a space, which no Shift_JIS pair takes as its second byte and which is no LF a CR
+// could join (a lead byte at a field's end is U+FFFD either way). Pinned by
+// TallyText.IsTheStoredTextInTheOutputEncoding.
+class Out {
+public:
+    Out(TextEncoding encoding, const std::function<void(std::string_view)>& sink)
+        : utf8_(encoding == TextEncoding::Utf8), sink_(sink) {
+        grow(kOutputPiece + 4096);
+    }
+    // Room for n more bytes at the end.
+    char* room(size_t n) {
+        if (capacity_ - size_ < n) {
+            flush();
+            if (capacity_ < n) grow(n);
+        }
+        return buf_.get() + size_;
+    }
+    void advance(char* end) {
+        size_ = static_cast<size_t>(end - buf_.get());
+        if (size_ >= kOutputPiece) flush();
+    }
+    void flush() {
+        if (size_) sink_(std::string_view(buf_.get(), size_));
+        size_ = 0;
+    }
+    // The most bytes a stored text of n bytes takes in the output.
+    size_t fieldRoom(size_t n) const { return utf8_ ? detail::utf8Room(n) : n; }
+    // A stored text at w in the output encoding, tabs as spaces; returns the end.
+    char* field(char* w, std::string_view sj) {
+        if (sj.empty()) return w;
+        if (sj.find('\t') != std::string_view::npos) {
+            untabbed_.assign(sj);
+            std::replace(untabbed_.begin(), untabbed_.end(), '\t', ' ');
+            sj = untabbed_;
+        }
+        if (utf8_) {
+            size_t written = 0;
+            // The whole text at once: utf8Into reads its last byte alone when it ends the text.
+            detail::utf8Into(sj, sj.size(), w, true, written);
+            return w + written;
+        }
+        for (size_t i = 0; i < sj.size(); ++i) {
+            if (sj[i] != '\r') {
+                *w++ = sj[i];
+                continue;
+            }
+            *w++ = '\n';
+            if (i + 1 < sj.size() && sj[i + 1] == '\n') ++i;
+        }
+        return w;
+    }
+    std::string fieldText(std::string_view sj) {
+        std::string text(fieldRoom(sj.size()), '\0');
+        text.resize(static_cast<size_t>(field(text.data(), sj) - text.data()));
+        return text;
+    }
+
+private:
+    void grow(size_t capacity) {
+        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_) std::memcpy(bigger.get(), buf_.get(), size_);
+        buf_ = std::move(bigger);
+        capacity_ = capacity;
+    }
+
+    bool utf8_;
+    const std::function<void(std::string_view)>& sink_;
+    std::unique_ptr<char[]> buf_;
+    size_t size_ = 0, capacity_ = 0;
+    std::string untabbed_;
+};
+
+char* put(char* w, std::string_view text) {
+    std::memcpy(w, text.data(), text.size());
+    return w + text.size();
+}
+
+}  // namespace
+
+void writeTallyText(const Store& s, const DutyTally& tally, TextEncoding encoding,
+                    const std::function<void(std::string_view)>& sink) {
+    Out out(encoding, sink);
+    std::string head = "number\tmember\tworking\tholiday\ttotal";
+    for (const int g : tally.groups) {
+        const std::string title = out.fieldText(s.TobTable[at(g)].Title);
+        head += '\t' + title + " working\t" + title + " holiday";
+    }
+    // Only a folder with substitutes has their two columns.
+    const bool substitutes = !tally.coveredForOthers.empty();
+    if (substitutes) head += "\tcovered for others\tcovered by others";
+    head += '\n';
+    out.advance(put(out.room(head.size()), head));
+    // Room for a line's longest form: the name and 2 x (groups + 1) + 1 numbers, each with a
+    // tab or the line end.
+    const size_t numbersRoom = (kDecimalRoom + 1) * (2 * (tally.groups.size() + 1) + 3);
+    for (int m = 0; m < s.MemCount; ++m) {
+        const std::span<const DutyCount> counts = tally.counts[at(m)];
+        DutyCount all;
+        for (const DutyCount& c : counts) all.working += c.working, all.holiday += c.holiday;
+        const std::string_view name = s.MemTable[at(m)];
+        char* w = out.room(out.fieldRoom(name.size()) + numbersRoom);
+        w = writeDecimal(w, m + 1);
+        *w++ = '\t';
+        w = out.field(w, name);
+        *w++ = '\t', w = writeDecimal(w, all.working);
+        *w++ = '\t', w = writeDecimal(w, all.holiday);
+        *w++ = '\t', w = writeDecimal(w, all.total());
+        for (const DutyCount& c : counts) {
+            *w++ = '\t', w = writeDecimal(w, c.working);
+            *w++ = '\t', w = writeDecimal(w, c.holiday);
+        }
+        if (substitutes) {
+            *w++ = '\t', w = writeDecimal(w, tally.coveredForOthers[at(m)]);
+            *w++ = '\t', w = writeDecimal(w, tally.coveredByOthers[at(m)]);
+        }
+        *w++ = '\n';
+        out.advance(w);
+    }
+    out.flush();
+}
+
+}  // namespace rotamint
