@@ -836,8 +836,7 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         const std::vector<DutyCount> byTeam =
             correct ? teamsDays.template operator()<true>() : teamsDays.template operator()<false>();
         // Summed in a column of its own (the whole table would not stay in the cache), then
-        // copied into the table.
-        std::fill(column.begin(), column.end(), DutyCount{});
+        // copied into the table; the column is clear here.
         base += kRowSlots;
         if (correct) walked.start(base, s, groupEntries);
         // Two copies of the walk, so that a group without entries pays nothing for its teams.
@@ -865,8 +864,12 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         } else {
             walk.template operator()<false>();
         }
-        for (size_t m = 0; m < column.size(); ++m)
-            if (column[m].working != 0 || column[m].holiday != 0) tally.counts[m][k] = column[m];
+        // Copied whole and cleared on the way for the next group: a test per member cost more
+        // than the store it spared, and a separate clear walked the column twice.
+        for (size_t m = 0; m < column.size(); ++m) {
+            tally.counts[m][k] = column[m];
+            column[m] = DutyCount{};
+        }
     }
     return tally;
 }
