@@ -89,6 +89,47 @@ private:
     std::string untabbed_;
 };
 
+// A group's two columns, "\tworking\tholiday", from a small table of the pairs met last: the
+// members of a team share its count, and a rotation gives its teams nearly equal counts, so a
+// few pairs make most of a tally's columns. A pair of numbers below 10 000 is kept by its value
+// (working in the high half of the key), replaced by the next pair of its hash.
+class PairTexts {
+public:
+    static constexpr size_t kCopy = 16;  // a kept text is copied whole: 10 bytes at most, its length in the last
+    PairTexts() {
+        for (Entry& e : table_) e.key = kNone;
+    }
+    char* put(char* w, const DutyCount& c) {
+        if (static_cast<uint64_t>(c.working) >= 10000 || static_cast<uint64_t>(c.holiday) >= 10000) [[unlikely]]
+            return write(w, c);
+        const uint64_t key = static_cast<uint64_t>(c.working) << 32 | static_cast<uint64_t>(c.holiday);
+        Entry& e = table_[(static_cast<uint64_t>(c.working) * 31 + static_cast<uint64_t>(c.holiday)) % kEntries];
+        if (e.key != key) [[unlikely]] {
+            e.key = key;
+            e.text[kCopy - 1] = static_cast<char>(write(e.text, c) - e.text);
+        }
+        std::memcpy(w, e.text, kCopy);  // the bytes past the text are overwritten next
+        return w + e.text[kCopy - 1];
+    }
+
+private:
+    static char* write(char* w, const DutyCount& c) {
+        *w++ = '\t', w = writeDecimal(w, c.working);
+        *w++ = '\t', w = writeDecimal(w, c.holiday);
+        return w;
+    }
+    static constexpr size_t kEntries = 256;
+    static constexpr uint64_t kNone = ~uint64_t{0};  // no pair of numbers below 10 000
+    struct Entry {
+        uint64_t key;
+        char text[kCopy];
+    };
+    // A tab and four digits twice (writeDecimal stores four bytes for a number below 10 000, no
+    // more), then the length in the last byte.
+    static_assert(2 * (1 + 4) < kCopy, "a kept pair fits before its length");
+    Entry table_[kEntries];
+};
+
 char* put(char* w, std::string_view text) {
     std::memcpy(w, text.data(), text.size());
     return w + text.size();
@@ -110,8 +151,9 @@ void writeTallyText(const Store& s, const DutyTally& tally, TextEncoding encodin
     head += '\n';
     out.advance(put(out.room(head.size()), head));
     // Room for a line's longest form: the name and 2 x (groups + 1) + 1 numbers, each with a
-    // tab or the line end.
-    const size_t numbersRoom = (kDecimalRoom + 1) * (2 * (tally.groups.size() + 1) + 3);
+    // tab or the line end, and a whole pair's copy past the last.
+    const size_t numbersRoom = (kDecimalRoom + 1) * (2 * (tally.groups.size() + 1) + 3) + PairTexts::kCopy;
+    PairTexts pairs;
     for (int m = 0; m < s.MemCount; ++m) {
         const std::span<const DutyCount> counts = tally.counts[at(m)];
         DutyCount all;
@@ -124,10 +166,7 @@ void writeTallyText(const Store& s, const DutyTally& tally, TextEncoding encodin
         *w++ = '\t', w = writeDecimal(w, all.working);
         *w++ = '\t', w = writeDecimal(w, all.holiday);
         *w++ = '\t', w = writeDecimal(w, all.total());
-        for (const DutyCount& c : counts) {
-            *w++ = '\t', w = writeDecimal(w, c.working);
-            *w++ = '\t', w = writeDecimal(w, c.holiday);
-        }
+        for (const DutyCount& c : counts) w = pairs.put(w, c);
         if (substitutes) {
             *w++ = '\t', w = writeDecimal(w, tally.coveredForOthers[at(m)]);
             *w++ = '\t', w = writeDecimal(w, tally.coveredByOthers[at(m)]);
