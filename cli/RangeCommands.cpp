@@ -104,9 +104,9 @@ int runTally(Context& ctx, const std::string& fromText, const std::string& toTex
     if (!ctx.calendarInOrder()) return kFailure;
     const Store& s = *ctx.store;
     checkRangeInCalendar(s, from, to);
-    DutyTally tally;
+    DutyColumns tally;
     try {
-        tally = tallyDuties(s, from, to);
+        tally = tallyColumns(s, from, to);
     } catch (const UserError& e) {
         ctx.printText(*ctx.err, e.text());
         *ctx.err << '\n';

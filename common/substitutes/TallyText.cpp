@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "text/Codec.h"
@@ -137,7 +136,7 @@ char* put(char* w, std::string_view text) {
 
 }  // namespace
 
-void writeTallyText(const Store& s, const DutyTally& tally, TextEncoding encoding,
+void writeTallyText(const Store& s, const DutyColumns& tally, TextEncoding encoding,
                     const std::function<void(std::string_view)>& sink) {
     Out out(encoding, sink);
     std::string head = "number\tmember\tworking\tholiday\ttotal";
@@ -154,10 +153,13 @@ void writeTallyText(const Store& s, const DutyTally& tally, TextEncoding encodin
     // tab or the line end, and a whole pair's copy past the last.
     const size_t numbersRoom = (kDecimalRoom + 1) * (2 * (tally.groups.size() + 1) + 3) + PairTexts::kCopy;
     PairTexts pairs;
+    const size_t groups = tally.groups.size(), members = at(tally.memberCount);
     for (int m = 0; m < s.MemCount; ++m) {
-        const std::span<const DutyCount> counts = tally.counts[at(m)];
+        // The member's counts, one from each group's column (the second pass finds their lines
+        // in the cache).
+        const DutyCount* const first = tally.counts.data() + at(m);
         DutyCount all;
-        for (const DutyCount& c : counts) all.working += c.working, all.holiday += c.holiday;
+        for (size_t k = 0; k < groups; ++k) all.working += first[k * members].working, all.holiday += first[k * members].holiday;
         const std::string_view name = s.MemTable[at(m)];
         char* w = out.room(out.fieldRoom(name.size()) + numbersRoom);
         w = writeDecimal(w, m + 1);
@@ -166,7 +168,7 @@ void writeTallyText(const Store& s, const DutyTally& tally, TextEncoding encodin
         *w++ = '\t', w = writeDecimal(w, all.working);
         *w++ = '\t', w = writeDecimal(w, all.holiday);
         *w++ = '\t', w = writeDecimal(w, all.total());
-        for (const DutyCount& c : counts) w = pairs.put(w, c);
+        for (size_t k = 0; k < groups; ++k) w = pairs.put(w, first[k * members]);
         if (substitutes) {
             *w++ = '\t', w = writeDecimal(w, tally.coveredForOthers[at(m)]);
             *w++ = '\t', w = writeDecimal(w, tally.coveredByOthers[at(m)]);

@@ -6,7 +6,7 @@
 //
 // Stored texts (names, titles) have their tabs turned into spaces, so that the columns stay in
 // place, and CR and CR LF turned into LF, as every stored text the command line prints.
-//   writeTallyText(store, tallyDuties(store, from, to), TextEncoding::Utf8, sink);
+//   writeTallyText(store, tallyColumns(store, from, to), TextEncoding::Utf8, sink);
 #include <functional>
 #include <string_view>
 
@@ -17,7 +17,7 @@
 namespace rotamint {
 
 // Hands the text to sink in pieces of whole lines, about kOutputPiece bytes each.
-void writeTallyText(const Store& store, const DutyTally& tally, TextEncoding encoding,
+void writeTallyText(const Store& store, const DutyColumns& tally, TextEncoding encoding,
                     const std::function<void(std::string_view)>& sink);
 
 }  // namespace rotamint

@@ -34,7 +34,7 @@ TEST(Decimal, WritesWhatToCharsWrites) {
 
 // The text by its definition: the lines built whole, stored texts with tabs as spaces, numbers by
 // std::to_string, then converted as a whole as the command line prints stored text.
-std::string plainTallyText(const Store& s, const DutyTally& t) {
+std::string plainTallyText(const Store& s, const DutyColumns& t) {
     auto field = [](std::string text) {
         std::replace(text.begin(), text.end(), '\t', ' ');
         return text;
@@ -47,7 +47,8 @@ std::string plainTallyText(const Store& s, const DutyTally& t) {
     if (!t.coveredForOthers.empty()) text += "\tcovered for others\tcovered by others";
     text += '\n';
     for (int m = 0; m < s.MemCount; ++m) {
-        const auto& counts = t.counts[static_cast<size_t>(m)];
+        std::vector<DutyCount> counts;
+        for (size_t k = 0; k < t.groups.size(); ++k) counts.push_back(t.at(k, m));
         DutyCount all;
         for (const DutyCount& c : counts) all.working += c.working, all.holiday += c.holiday;
         text += std::to_string(m + 1) + '\t' + field(s.MemTable[static_cast<size_t>(m)]) + '\t' +
@@ -88,16 +89,17 @@ TEST(TallyText, IsTheStoredTextInTheOutputEncoding) {
     s->MemCount = 1000;
     for (int m = 0; m < s->MemCount; ++m) s->MemTable[static_cast<size_t>(m)] = texts[random() % texts.size()];
     s->TobCount = static_cast<int>(texts.size());
-    DutyTally t;
+    DutyColumns t;
+    t.memberCount = s->MemCount;
     for (int g = 0; g < s->TobCount; ++g) {
         s->TobTable[static_cast<size_t>(g)].Title = texts[static_cast<size_t>(g)];
         if (g % 3 != 1) t.groups.push_back(g);
     }
-    t.counts.resize(1000);
+    // Pairs of every kind, repeated as a team's members repeat them and colliding in any small
+    // table of pairs.
     const int64_t values[] = {0, 1, 9, 10, 99, 100, 365, 999, 1000, 9999, 10000, 15000, 123456789};
-    for (auto& counts : t.counts)
-        for (size_t k = 0; k < t.groups.size(); ++k)
-            counts.push_back({values[random() % std::size(values)], values[random() % std::size(values)]});
+    for (size_t i = 0; i < t.groups.size() * 1000; ++i)
+        t.counts.push_back({values[random() % std::size(values)], values[random() % std::size(values)]});
     for (const bool substitutes : {false, true}) {
         if (substitutes)
             for (int m = 0; m < s->MemCount; ++m) {
