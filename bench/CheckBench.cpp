@@ -5,6 +5,7 @@
 
 #include "BenchData.h"
 #include "substitutes/Substitutes.h"
+#include "text/Codec.h"
 
 using namespace rotamint;
 
@@ -48,6 +49,19 @@ void BM_CheckSubstitutes(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_CheckSubstitutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same findings as `rotamint-cli check` writes them: lines in UTF-8, in pieces.
+void BM_CheckSubstitutesWritten(benchmark::State& state) {
+    const Store& store = storeWithSubstitutes(state.range(0));
+    const std::string prefix = sj("警告: ");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        writeSubstituteWarnings(store, prefix, true, [&](std::string_view piece) { bytes += piece.size(); });
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CheckSubstitutesWritten)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The overlaps alone, on the dense table.
 void BM_SubstituteOverlaps(benchmark::State& state) {

@@ -51,19 +51,11 @@ int runCheck(Context& ctx) {
         ctx.printText(*ctx.out, w);
         *ctx.out << '\n';
     }
-    // Printed as found, a block at a time: a file of many overlapping entries has a line for
-    // every pair.
-    const std::string mark = sj("警告: ");
-    std::string block;
-    forEachSubstituteWarning(*ctx.store, [&](std::string&& w) {
-        block += mark;
-        block += w;
-        block += '\n';
-        if (block.size() < (1u << 20)) return;
-        ctx.printText(*ctx.out, block);
-        block.clear();
+    // Printed as found, in pieces: a file of many overlapping entries has a line for every pair.
+    // Written in the output encoding from texts converted once, as printText would write them.
+    writeSubstituteWarnings(*ctx.store, sj("警告: "), !ctx.cp932, [&](std::string_view piece) {
+        ctx.out->write(piece.data(), static_cast<std::streamsize>(piece.size()));
     });
-    ctx.printText(*ctx.out, block);
     return errors || disorder ? kFailure : kOk;
 }
 

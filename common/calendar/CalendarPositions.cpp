@@ -70,6 +70,12 @@ int RotationIndex::position(Date date) const {
 
 bool RotationIndex::isLoaded(Date date) const {
     if (store_->CalMax < 0) return false;
+    // Consecutive days: loaded exactly where the position falls inside the table (no civil
+    // conversion of the date, which was most of the cost of asking).
+    if (consecutive_) {
+        const int64_t p = static_cast<int64_t>(date.serial()) - firstSerial_;
+        return p >= 0 && p <= store_->CalMax;
+    }
     return store_->CalTable[at(position(date))].Ymd == date.ymd();
 }
 

@@ -266,6 +266,12 @@ std::vector<std::string> substituteWarnings(const Store& store);
 // The same, each handed to `warn` as it is found (an overlap of many entries is a finding per
 // pair: a file of thousands of overlapping entries gives millions of lines, never held at once).
 void forEachSubstituteWarning(const Store& store, const std::function<void(std::string&&)>& warn);
+// The same findings as lines "<prefix><finding>\n" handed to sink in pieces of whole lines
+// (about 64 KiB each), as OutputLines writes text: byte for byte what printing the Shift_JIS
+// lines would write (UTF-8 as toUtf8Stream(text, sink, true) gives it, or Shift_JIS with CR and
+// CR LF as LF). prefix: Shift_JIS that ends in a space.
+void writeSubstituteWarnings(const Store& store, const std::string& prefix, bool utf8,
+                             const std::function<void(std::string_view)>& sink);
 // "N件目（YYYY/MM/DD〜YYYY/MM/DD グループ 本人→代理）": an entry as messages name it.
 std::string substituteLabel(const Store& store, int entry);
 

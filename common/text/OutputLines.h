@@ -13,7 +13,9 @@
 // after it is below 0x40 (a tab, LF, digit or space): no Shift_JIS pair takes such a byte as its
 // second, so a lead byte at a piece's end is U+FFFD either way. The one place where pieces meet
 // inside a reading, a CR ending the line's last piece before its LF, is kept apart: CR LF is one
-// LF. Callers keep to that: every piece is followed by a tab or the line's end.
+// LF. Callers keep to that: every piece is followed by a tab or the line's end, or ends in a
+// space or in a byte that no pair begins with (its reading then ends with it, whatever follows:
+// check keeps each name with the "→" that follows it).
 #include <cstddef>
 #include <cstring>
 #include <functional>

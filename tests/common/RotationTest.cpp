@@ -202,15 +202,20 @@ TEST(Rotation, EmptyCalendarCountsPositionZeroAsOneWorkingDay) {
 TEST(Rotation, IndexMatchesTheScanOnCalendarsWithGapsAndRepeats) {
     auto s = test::newStore();
     weekendCalendar(*s, ymd(2005, 3, 1), 120);
+    auto expectTheScan = [&](bool consecutive) {
+        const RotationIndex cal(*s);
+        EXPECT_EQ(cal.consecutive(), consecutive);
+        for (int i = -5; i < 130; ++i) {
+            const Date d = ymd(2005, 3, 1).addDays(i);
+            EXPECT_EQ(cal.position(d), CalIndex(*s, d)) << d.text();
+            EXPECT_EQ(cal.isLoaded(d), s->CalTable[static_cast<size_t>(CalIndex(*s, d))].Ymd == d.ymd()) << d.text();
+        }
+    };
+    expectTheScan(true);
     s->CalTable[10].Ymd = s->CalTable[9].Ymd;                  // a repeated day
     s->CalTable[40].Ymd = ymd(2005, 3, 1).addDays(45).ymd();   // a day out of order
     s->CalTable[80].Ymd = 20050230;                            // not a date at all
-    const RotationIndex cal(*s);
-    for (int i = -5; i < 130; ++i) {
-        const Date d = ymd(2005, 3, 1).addDays(i);
-        EXPECT_EQ(cal.position(d), CalIndex(*s, d)) << d.text();
-        EXPECT_EQ(cal.isLoaded(d), s->CalTable[static_cast<size_t>(CalIndex(*s, d))].Ymd == d.ymd()) << d.text();
-    }
+    expectTheScan(false);
 }
 
 TEST(Rotation, NthCountedDayFindsPositionsByCount) {
