@@ -474,20 +474,30 @@ public:
             // at every change; only its class modulo RowCount matters here. Within a run every
             // day is loaded.
             const int n = rows_;
-            const bool forward = g_.Interval > 0;
             int slot = counter.offset() < 0 ? counter.offset() + n : counter.offset();
-            const int32_t* holidaysBefore = r.holidaysBefore.data();
-            for (;;) {
-                i = end;
-                change += counter.stride();
-                end = stretchEnd();
-                const int32_t holidays = holidaysBefore[end] - holidaysBefore[i];
-                held_[at(slot)].working += static_cast<int64_t>(end - i) - holidays;
-                held_[at(slot)].holiday += holidays;
-                note(slot, i, end);
-                if (end == runEnd) break;
-                slot = forward ? (slot + 1 == n ? 0 : slot + 1) : (slot == 0 ? n - 1 : slot - 1);
-            }
+            // One step per change of team, which is every day for a cycle of one: the tables in
+            // locals (a store into the counts would have them read again) and the direction
+            // taken out of the loop.
+            const int32_t* const holidaysBefore = r.holidaysBefore.data();
+            const size_t* const countedAtDay = countedAt.data();
+            const int64_t stride = counter.stride();
+            DutyCount* const held = held_.data();
+            auto steps = [&]<bool kForward>() {
+                for (;;) {
+                    i = end;
+                    change += stride;
+                    end = change < counted ? std::min(countedAtDay[static_cast<size_t>(change)], runEnd) : runEnd;
+                    const int32_t holidays = holidaysBefore[end] - holidaysBefore[i];
+                    held[slot].working += static_cast<int64_t>(end - i) - holidays;
+                    held[slot].holiday += holidays;
+                    note(slot, i, end);
+                    if (end == runEnd) break;
+                    if constexpr (kForward) slot = slot + 1 == n ? 0 : slot + 1;
+                    else slot = slot == 0 ? n - 1 : slot - 1;
+                }
+            };
+            if (g_.Interval > 0) steps.template operator()<true>();
+            else steps.template operator()<false>();
             i = end;
         }
     }
