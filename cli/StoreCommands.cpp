@@ -6,6 +6,7 @@
 #include "files/CalendarFile.h"
 #include "text/Codec.h"
 #include "files/GroupFile.h"
+#include "files/GroupStoreFiles.h"
 #include "JsonDump.h"
 #include "files/MemberFile.h"
 #include "files/StoreIo.h"
@@ -84,7 +85,9 @@ int runResave(Context& ctx, bool force) {
     const SaveConsent consent = force ? SaveConsent::all() : SaveConsent{};
     // The member save validates the renumbered groups before it writes anything, so a folder
     // that fails is left as it was; the calendar is written after it.
-    StoreResult r = MemSaveConsented(*ctx.store, ctx.data, consent);
+    // The substitutes go into the member save's commit, written once with the other files.
+    const bool subsWithMembers = ctx.store->Subs.loaded && substitutesToWrite(ctx.store->Subs);
+    StoreResult r = MemSaveWithSubstitutesConsented(*ctx.store, ctx.data, consent);
     if (r.kind == StoreResult::Kind::Invalid) {
         ctx.printText(*ctx.err, r.message);
         *ctx.err << '\n';
@@ -92,7 +95,7 @@ int runResave(Context& ctx, bool force) {
     }
     if (r.ok()) r = CalSaveConsented(*ctx.store, ctx.data, consent);
     // The substitutes only when the folder has them (the member save has renumbered them).
-    if (r.ok() && ctx.store->Subs.present) r = SubSaveConsented(*ctx.store, ctx.data, consent);
+    if (r.ok() && ctx.store->Subs.present && !subsWithMembers) r = SubSaveConsented(*ctx.store, ctx.data, consent);
     if (r.ok()) return kOk;
     ctx.printResult(r);
     return kFailure;

@@ -107,28 +107,27 @@ std::string calendarOrderMessage(const CalendarOrderFault& f) {
            sj(" より前の日付です（日付は古い順に並べてください）");
 }
 
-std::string calendarBytes(const Store& store) {
-    // Each line written straight into its place ("YYYYMMDD,H" CR LF is 12 bytes): the text is
-    // sized exactly first, so it is neither grown nor filled twice.
-    auto inRange = [](int32_t ymd) { return ymd >= 0 && ymd <= 99999999; };
-    auto digits = [](int32_t v) {
-        char b[16];
-        return static_cast<size_t>(std::to_chars(b, b + sizeof b, v).ptr - b);
-    };
-    size_t size = 0;
+void calendarPieces(const Store& store, const PieceSink& put) {
+    // Each line written straight into the buffer of pieces ("YYYYMMDD,H" CR LF is 12 bytes, the
+    // longest possible line 25). Consecutive days share their year and month: those six digits
+    // are made once a month and copied.
+    PieceBuffer out(put);
+    int32_t month = -1;
+    char head[6];
     for (int i = 0; i <= store.CalMax; ++i) {
         const CalDay& d = store.CalTable[static_cast<size_t>(i)];
-        char b[16];
-        size += (inRange(d.Ymd) ? 8 : static_cast<size_t>(std::snprintf(b, sizeof b, "%08d", static_cast<int>(d.Ymd)))) + 3 +
-                (d.Holiday >= 0 && d.Holiday <= 9 ? 1 : digits(d.Holiday));
-    }
-    std::string out(size, '\0');
-    char* w = out.data();
-    for (int i = 0; i <= store.CalMax; ++i) {
-        const CalDay& d = store.CalTable[static_cast<size_t>(i)];
+        char* const begin = out.room(32);
+        char* w = begin;
         // Eight digits always, so that a year below 1000 reads back as the same date.
-        if (inRange(d.Ymd)) {
-            for (int k = 7, v = d.Ymd; k >= 0; --k, v /= 10) w[k] = static_cast<char>('0' + v % 10);
+        if (d.Ymd >= 0 && d.Ymd <= 99999999) {
+            const int32_t m = d.Ymd / 100, day = d.Ymd - m * 100;
+            if (m != month) {
+                month = m;
+                for (int k = 5, v = m; k >= 0; --k, v /= 10) head[k] = static_cast<char>('0' + v % 10);
+            }
+            std::memcpy(w, head, 6);
+            w[6] = static_cast<char>('0' + day / 10);
+            w[7] = static_cast<char>('0' + day % 10);
             w += 8;
         } else {
             char b[16];
@@ -138,15 +137,25 @@ std::string calendarBytes(const Store& store) {
         }
         *w++ = ',';
         if (d.Holiday >= 0 && d.Holiday <= 9) *w++ = static_cast<char>('0' + d.Holiday);
-        else w = std::to_chars(w, out.data() + out.size(), d.Holiday).ptr;
+        else w = std::to_chars(w, begin + 32, d.Holiday).ptr;
         *w++ = '\r';
         *w++ = '\n';
+        out.wrote(static_cast<size_t>(w - begin));
     }
+    out.flush();
+}
+
+std::string calendarBytes(const Store& store) {
+    std::string out;
+    out.reserve(static_cast<size_t>(store.CalMax + 1) * 12);
+    calendarPieces(store, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
 StoreResult CalSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
-    return saveStoreFile(store.CalFile, calendarFile(dataDir), calendarBytes(store), msg::calendarSave(), consent);
+    const TextPieces text = [&store](const PieceSink& put) { calendarPieces(store, put); };
+    return saveStoreFile(store.CalFile, calendarFile(dataDir), text, msg::calendarSave(), consent);
 }
+
 
 }  // namespace rotamint

@@ -7,6 +7,7 @@
 
 #include "store/Store.h"
 #include "store/StoreResult.h"
+#include "text/TextFile.h"
 
 namespace rotamint {
 
@@ -37,5 +38,7 @@ std::string calendarOrderMessage(const CalendarOrderFault& fault);
 
 // The file's bytes for entries 0..CalMax.
 std::string calendarBytes(const Store& store);
+// The same text in pieces, for a save that writes it as it is made (text/TextFile.h).
+void calendarPieces(const Store& store, const PieceSink& put);
 
 }  // namespace rotamint

@@ -246,9 +246,50 @@ StoreResult TobLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     return finish(StoreResult::success());
 }
 
+void groupPieces(const std::array<TobData, kGroupSlots>& groups, int count, const PieceSink& put) {
+    // Through one buffer of pieces: at full capacity the text is about 0.7 MB, which a save
+    // would otherwise hold whole beside the store, and each part is copied once.
+    PieceBuffer out(put);
+    const std::string_view crlf = "\r\n";
+    for (int k = 0; k < count; ++k) {
+        const TobData& g = groups[static_cast<size_t>(k)];
+        out.add(key::title());
+        out.add(g.Title);
+        out.add(crlf);
+        out.add(key::start());
+        out.add(g.StartDate.text('/'));
+        out.add(crlf);
+        out.add(key::interval());
+        out.add(std::to_string(g.Interval));
+        out.add(key::unit());
+        out.add(g.CycleUnit == kUnitDays ? dayWord() : monthWord());
+        out.add(crlf);
+        out.add(key::holiday());
+        out.add(std::to_string(g.HolidayRule));
+        out.add(crlf);
+        const std::string& duty = key::duty();
+        const std::string& team = key::team();
+        const std::string& members = key::members();
+        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
+            const auto ri = static_cast<size_t>(r);
+            out.add(duty);
+            out.add(g.TobanNames[ri]);
+            out.add(team);
+            out.add(g.HanNames[ri]);
+            out.add(members);
+            out.add(g.HanMembers[ri]);
+            out.add(crlf);
+        }
+        if (k != count - 1) {
+            out.add(kSeparatorLine);
+            out.add(crlf);
+        }
+    }
+    out.flush();
+}
+
 std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count) {
-    // Sized beforehand: at full capacity the text is about 0.7 MB, and growing it step by step
-    // copied it several times over.
+    // Sized beforehand: growing the text step by step copied it several times over.
     size_t size = 0;
     for (int k = 0; k < count; ++k) {
         const TobData& g = groups[static_cast<size_t>(k)];
@@ -260,25 +301,7 @@ std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count
     }
     std::string out;
     out.reserve(size);
-    for (int k = 0; k < count; ++k) {
-        const TobData& g = groups[static_cast<size_t>(k)];
-        out += key::title() + g.Title + "\r\n";
-        out += key::start() + g.StartDate.text('/') + "\r\n";
-        out += key::interval() + std::to_string(g.Interval) + key::unit() +
-               (g.CycleUnit == kUnitDays ? dayWord() : monthWord()) + "\r\n";
-        out += key::holiday() + std::to_string(g.HolidayRule) + "\r\n";
-        for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
-            const auto ri = static_cast<size_t>(r);
-            out += key::duty();
-            out += g.TobanNames[ri];
-            out += key::team();
-            out += g.HanNames[ri];
-            out += key::members();
-            out += g.HanMembers[ri];
-            out += "\r\n";
-        }
-        if (k != count - 1) out += kSeparatorLine + "\r\n";
-    }
+    groupPieces(groups, count, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
@@ -286,8 +309,8 @@ StoreResult TobSaveConsented(Store& store, const std::filesystem::path& dataDir,
     // Every path to the file passes the checks, whichever caller saves: a group file that fails
     // them would be refused by the views and the viewer.
     if (auto errors = TobCheck(store)) return StoreResult::invalid(std::move(*errors));
-    return saveStoreFile(store.TobFile, groupFile(dataDir), groupBytes(store.TobTable, store.TobCount),
-                         msg::groupSave(), consent);
+    const TextPieces text = [&store](const PieceSink& put) { groupPieces(store.TobTable, store.TobCount, put); };
+    return saveStoreFile(store.TobFile, groupFile(dataDir), text, msg::groupSave(), consent);
 }
 
 }  // namespace rotamint

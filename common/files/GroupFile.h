@@ -5,6 +5,7 @@
 
 #include "store/Store.h"
 #include "store/StoreResult.h"
+#include "text/TextFile.h"
 
 namespace rotamint {
 
@@ -24,6 +25,8 @@ inline StoreResult TobSave(Store& store, const std::filesystem::path& dataDir) {
 }
 // The file's bytes for the given groups.
 std::string groupBytes(const std::array<TobData, kGroupSlots>& groups, int count);
+// The same text in pieces, for a save that writes it as it is made (text/TextFile.h).
+void groupPieces(const std::array<TobData, kGroupSlots>& groups, int count, const PieceSink& put);
 
 // The keys of the format, as Shift_JIS bytes.
 namespace key {

@@ -128,9 +128,10 @@ StoreResult GroupStoreSaveConsented(Store& store, const std::filesystem::path& d
     if (carried && changedSince(carried->memState.stamp, memberFile(dataDir)))
         return StoreResult::failed(othersMembersHead() + "\r" + keptInMemory());
 
-    const std::string groupText = groupBytes(groups, store.TobCount), subText = withSubs ? substituteBytes(subs) : std::string();
-    std::vector<CommitFile> files = {{tobFile, groupText}};
-    if (withSubs) files.push_back({subFile, subText});
+    const TextPieces groupText = [&groups, &store](const PieceSink& put) { groupPieces(groups, store.TobCount, put); };
+    const TextPieces subText = [&subs](const PieceSink& put) { substitutePieces(subs, put); };
+    std::vector<CommitFile> files = {{tobFile, {}, groupText}};
+    if (withSubs) files.push_back({subFile, {}, subText});
     const CommitOutcome outcome = commitFiles(dataDir, files);
     const std::string saveMessages[] = {msg::groupSave(), msg::substituteSave()};
     if (outcome.kind == CommitOutcome::Kind::NotWritten) return commitFailure(outcome, files, saveMessages, dataDir);

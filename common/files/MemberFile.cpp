@@ -318,7 +318,9 @@ std::string memberBytes(const Store& store) {
     return out;
 }
 
-StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+namespace {
+
+StoreResult memSave(Store& store, const std::filesystem::path& dataDir, SaveConsent consent, bool withSubstitutes) {
     auto renumbered = renumberedGroups(store);
     const std::array<TobData, kGroupSlots>& groups = renumbered ? *renumbered : store.TobTable;
     if (auto errors = TobCheck(groups, store.TobCount, store)) return StoreResult::invalid(std::move(*errors));
@@ -366,16 +368,18 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
     }
     // The groups' marker is cleared by this save, so substitutes edited since their last save
     // (held in memory only) are written with it even when no number changes.
-    if (subs && !subsRenumbered && !othersMembers && !(store.Subs.loaded && !holdsBytes(subState, substituteBytes(*subs))))
+    if (subs && !subsRenumbered && !othersMembers && !(store.Subs.loaded && withSubstitutes) &&
+        !(store.Subs.loaded && !holdsBytes(subState, substituteBytes(*subs))))
         subs.reset();
     if (subs)
         if (auto refused = checkBeforeSave(subState, subFile, consent); !refused.ok()) return refused;
 
     // One commit: after a crash at any instant every load sees all old files or all new ones.
-    const std::string members = memberBytes(store), groupText = groupBytes(groups, store.TobCount);
-    const std::string subText = subs ? substituteBytes(*subs) : std::string();
-    std::vector<CommitFile> files = {{memFile, members}, {tobFile, groupText}};
-    if (subs) files.push_back({subFile, subText});
+    const std::string members = memberBytes(store);
+    const TextPieces groupText = [&groups, &store](const PieceSink& put) { groupPieces(groups, store.TobCount, put); };
+    const TextPieces subText = [&subs](const PieceSink& put) { substitutePieces(*subs, put); };
+    std::vector<CommitFile> files = {{memFile, members}, {tobFile, {}, groupText}};
+    if (subs) files.push_back({subFile, {}, subText});
     const CommitOutcome outcome = commitFiles(dataDir, files);
     const std::string saveMessages[] = {msg::memberSave(), msg::groupSave(), msg::substituteSave()};
     if (outcome.kind == CommitOutcome::Kind::NotWritten) return commitFailure(outcome, files, saveMessages, dataDir);
@@ -393,6 +397,16 @@ StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir,
     // will hold; only the renames wait.
     if (outcome.kind == CommitOutcome::Kind::Pending) return commitFailure(outcome, files, saveMessages, dataDir);
     return StoreResult::success();
+}
+
+}  // namespace
+
+StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+    return memSave(store, dataDir, consent, false);
+}
+
+StoreResult MemSaveWithSubstitutesConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent) {
+    return memSave(store, dataDir, consent, true);
 }
 
 StoreResult MemSaveBesidePartialGroupsConsented(Store& store, const std::filesystem::path& dataDir,

@@ -42,6 +42,9 @@ bool MemCheck(Store& store);
 // back fails too, the message says which file holds what). Only when both files are written do
 // the renumbered lists and keys replace the old ones.
 StoreResult MemSaveConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
+// The same, with loaded substitutes in the commit whenever there are any, also when the save
+// changes none of their numbers: for a save that writes every file, which would write them next.
+StoreResult MemSaveWithSubstitutesConsented(Store& store, const std::filesystem::path& dataDir, SaveConsent consent);
 inline StoreResult MemSave(Store& store, const std::filesystem::path& dataDir) {
     return MemSaveConsented(store, dataDir, SaveConsent{});
 }

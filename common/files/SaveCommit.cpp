@@ -215,8 +215,11 @@ CommitOutcome commitFiles(const std::filesystem::path& dataDir, std::span<const 
         struct stat st {};
         linked[k] = dir.stat(name, st) && S_ISLNK(st.st_mode);
         // A linked file goes where its link points (the caller asked the user, see checkBeforeSave).
-        const bool prepared = linked[k] ? writes[k].prepare(files[k].target, files[k].bytes, out.error)
-                                        : writes[k].prepareIn(dir, name, files[k].bytes, out.error);
+        const CommitFile& f = files[k];
+        const bool prepared = f.pieces ? (linked[k] ? writes[k].prepare(f.target, f.pieces, out.error)
+                                                    : writes[k].prepareIn(dir, name, f.pieces, out.error))
+                                       : (linked[k] ? writes[k].prepare(f.target, f.bytes, out.error)
+                                                    : writes[k].prepareIn(dir, name, f.bytes, out.error));
         if (!prepared) return notWritten(k, out.error);  // the prepared temporaries go with writes
     }
     for (size_t k = 0; k < files.size(); ++k)

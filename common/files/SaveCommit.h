@@ -41,6 +41,7 @@ inline std::filesystem::path commitRecordFile(const std::filesystem::path& dir) 
 struct CommitFile {
     std::filesystem::path target;  // a data file: the data folder / a bare name
     std::string_view bytes;
+    TextPieces pieces = {};  // when set, the text made as it is written, in place of bytes
 };
 
 struct CommitOutcome {

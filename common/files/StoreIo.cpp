@@ -206,6 +206,11 @@ StoreResult checkBeforeSave(const StoreFile& state, const std::filesystem::path&
 
 StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, std::string_view bytes,
                           const std::string& saveMessage, SaveConsent consent) {
+    return saveStoreFile(state, file, [bytes](const PieceSink& put) { put(bytes); }, saveMessage, consent);
+}
+
+StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, const TextPieces& bytes,
+                          const std::string& saveMessage, SaveConsent consent) {
     if (auto refused = checkBeforeSave(state, file, consent); !refused.ok()) return refused;
     std::string error;
     FileStamp written;
@@ -215,6 +220,10 @@ StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, s
 }
 
 bool writeDataFile(const std::filesystem::path& file, std::string_view bytes, std::string& error, FileStamp* stamp) {
+    return writeDataFile(file, [bytes](const PieceSink& put) { put(bytes); }, error, stamp);
+}
+
+bool writeDataFile(const std::filesystem::path& file, const TextPieces& bytes, std::string& error, FileStamp* stamp) {
     const FolderHandle dir(file.parent_path());
     if (!dir.ok()) {
         error = std::strerror(dir.error());

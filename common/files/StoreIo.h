@@ -59,9 +59,12 @@ StoreResult checkBeforeSave(const StoreFile& state, const std::filesystem::path&
 // The save of one store's file: checkBeforeSave, the atomic write, the state's new stamp.
 StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, std::string_view bytes,
                           const std::string& saveMessage, SaveConsent consent);
+StoreResult saveStoreFile(StoreFile& state, const std::filesystem::path& file, const TextPieces& text,
+                          const std::string& saveMessage, SaveConsent consent);
 // Writes one data file atomically inside its folder: never through a link, unless the entry is a
 // link that checkBeforeSave let through. false with the system's description in error.
 bool writeDataFile(const std::filesystem::path& file, std::string_view bytes, std::string& error, FileStamp* stamp);
+bool writeDataFile(const std::filesystem::path& file, const TextPieces& text, std::string& error, FileStamp* stamp);
 // A write failure's result: the store's save message with the description, the path as detail.
 StoreResult writeFailed(const std::string& saveMessage, const std::filesystem::path& file, const std::string& error);
 // The result of a commit of several stores' files (commitFiles) that did not end cleanly: the save

@@ -372,9 +372,8 @@ void putNumber(char*& p, int32_t v) { p = std::to_chars(p, p + 11, v).ptr; }  //
 
 }  // namespace
 
-std::string substituteBytes(const SubTable& table) {
-    std::string out;
-    out.reserve(table.entries.size() * 96);
+void substitutePieces(const SubTable& table, const PieceSink& put) {
+    PieceBuffer out(put);
     const Keys k;
     MonthText month;
     // The fixed part of a line is written into a buffer and appended at once (a piece at a time,
@@ -386,14 +385,14 @@ std::string substituteBytes(const SubTable& table) {
         char* p = line;
         putBytes(p, kFromBytes);
         if (!putDate(p, s.from, month)) {
-            out.append(line, static_cast<size_t>(p - line));
-            out += s.from.text('/');
+            out.add(std::string_view(line, static_cast<size_t>(p - line)));
+            out.add(s.from.text('/'));
             p = line;
         }
         putBytes(p, kToBytes);
         if (!putDate(p, s.to, month)) {
-            out.append(line, static_cast<size_t>(p - line));
-            out += s.to.text('/');
+            out.add(std::string_view(line, static_cast<size_t>(p - line)));
+            out.add(s.to.text('/'));
             p = line;
         }
         putBytes(p, kAbsentBytes);
@@ -404,15 +403,22 @@ std::string substituteBytes(const SubTable& table) {
             putBytes(p, kSwapBytes);
             putNumber(p, s.swap);
         }
-        out.append(line, static_cast<size_t>(p - line));
+        out.add(std::string_view(line, static_cast<size_t>(p - line)));
         if (!s.note.empty()) {
-            out += k.note;
-            out += s.note;
+            out.add(k.note);
+            out.add(s.note);
         }
-        out += k.group;
-        out += s.group;
-        out += "\r\n";
+        out.add(k.group);
+        out.add(s.group);
+        out.add("\r\n");
     }
+    out.flush();
+}
+
+std::string substituteBytes(const SubTable& table) {
+    std::string out;
+    out.reserve(table.entries.size() * 96);
+    substitutePieces(table, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
@@ -421,7 +427,8 @@ StoreResult SubSaveConsented(Store& store, const std::filesystem::path& dataDir,
     if (auto refused = checkBeforeSave(store.SubFile, file, consent); !refused.ok()) return refused;
     std::string error;
     FileStamp written;
-    if (!writeDataFile(file, substituteBytes(store.Subs), error, &written))
+    const TextPieces text = [&store](const PieceSink& put) { substitutePieces(store.Subs, put); };
+    if (!writeDataFile(file, text, error, &written))
         return writeFailed(msg::substituteSave(), file, error);
     store.SubFile = StoreFile{written, {}};
     store.Subs.present = true;

@@ -21,6 +21,7 @@
 
 #include "store/Store.h"
 #include "store/StoreResult.h"
+#include "text/TextFile.h"
 
 namespace rotamint {
 
@@ -40,6 +41,8 @@ inline StoreResult SubSave(Store& store, const std::filesystem::path& dataDir) {
     return SubSaveConsented(store, dataDir, SaveConsent{});
 }
 std::string substituteBytes(const SubTable& table);
+// The same text in pieces, for a save that writes it as it is made (text/TextFile.h).
+void substitutePieces(const SubTable& table, const PieceSink& put);
 
 namespace detail {
 // The two readers of one line, for the test that holds them to the same entries: the one for

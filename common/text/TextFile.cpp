@@ -467,6 +467,14 @@ AtomicWrite::~AtomicWrite() {
 }
 
 bool AtomicWrite::prepare(const std::filesystem::path& target, std::string_view bytes, std::string& error) {
+    return prepare(target, [bytes](const PieceSink& put) { put(bytes); }, error);
+}
+
+bool AtomicWrite::prepareIn(const FolderHandle& dir, std::string_view name, std::string_view bytes, std::string& error) {
+    return prepareIn(dir, name, [bytes](const PieceSink& put) { put(bytes); }, error);
+}
+
+bool AtomicWrite::prepare(const std::filesystem::path& target, const TextPieces& bytes, std::string& error) {
     const auto real = writeTarget(target);
     FolderHandle dir(real.has_parent_path() ? real.parent_path() : std::filesystem::path("."));
     if (!dir.ok()) {
@@ -479,7 +487,7 @@ bool AtomicWrite::prepare(const std::filesystem::path& target, std::string_view 
     return true;
 }
 
-bool AtomicWrite::prepareIn(const FolderHandle& dir, std::string_view name, std::string_view bytes, std::string& error) {
+bool AtomicWrite::prepareIn(const FolderHandle& dir, std::string_view name, const TextPieces& text, std::string& error) {
     if (!isBareName(name)) {
         error = std::strerror(EINVAL);
         return false;
@@ -529,19 +537,31 @@ bool AtomicWrite::prepareIn(const FolderHandle& dir, std::string_view name, std:
             return false;
         }
     }
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t w = ::write(f.fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            error = std::strerror(errno);
-            return false;
+    // The pieces go out as they come and are hashed while they are at hand; after a failed
+    // write the rest is made but not written.
+    ContentHasher hash;
+    std::uintmax_t size = 0;
+    bool written = true;
+    text([&](std::string_view piece) {
+        if (!written) return;
+        hash.add(piece);
+        size += piece.size();
+        const char* p = piece.data();
+        size_t left = piece.size();
+        while (left > 0) {
+            const ssize_t w = ::write(f.fd, p, left);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                error = std::strerror(errno);
+                written = false;
+                return;
+            }
+            p += w;
+            left -= static_cast<size_t>(w);
+            saveStep("write temporary");
         }
-        p += w;
-        left -= static_cast<size_t>(w);
-        saveStep("write temporary");
-    }
+    });
+    if (!written) return false;
     if (::fsync(f.fd) != 0) {
         error = std::strerror(errno);
         return false;
@@ -554,7 +574,7 @@ bool AtomicWrite::prepareIn(const FolderHandle& dir, std::string_view name, std:
         return false;
     }
     saveStep("close temporary");
-    stamp_ = FileStamp{.taken = true, .path = target_, .exists = true, .size = bytes.size(), .hash = contentHash(bytes)};
+    stamp_ = FileStamp{.taken = true, .path = target_, .exists = true, .size = size, .hash = hash.value()};
     return true;
 }
 
@@ -622,6 +642,11 @@ std::optional<std::string> readEntry(const FolderHandle& dir, std::string_view n
 }
 
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error,
+                         FileStamp* stamp) {
+    return writeFileAtomically(target, [bytes](const PieceSink& put) { put(bytes); }, error, stamp);
+}
+
+bool writeFileAtomically(const std::filesystem::path& target, const TextPieces& bytes, std::string& error,
                          FileStamp* stamp) {
     AtomicWrite w;
     if (!w.prepare(target, bytes, error) || !w.commit(error)) return false;

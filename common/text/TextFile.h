@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -293,6 +294,47 @@ void saveStep(const char* step);
 // file beside the target, are flushed to disk, and only then replace the target by a rename.
 // The new file keeps the mode (and, where the system allows, the owner) of the file it
 // replaces. Destroying a prepared write that was not committed removes its temporary file.
+// A text made and handed over in pieces, in order, so that a large file is never held whole:
+// the maker calls put with each piece (of any size); the pieces joined are the text.
+using PieceSink = std::function<void(std::string_view piece)>;
+using TextPieces = std::function<void(const PieceSink& put)>;
+
+// Gathers a text made in many small parts into pieces of up to kBytes for a PieceSink, so that
+// the maker copies each part once and the sink sees a few large pieces. The parts come out in
+// order; flush() hands on what is left (the destructor does not).
+class PieceBuffer {
+public:
+    static constexpr size_t kBytes = 64 * 1024;
+    explicit PieceBuffer(const PieceSink& put) : put_(put), buf_(std::make_unique_for_overwrite<char[]>(kBytes)) {}
+    void add(std::string_view part) {
+        if (part.size() > kBytes - used_) return spill(part);
+        std::memcpy(buf_.get() + used_, part.data(), part.size());
+        used_ += part.size();
+    }
+    // Room for n bytes written in place (n at most kBytes), then taken with wrote(n).
+    char* room(size_t n) {
+        if (n > kBytes - used_) flush();
+        return buf_.get() + used_;
+    }
+    void wrote(size_t n) { used_ += n; }
+    void flush() {
+        if (used_ > 0) put_(std::string_view(buf_.get(), used_));
+        used_ = 0;
+    }
+
+private:
+    void spill(std::string_view part) {
+        flush();
+        if (part.size() > kBytes) return put_(part);
+        std::memcpy(buf_.get(), part.data(), part.size());
+        used_ = part.size();
+    }
+
+    const PieceSink& put_;
+    std::unique_ptr<char[]> buf_;
+    size_t used_ = 0;
+};
+
 class AtomicWrite {
 public:
     AtomicWrite() = default;
@@ -306,6 +348,9 @@ public:
     // The same for the entry `name` of an open folder, never through a link: an entry that is a
     // link is replaced by the new file.
     bool prepareIn(const FolderHandle& dir, std::string_view name, std::string_view bytes, std::string& error);
+    // The same with a text made as it is written (the stamp is of the pieces joined).
+    bool prepare(const std::filesystem::path& target, const TextPieces& text, std::string& error);
+    bool prepareIn(const FolderHandle& dir, std::string_view name, const TextPieces& text, std::string& error);
     // Renames the temporary file over the target and flushes the folder, so that a power loss
     // keeps the rename. false with a description in error.
     bool commit(std::string& error);
@@ -321,7 +366,6 @@ public:
     const std::filesystem::path& target() const { return target_; }
 
 private:
-    bool write(std::string_view bytes, std::string& error);
 
     FolderHandle dir_;
     std::filesystem::path target_;
@@ -332,6 +376,8 @@ private:
 
 // prepare + commit.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& error,
+                         FileStamp* stamp = nullptr);
+bool writeFileAtomically(const std::filesystem::path& target, const TextPieces& text, std::string& error,
                          FileStamp* stamp = nullptr);
 
 // Flushes a folder's entries (renames) to disk.

@@ -155,11 +155,17 @@ TEST(CalendarFile, SavesBackByteForByte) {
 }
 
 TEST(CalendarFile, TheWrittenTextIsEveryDayAsPrintfWritesIt) {
-    // Written into an exactly sized text, digit by digit where the day has its usual form; any
-    // other value (a store filled by hand) still as "%08d,%d" CR LF.
+    // Written digit by digit where the day has its usual form (the year and month kept from the
+    // day before while they stay); any other value (a store filled by hand) still as "%08d,%d"
+    // CR LF. Then the full 15000 days, months and years changing and coming back, so the text
+    // crosses the edges of the pieces it is written in.
     auto s = newStore();
-    const CalDay days[] = {{20050401, 0}, {1, 9},        {99999999, 10},  {-5, -1},        {100000000, 2147483647},
-                           {0, -2147483647 - 1}, {-2147483647 - 1, 123}, {2147483647, 7}, {19991231, 1}};
+    std::vector<CalDay> days = {{20050401, 0}, {1, 9},        {99999999, 10},  {-5, -1},        {100000000, 2147483647},
+                                {0, -2147483647 - 1}, {-2147483647 - 1, 123}, {2147483647, 7}, {19991231, 1},
+                                {20050430, 0}, {20050530, 1}, {20050430, 2}, {-20050431, 0}, {20050432, 0},
+                                {10005, 1}, {10105, 1}, {1010105, 1}};
+    for (int i = 0; days.size() < kCalendarSize; ++i)
+        days.push_back({(1990 + i / 400) * 10000 + (i / 31 % 12 + 1) * 100 + i % 31 + 1, i % 3 == 0 ? 1 : i % 7});
     std::string expected;
     for (const CalDay& d : days) {
         s->CalTable[static_cast<size_t>(++s->CalMax)] = d;
@@ -168,6 +174,9 @@ TEST(CalendarFile, TheWrittenTextIsEveryDayAsPrintfWritesIt) {
         expected += line;
     }
     EXPECT_EQ(calendarBytes(*s), expected);
+    std::vector<std::string> pieces;
+    calendarPieces(*s, [&pieces](std::string_view p) { pieces.emplace_back(p); });
+    EXPECT_GT(pieces.size(), 1u);
     s->CalMax = -1;
     EXPECT_EQ(calendarBytes(*s), "");
 }

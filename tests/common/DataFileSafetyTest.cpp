@@ -72,6 +72,75 @@ TEST(DataFileRead, FormatNotesNameLfOnlyAndUtf8Files) {
     EXPECT_EQ(formatNotes("\xEF\xBB\xBF" "A\r\n").size(), 1u);  // a byte-order mark
 }
 
+TEST(DataFileWrite, ATextWrittenInPiecesIsTheTextAndStampOfItsPiecesJoined) {
+    // Pieces of every shape a maker hands over: none, empty ones, single bytes, and pieces that
+    // end inside one of the hash's words.
+    std::string big;
+    for (int i = 0; big.size() < 300000; ++i) big += std::to_string(i) + ",";
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {""},
+        {"a", "", "b"},
+        {"abc", "defghijk", "l", "mnopqrstuvw"},
+        {big.substr(0, 70001), "", big.substr(70001, 3), big.substr(70004)},
+    };
+    for (const auto& pieces : cases) {
+        TempDir dir;
+        std::string joined;
+        for (const auto& p : pieces) joined += p;
+        std::string error;
+        FileStamp whole, inPieces;
+        ASSERT_TRUE(writeFileAtomically(dir.path() / "whole.txt", joined, error, &whole)) << error;
+        const TextPieces text = [&pieces](const PieceSink& put) {
+            for (const auto& p : pieces) put(p);
+        };
+        ASSERT_TRUE(writeFileAtomically(dir.path() / "pieces.txt", text, error, &inPieces)) << error;
+        EXPECT_EQ(dir.read("pieces.txt"), joined);
+        EXPECT_EQ(inPieces.size, joined.size());
+        EXPECT_EQ(inPieces.hash, whole.hash);
+        EXPECT_EQ(inPieces.hash, contentHash(joined));
+        EXPECT_FALSE(changedSince(inPieces, dir.path() / "pieces.txt"));
+    }
+}
+
+TEST(DataFileWrite, TheGroupFileInPiecesIsTheWholeText) {
+    // Large enough for several pieces: 99 groups of 60 rows with long member lists.
+    auto store = newStore();
+    store->TobCount = 99;
+    for (int k = 0; k < store->TobCount; ++k) {
+        TobData& g = store->TobTable[static_cast<size_t>(k)];
+        g.Title = S("班") + std::to_string(k);
+        g.RowCount = 60;
+        for (int r = 0; r < g.RowCount; ++r) {
+            g.TobanNames[static_cast<size_t>(r)] = S("当番") + std::to_string(r);
+            g.HanNames[static_cast<size_t>(r)] = std::to_string(k * 100 + r);
+            g.HanMembers[static_cast<size_t>(r)] = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15";
+        }
+    }
+    std::vector<std::string> pieces;
+    groupPieces(store->TobTable, store->TobCount, [&pieces](std::string_view p) { pieces.emplace_back(p); });
+    EXPECT_GT(pieces.size(), 3u);
+    std::string joined;
+    for (const auto& p : pieces) joined += p;
+    EXPECT_EQ(joined, groupBytes(store->TobTable, store->TobCount));
+    // Read back, every group and row is there: no piece lost or doubled at the edges.
+    TempDir dir;
+    dir.write("toban.txt", joined);
+    auto back = newStore();
+    ASSERT_TRUE(TobLoad(*back, dir.path()).ok());
+    ASSERT_EQ(back->TobCount, store->TobCount);
+    for (int k = 0; k < store->TobCount; ++k) {
+        const TobData& a = store->TobTable[static_cast<size_t>(k)];
+        const TobData& b = back->TobTable[static_cast<size_t>(k)];
+        ASSERT_EQ(b.Title, a.Title);
+        ASSERT_EQ(b.RowCount, a.RowCount);
+        for (int r = 0; r < a.RowCount; ++r) {
+            ASSERT_EQ(b.HanNames[static_cast<size_t>(r)], a.HanNames[static_cast<size_t>(r)]);
+            ASSERT_EQ(b.HanMembers[static_cast<size_t>(r)], a.HanMembers[static_cast<size_t>(r)]);
+        }
+    }
+}
+
 TEST(DataFileWrite, ASaveThroughALinkOutOfTheFolderAsksFirstThenKeepsModeAndOwner) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "shared");

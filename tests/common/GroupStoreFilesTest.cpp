@@ -170,3 +170,58 @@ TEST(GroupStoreFiles, AMemberSaveWritesSubstitutesAddedSinceTheirLastSave) {
         EXPECT_TRUE(s->Subs.present);
     }
 }
+
+TEST(GroupStoreFiles, TheMemberSaveWithSubstitutesWritesThemInItsCommitAndStillSeesOthersChanges) {
+    // A member renamed, nothing renumbered: daiko.txt joins the commit as it is. A change to any
+    // of the three files by another program after the load refuses the save, nothing written.
+    for (const char* changed : {"", "member.txt", "toban.txt", "daiko.txt"}) {
+        SCOPED_TRACE(changed);
+        TempDir dir;
+        writeFolder(dir, true);
+        auto s = loaded(dir);
+        s->MemTable[0] = S("A2");
+        if (*changed) dir.write(changed, dir.read(changed) + "\r\n");
+        const std::string members = dir.read("member.txt"), toban = dir.read("toban.txt"), daiko = dir.read("daiko.txt");
+        const StoreResult r = MemSaveWithSubstitutesConsented(*s, dir.path(), SaveConsent{});
+        EXPECT_FALSE(std::filesystem::exists(commitRecordFile(dir.path())));
+        if (*changed) {
+            EXPECT_EQ(r.kind, StoreResult::Kind::ChangedOnDisk);
+            EXPECT_EQ(dir.read("member.txt"), members);
+            EXPECT_EQ(dir.read("toban.txt"), toban);
+            EXPECT_EQ(dir.read("daiko.txt"), daiko);
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << r.message << r.detail;
+        EXPECT_EQ(dir.read("member.txt"), S("A2\r\nB\r\nC\r\n"));
+        EXPECT_EQ(dir.read("toban.txt"), groups("掃除"));
+        EXPECT_EQ(dir.read("daiko.txt"), S(kSubLine));
+        // The stamps are of the files as written: the next save sees no one else's change.
+        EXPECT_FALSE(changedSince(s->SubFile.stamp, substituteFile(dir.path())));
+        EXPECT_FALSE(changedSince(s->TobFile.stamp, groupFile(dir.path())));
+        EXPECT_TRUE(SubSave(*s, dir.path()).ok());
+    }
+}
+
+TEST(GroupStoreFiles, TheMemberSaveWithSubstitutesStoppedAtEveryStepLeavesTheOldOrTheNewFolder) {
+    auto save = [](const std::filesystem::path& dir) {
+        auto s = newStore();
+        if (!CalLoad(*s, dir).ok() || !MemLoad(*s, dir).ok() || !GroupStoreLoad(*s, dir).ok()) _exit(3);
+        s->MemTable[0] = S("A2");
+        if (!MemSaveWithSubstitutesConsented(*s, dir, SaveConsent{}).ok()) _exit(4);
+    };
+    int olds = 0, news = 0;
+    const int completedByLoad = stopSaveAtEveryStep([](TempDir& dir) { writeFolder(dir, true); }, save,
+                                                    [&](TempDir& dir, bool) {
+                                                        auto s = loaded(dir);
+                                                        EXPECT_FALSE(std::filesystem::exists(commitRecordFile(dir.path())));
+                                                        EXPECT_EQ(dir.read("toban.txt"), groups("掃除"));
+                                                        EXPECT_EQ(dir.read("daiko.txt"), S(kSubLine));
+                                                        const std::string members = dir.read("member.txt");
+                                                        EXPECT_TRUE(members == "A\r\nB\r\nC\r\n" || members == S("A2\r\nB\r\nC\r\n")) << members;
+                                                        olds += members == "A\r\nB\r\nC\r\n";
+                                                        news += members == S("A2\r\nB\r\nC\r\n");
+                                                    });
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 1);
+    EXPECT_GT(completedByLoad, 0);
+}

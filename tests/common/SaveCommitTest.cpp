@@ -25,6 +25,18 @@ std::string oldGroups() {
              "[当番]:d[班]:t[メンバー]:1\r\n[当番]:e[班]:u[メンバー]:4,3\r\n");
 }
 
+// Large enough that the group file is written in several pieces, with a stop between them.
+std::string manyGroups() {
+    std::string out;
+    for (int k = 0; k < 40; ++k) {
+        if (k) out += std::string(80, '-') + "\r\n";
+        out += S("[タイトル]:G") + std::to_string(k) + S("\r\n[開始日]:2026/01/05\r\n[間隔]:1[単位]:日\r\n[休日]:0\r\n");
+        for (int r = 0; r < 60; ++r)
+            out += S("[当番]:d") + std::to_string(r) + S("[班]:t") + std::to_string(r) + S("[メンバー]:") + (r % 2 ? "4,3" : "1") + "\r\n";
+    }
+    return out;
+}
+
 struct Pair {
     std::string members, groups;
     bool operator==(const Pair&) const = default;
@@ -55,33 +67,36 @@ void saveWithAToTheEnd(const std::filesystem::path& dir) {
 }  // namespace
 
 TEST(SaveCommit, ACrashAtEveryStepLeavesTheOldPairOrTheNewPair) {
-    Pair oldPair{kOldMembers, oldGroups()}, newPair;
-    {
-        TempDir dir;
-        dir.write("member.txt", kOldMembers);
-        dir.write("toban.txt", oldGroups());
-        saveWithAToTheEnd(dir.path());
-        newPair = loadPair(dir.path());
-        ASSERT_EQ(newPair.members, "B\r\nC\r\nD\r\nA\r\n");
-        ASSERT_NE(newPair.groups.find(S("[メンバー]:3,2")), std::string::npos);  // D and C, renumbered
-    }
-    int olds = 0, news = 0;
-    const int completedByLoad = stopSaveAtEveryStep(
-        [](TempDir& dir) {
+    for (const std::string& groups : {oldGroups(), manyGroups()}) {
+        SCOPED_TRACE(groups.size());
+        Pair oldPair{kOldMembers, groups}, newPair;
+        {
+            TempDir dir;
             dir.write("member.txt", kOldMembers);
-            dir.write("toban.txt", oldGroups());
-        },
-        saveWithAToTheEnd,
-        [&](TempDir& dir, bool) {
-            const Pair seen = loadPair(dir.path());
-            EXPECT_TRUE(seen == oldPair || seen == newPair) << seen.members << "\n" << seen.groups;
-            olds += seen == oldPair;
-            news += seen == newPair;
-            EXPECT_FALSE(std::filesystem::exists(commitRecordFile(dir.path())));
-        });
-    EXPECT_GT(olds, 0);
-    EXPECT_GT(news, 1);
-    EXPECT_GT(completedByLoad, 0);  // some stops fell between the commit and the last rename
+            dir.write("toban.txt", groups);
+            saveWithAToTheEnd(dir.path());
+            newPair = loadPair(dir.path());
+            ASSERT_EQ(newPair.members, "B\r\nC\r\nD\r\nA\r\n");
+            ASSERT_NE(newPair.groups.find(S("[メンバー]:3,2")), std::string::npos);  // D and C, renumbered
+        }
+        int olds = 0, news = 0;
+        const int completedByLoad = stopSaveAtEveryStep(
+            [&groups](TempDir& dir) {
+                dir.write("member.txt", kOldMembers);
+                dir.write("toban.txt", groups);
+            },
+            saveWithAToTheEnd,
+            [&](TempDir& dir, bool) {
+                const Pair seen = loadPair(dir.path());
+                EXPECT_TRUE(seen == oldPair || seen == newPair) << seen.members << "\n" << seen.groups;
+                olds += seen == oldPair;
+                news += seen == newPair;
+                EXPECT_FALSE(std::filesystem::exists(commitRecordFile(dir.path())));
+            });
+        EXPECT_GT(olds, 0);
+        EXPECT_GT(news, 1);
+        EXPECT_GT(completedByLoad, 0);  // some stops fell between the commit and the last rename
+    }
 }
 
 TEST(SaveCommit, ARenameThatFailsAfterTheCommitIsCompletedByTheNextLoadAndNothingIsDeleted) {
