@@ -1,11 +1,7 @@
 // calendar-init and tally: a new calendar, and the duty-days of every member over a range of days.
-#include <algorithm>
-#include <charconv>
 #include <memory>
 #include <ostream>
-#include <span>
 #include <system_error>
-#include <vector>
 
 #include "Arguments.h"
 #include "Commands.h"
@@ -14,14 +10,13 @@
 #include "calendar/CalendarLookup.h"
 #include "text/Codec.h"
 #include "substitutes/DutyRange.h"
+#include "substitutes/TallyText.h"
 #include "calendar/JapaneseHolidays.h"
 #include "text/TextFile.h"
 #include "text/UserError.h"
 
 namespace rotamint::cli {
 namespace {
-
-size_t at(int i) { return static_cast<size_t>(i); }
 
 std::string isoText(Date d) { return d.text('-'); }
 
@@ -109,52 +104,18 @@ int runTally(Context& ctx, const std::string& fromText, const std::string& toTex
     if (!ctx.calendarInOrder()) return kFailure;
     const Store& s = *ctx.store;
     checkRangeInCalendar(s, from, to);
-    DutyTally tally;
+    DutyColumns tally;
     try {
-        tally = tallyDuties(s, from, to);
+        tally = tallyColumns(s, from, to);
     } catch (const UserError& e) {
         ctx.printText(*ctx.err, e.text());
         *ctx.err << '\n';
         return kFailure;
     }
     // Written in pieces of whole lines, so that the output never needs a buffer of its own size.
-    std::string text;
-    text.reserve(kOutputPiece + 64 + (tally.groups.size() + 1) * 16);
-    text += "number\tmember\tworking\tholiday\ttotal";
-    for (const int g : tally.groups) {
-        const std::string title = field(s.TobTable[at(g)].Title);
-        text += '\t' + title + " working\t" + title + " holiday";
-    }
-    // Only a folder with substitutes has their two columns.
-    const bool substitutes = !tally.coveredForOthers.empty();
-    if (substitutes) text += "\tcovered for others\tcovered by others";
-    text += '\n';
-    // One member's line is written through a pointer into room for its longest form: the name
-    // and 2 x (groups + 1) + 1 numbers of at most 20 characters, each with a tab or line end.
-    const size_t numbersRoom = 21 * (2 * (tally.groups.size() + 1) + 3);
-    std::vector<char> line;
-    for (int m = 0; m < s.MemCount; ++m) {
-        const std::span<const DutyCount> counts = tally.counts[at(m)];
-        DutyCount all;
-        for (const DutyCount& c : counts) all.working += c.working, all.holiday += c.holiday;
-        const std::string name = field(s.MemTable[at(m)]);
-        if (line.size() < name.size() + numbersRoom) line.resize(name.size() + numbersRoom);
-        char* w = line.data();
-        auto number = [&](int64_t v) { w = std::to_chars(w, w + 20, v).ptr; };
-        auto tab = [&] { *w++ = '\t'; };
-        number(m + 1), tab();
-        w = std::copy(name.begin(), name.end(), w);
-        tab(), number(all.working), tab(), number(all.holiday), tab(), number(all.total());
-        for (const DutyCount& c : counts) tab(), number(c.working), tab(), number(c.holiday);
-        if (substitutes) tab(), number(tally.coveredForOthers[at(m)]), tab(), number(tally.coveredByOthers[at(m)]);
-        *w++ = '\n';
-        text.append(line.data(), static_cast<size_t>(w - line.data()));
-        if (text.size() >= kOutputPiece) {
-            ctx.printText(*ctx.out, text);
-            text.clear();
-        }
-    }
-    ctx.printText(*ctx.out, text);
+    std::ostream& os = *ctx.out;
+    writeTallyText(s, tally, ctx.cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8,
+                   [&os](std::string_view piece) { os.write(piece.data(), static_cast<std::streamsize>(piece.size())); });
     return kOk;
 }
 

@@ -3,7 +3,9 @@
 // The saves check and renumber these lists; the rotation and the views read them.
 //
 //   teamMemberNumbers(group, t)      // "3, 1,,3" -> {3, 1, 3}; "3,x" throws UserError
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,7 +57,32 @@ void forEachPlainListNumber(std::string_view text, F&& f) {
     // day this way, and a flag per byte for "inside an item" cost a third of that.
     const char* p = text.data();
     const char* const end = p + text.size();
-    while (p != end) {
+    // While eight bytes are left, an item of one to four digits (a member number) is read from
+    // one word: its comma is the word's first, and the digits are put in place and summed in two
+    // multiplies. Any other item takes the loop below. Pinned by
+    // TeamMembers.PlainListsReadAsTheCommaRulesReadThem.
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            const std::uint64_t x = w ^ 0x2C2C2C2C2C2C2C2Cull;  // a comma's byte becomes 0
+            const std::uint64_t commas = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+            const auto len = static_cast<unsigned>(std::countr_zero(commas | (std::uint64_t{1} << 63))) / 8;
+            if (len == 0) {
+                ++p;
+                continue;
+            }
+            if (len > 4) break;
+            // Digits as values, the first in byte 0, moved up so that a short number reads as
+            // one of four digits with leading zeros (the bytes from the comma on fall off).
+            std::uint32_t d = (static_cast<std::uint32_t>(w) - 0x30303030u) << (8 * (4 - len));
+            d = (d * 10 + (d >> 8)) & 0x00FF00FFu;
+            d = (d * 100 + (d >> 16)) & 0xFFFFu;
+            f(static_cast<int64_t>(d));
+            p += len + 1;
+        }
+    }
+    while (p < end) {
         if (*p == ',') {
             ++p;
             continue;

@@ -474,20 +474,30 @@ public:
             // at every change; only its class modulo RowCount matters here. Within a run every
             // day is loaded.
             const int n = rows_;
-            const bool forward = g_.Interval > 0;
             int slot = counter.offset() < 0 ? counter.offset() + n : counter.offset();
-            const int32_t* holidaysBefore = r.holidaysBefore.data();
-            for (;;) {
-                i = end;
-                change += counter.stride();
-                end = stretchEnd();
-                const int32_t holidays = holidaysBefore[end] - holidaysBefore[i];
-                held_[at(slot)].working += static_cast<int64_t>(end - i) - holidays;
-                held_[at(slot)].holiday += holidays;
-                note(slot, i, end);
-                if (end == runEnd) break;
-                slot = forward ? (slot + 1 == n ? 0 : slot + 1) : (slot == 0 ? n - 1 : slot - 1);
-            }
+            // One step per change of team, which is every day for a cycle of one: the tables in
+            // locals (a store into the counts would have them read again) and the direction
+            // taken out of the loop.
+            const int32_t* const holidaysBefore = r.holidaysBefore.data();
+            const size_t* const countedAtDay = countedAt.data();
+            const int64_t stride = counter.stride();
+            DutyCount* const held = held_.data();
+            auto steps = [&]<bool kForward>() {
+                for (;;) {
+                    i = end;
+                    change += stride;
+                    end = change < counted ? std::min(countedAtDay[static_cast<size_t>(change)], runEnd) : runEnd;
+                    const int32_t holidays = holidaysBefore[end] - holidaysBefore[i];
+                    held[slot].working += static_cast<int64_t>(end - i) - holidays;
+                    held[slot].holiday += holidays;
+                    note(slot, i, end);
+                    if (end == runEnd) break;
+                    if constexpr (kForward) slot = slot + 1 == n ? 0 : slot + 1;
+                    else slot = slot == 0 ? n - 1 : slot - 1;
+                }
+            };
+            if (g_.Interval > 0) steps.template operator()<true>();
+            else steps.template operator()<false>();
             i = end;
         }
     }
@@ -661,7 +671,7 @@ struct Taken {
 };
 
 // The counts of one team-day with the places its entries take (one per A: the entry that wins).
-void settleTeamDay(const Store& s, std::span<const Taken> taken, DutyCount* column, bool holiday, DutyTally& tally) {
+void settleTeamDay(const Store& s, std::span<const Taken> taken, DutyCount* column, bool holiday, DutyColumns& tally) {
     auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
     auto add = [&](int64_t m, int step) {
         DutyCount& c = column[at(static_cast<int>(m - 1))];
@@ -704,8 +714,8 @@ struct CorrectionRoom {
 // (the members' days in group g) before it goes into the table.
 void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> entries, const RangeCounts& range,
                   Date from, const uint16_t* slotOfDay, const std::vector<DutyCount>& byTeam,
-                  const std::vector<int64_t>& lastTeam, const WalkedTeams& walked, std::vector<DutyCount>& column,
-                  DutyTally& tally, CorrectionRoom& room) {
+                  const std::vector<int64_t>& lastTeam, const WalkedTeams& walked, DutyCount* column,
+                  DutyColumns& tally, CorrectionRoom& room) {
     auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
     std::vector<Touch>& touches = room.touches;
     touches.clear();
@@ -766,7 +776,7 @@ void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> en
         // What settleTeamDay makes of one place taken: A's day goes to B unless B is A; B gains
         // none where B is listed (and, being listed, B is A or served there already).
         const int64_t a = t.absent(), b = t.cover;
-        DutyCount* const c = column.data();
+        DutyCount* const c = column;
         const bool holiday = range.days[static_cast<size_t>(t.teamDay >> 7)].holiday;
         if (a != b && known(a)) {
             (holiday ? c[a - 1].holiday : c[a - 1].working) -= 1;
@@ -788,19 +798,32 @@ void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> en
             if (i + 1 < shared.size() && shared[i + 1].teamDay == key && shared[i + 1].sameAbsent(shared[i])) continue;
             taken.push_back({shared[i].absent(), shared[i].cover, shared[i].coverListed()});
         }
-        settleTeamDay(s, taken, column.data(), range.days[static_cast<size_t>(key >> 7)].holiday, tally);
+        settleTeamDay(s, taken, column, range.days[static_cast<size_t>(key >> 7)].holiday, tally);
     }
 }
 
 }  // namespace
 
 DutyTally tallyDuties(const Store& s, Date from, Date to) {
-    const RotationIndex cal(s);
+    DutyColumns columns = tallyColumns(s, from, to);
     DutyTally tally;
+    tally.counts.assign(at(s.MemCount), std::vector<DutyCount>(columns.groups.size()));
+    for (size_t k = 0; k < columns.groups.size(); ++k)
+        for (int m = 0; m < s.MemCount; ++m) tally.counts[at(m)][k] = columns.at(k, m);
+    tally.groups = std::move(columns.groups);
+    tally.coveredForOthers = std::move(columns.coveredForOthers);
+    tally.coveredByOthers = std::move(columns.coveredByOthers);
+    return tally;
+}
+
+DutyColumns tallyColumns(const Store& s, Date from, Date to) {
+    const RotationIndex cal(s);
+    DutyColumns tally;
     const RangeCounts range(rangeDays(s, cal, from, to));
     for (int gi = 0; gi < s.TobCount; ++gi)
         if (hasNamedRow(s.TobTable[at(gi)])) tally.groups.push_back(gi);
-    tally.counts.assign(at(s.MemCount), std::vector<DutyCount>(tally.groups.size()));
+    tally.memberCount = s.MemCount;
+    tally.counts.resize(tally.groups.size() * at(s.MemCount));
     if (s.Subs.present) {
         tally.coveredForOthers.assign(at(s.MemCount), 0);
         tally.coveredByOthers.assign(at(s.MemCount), 0);
@@ -809,7 +832,6 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
     // of a group as the group's base plus t, the base a row count past the one before.
     std::vector<int64_t> lastTeam(at(s.MemCount), 0);
     int64_t base = 1 - kRowSlots;
-    std::vector<DutyCount> column(at(s.MemCount));  // the members' counts in one group
     const EntriesByGroup entries(s, from, to);
     std::vector<uint16_t> slotOfDay;  // a group with entries: each day's offset
     WalkedTeams walked(s.Subs.present ? s.MemCount : 0);
@@ -835,9 +857,9 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         };
         const std::vector<DutyCount> byTeam =
             correct ? teamsDays.template operator()<true>() : teamsDays.template operator()<false>();
-        // Summed in a column of its own (the whole table would not stay in the cache), then
-        // copied into the table.
-        std::fill(column.begin(), column.end(), DutyCount{});
+        // Summed in the group's own column: a block of its own, which stays in the cache (a
+        // table by member would not).
+        DutyCount* const column = tally.counts.data() + k * at(s.MemCount);
         base += kRowSlots;
         if (correct) walked.start(base, s, groupEntries);
         // Two copies of the walk, so that a group without entries pays nothing for its teams.
@@ -865,8 +887,6 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
         } else {
             walk.template operator()<false>();
         }
-        for (size_t m = 0; m < column.size(); ++m)
-            if (column[m].working != 0 || column[m].holiday != 0) tally.counts[m][k] = column[m];
     }
     return tally;
 }

@@ -57,4 +57,17 @@ struct DutyTally {
 // each duty-day they cover from A to B (B gains none where B is in the same team already).
 DutyTally tallyDuties(const Store& store, Date from, Date to);
 
+// The same counts group by group, as the tally makes them: each group's column of members'
+// counts in one block, written where it is summed (no table of a vector per member to fill).
+struct DutyColumns {
+    int memberCount = 0;
+    std::vector<int> groups;         // as DutyTally's
+    std::vector<DutyCount> counts;   // [position in groups * memberCount + member index]
+    std::vector<int64_t> coveredForOthers, coveredByOthers;  // as DutyTally's
+    const DutyCount& at(size_t group, int member) const {
+        return counts[group * static_cast<size_t>(memberCount) + static_cast<size_t>(member)];
+    }
+};
+DutyColumns tallyColumns(const Store& store, Date from, Date to);
+
 }  // namespace rotamint

@@ -110,16 +110,17 @@ TEST(TeamMembers, ReadsWholeNumbersAndSkipsEmptyItems) {
 TEST(TeamMembers, PlainListsReadAsTheCommaRulesReadThem) {
     // The short way for digits and commas against splitting by the comma rules and reading each
     // item as a whole number: random lists of short and long numbers, empty items, commas at
-    // either end.
+    // either end; lists past eight bytes, whose items of one to four digits are read a word at
+    // a time, with items of every length around that.
     std::mt19937 rng(26);
     TobData g;
     g.RowCount = 1;
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
         std::string list;
-        const int items = static_cast<int>(rng() % 8);
+        const int items = static_cast<int>(rng() % (round % 2 ? 8 : 16));
         for (int i = 0; i < items; ++i) {
             if (i) list += ',';
-            const int digits = static_cast<int>(rng() % 5 == 0 ? rng() % 25 : rng() % 4);
+            const int digits = static_cast<int>(rng() % 5 == 0 ? rng() % 25 : rng() % (round % 2 ? 4 : 7));
             for (int d = 0; d < digits; ++d) list += static_cast<char>('0' + rng() % 10);
         }
         std::vector<int64_t> expected;
