@@ -12,7 +12,7 @@
 
 #include "store/Store.h"
 #include "substitutes/DutyRange.h"
-#include "views/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 namespace rotamint {
 

@@ -22,7 +22,7 @@
 
 #include "calendar/Clock.h"
 #include "store/Store.h"
-#include "views/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 namespace rotamint {
 

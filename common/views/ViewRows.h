@@ -10,7 +10,7 @@
 #include "store/Date.h"
 #include "store/Store.h"
 #include "substitutes/Substitutes.h"
-#include "views/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 namespace rotamint {
 
