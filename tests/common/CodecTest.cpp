@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "TestSupport.h"
 #include "text/Codec.h"
 
 namespace rotamint {
@@ -58,15 +59,7 @@ TEST(Codec, StreamedMixedTextEqualsIconv) {
             c = static_cast<char>(r < 80 ? 'a' + rng() % 26 : r < 86 ? '\r' : r < 90 ? '\n' : r < 96 ? 0x81 + rng() % 31 : rng() % 256);
         }
         const std::string want = iconvUtf8(s);
-        std::string wantLf;
-        for (size_t i = 0; i < want.size(); ++i) {
-            if (want[i] != '\r') {
-                wantLf += want[i];
-                continue;
-            }
-            wantLf += '\n';
-            if (i + 1 < want.size() && want[i + 1] == '\n') ++i;
-        }
+        const std::string wantLf = test::crLfAsLf(want);
         for (const bool crToLf : {false, true}) {
             std::string joined;
             toUtf8Stream(s, [&](std::string_view piece) { joined += piece; }, crToLf);

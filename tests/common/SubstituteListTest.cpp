@@ -12,6 +12,7 @@
 #include "rotation/TeamMembers.h"
 #include "substitutes/SubstituteEditing.h"
 #include "substitutes/SubstituteList.h"
+#include "TestSupport.h"
 #include "text/Codec.h"
 #include "text/OutputLines.h"
 #include "RotationFixtures.h"
@@ -47,15 +48,7 @@ std::string referenceList(const Store& s, Date first, Date last, bool utf8) {
         toUtf8Stream(text, [&](std::string_view piece) { out += piece; }, true);
         return out;
     }
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
-            continue;
-        }
-        out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-    return out;
+    return test::crLfAsLf(text);
 }
 
 std::string listed(const Store& s, Date first, Date last, bool utf8) {

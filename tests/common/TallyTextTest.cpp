@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "substitutes/TallyText.h"
+#include "TestSupport.h"
 #include "text/Codec.h"
 #include "text/Decimal.h"
 
@@ -62,19 +63,6 @@ std::string plainTallyText(const Store& s, const DutyColumns& t) {
     return text;
 }
 
-std::string crToLf(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            out += text[i];
-            continue;
-        }
-        out += '\n';
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-    return out;
-}
-
 // Names and titles of every awkward kind (a lead byte at the end, CR, CR LF, a tab, half-width
 // kana, bytes CP932 does not have, empty), 1000 members so that the text comes in several
 // pieces, counts across the short and long number paths; with and without the substitutes'
@@ -106,7 +94,7 @@ TEST(TallyText, IsTheStoredTextInTheOutputEncoding) {
                 t.coveredForOthers.push_back(values[random() % std::size(values)]);
                 t.coveredByOthers.push_back(values[random() % std::size(values)]);
             }
-        const std::string cp932 = crToLf(plainTallyText(*s, t));
+        const std::string cp932 = test::crLfAsLf(plainTallyText(*s, t));
         std::string utf8;
         toUtf8Stream(plainTallyText(*s, t), [&](std::string_view piece) { utf8 += piece; }, true);
         for (const TextEncoding encoding : {TextEncoding::Cp932, TextEncoding::Utf8}) {

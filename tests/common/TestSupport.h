@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "text/Codec.h"
 #include "store/Store.h"
@@ -41,5 +42,19 @@ int stopSaveAtEveryStep(const std::function<void(TempDir&)>& prepare,
 
 // The folder of the checked-in fixture files.
 inline std::filesystem::path fixtureDir() { return ROTAMINT_TEST_DATA; }
+
+// A text as the command line prints it: each CR, and each CR LF, one LF.
+inline std::string crLfAsLf(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
+        out += '\n';
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
 
 }  // namespace rotamint::test
