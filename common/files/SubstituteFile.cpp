@@ -6,6 +6,8 @@
 #include "text/SjisText.h"
 #include "text/TextFile.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -148,7 +150,7 @@ bool readLine(std::string_view line, std::string& why, const Keys& k, Substitute
     return true;
 }
 
-// The keys' Shift_JIS bytes, for the compares of a known size of writtenLine. Spelt out here;
+// The keys' Shift_JIS bytes, for the compares of a known size of writtenHead. Spelt out here;
 // a byte that differed from the converted key would only send every line to readLine
 // (SubstituteFile.AWrittenLineReadsAsTheFullReaderReadsIt fails then).
 constexpr char kFromBytes[] = {'[', '\x93', '\xfa', '\x95', '\x74', ']', ':'};
@@ -158,89 +160,142 @@ constexpr char kCoverBytes[] = {'[', '\x91', '\xe3', '\x97', '\x9d', ']', ':'};
 constexpr char kSwapBytes[] = {'[', '\x8c', '\xf0', '\x91', '\xe3', ']', ':'};
 constexpr char kGroupBytes[] = {'[', '\x83', '\x4f', '\x83', '\x8b', '\x81', '\x5b', '\x83', '\x76', ']', ':'};
 
-// The month of the date read last ("YYYY/MM/" as bytes): the other date of a line, and many of
-// the next lines, fall in it, and then only the day's digits are read.
-struct MonthMemo {
-    uint64_t prefix = 0;  // none yet: 0 days refuse every day, so eight zero bytes go to readLine
-    int32_t dayZero = 0;  // the serial of the month's day 0
-    unsigned days = 0;
-};
-
-// readDate without the calendar library's checks and conversions (a fifth of a line's reading):
-// the same digits, the same days, the same serial (pinned with readDate's through writtenLine,
-// and across lines through readSubstituteBytes).
-bool writtenDate(std::string_view line, size_t p, Date& out, MonthMemo& memo) {
-    const char* t = line.data() + p;
-    auto digit = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(t[i])) - unsigned{'0'}; };
-    uint64_t prefix;
-    std::memcpy(&prefix, t, sizeof prefix);
-    const unsigned d0 = digit(8), d1 = digit(9);
-    if (prefix == memo.prefix) {
+// The months met so far, by their "YYYY/MM/" bytes (64 slots, the slot chosen by a hash of the
+// eight bytes): a file's entries fall in a few dozen months, and a month met again reads only
+// its day. A slot holds a month whose digits read; a fresh one holds eight zero bytes and no
+// day, so such bytes refuse every day, as readDate refuses them.
+class MonthTable {
+public:
+    // readDate of the ten bytes at t without the calendar library's checks and conversions: the
+    // same digits, the same days, the same serial (the separators are not examined either).
+    bool date(const char* t, Date& out) {
+        uint64_t prefix;
+        std::memcpy(&prefix, t, sizeof prefix);
+        Month& m = months_[(prefix * 0x9E3779B97F4A7C15ull) >> 58];
+        if (m.prefix != prefix && !fill(prefix, t, m)) return false;
+        const unsigned d0 = digit(t[8]), d1 = digit(t[9]);
         if ((d0 > 9) | (d1 > 9)) return false;
         const unsigned d = d0 * 10 + d1;
-        if (d < 1 || d > memo.days) return false;
-        out = Date(memo.dayZero + static_cast<int32_t>(d));
+        if (d < 1 || d > m.days) return false;
+        out = Date(m.dayZero + static_cast<int32_t>(d));
         return true;
     }
-    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6);
-    // A byte below '0' wraps to a large value, as in readDate.
-    if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9) | (d0 > 9) | (d1 > 9)) return false;
-    const unsigned y = ((y0 * 10 + y1) * 10 + y2) * 10 + y3, m = m0 * 10 + m1, d = d0 * 10 + d1;
-    if (y < 1 || m < 1 || m > 12) return false;
-    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-    static constexpr unsigned kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const unsigned days = kMonthDays[m - 1] + (m == 2 && leap ? 1u : 0u);
-    // Days from 1970-01-01 to the month's first by eras of 400 years (y >= 1, so no negative
-    // division), then from the serial's epoch 1899-12-30, 25 569 days before.
-    const unsigned ys = y - (m <= 2 ? 1u : 0u), era = ys / 400, yoe = ys - era * 400;
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    memo = {prefix, static_cast<int32_t>(era * 146097 + doe) - 719468 + 25569 - 1, days};
-    if (d < 1 || d > days) return false;
-    out = Date(memo.dayZero + static_cast<int32_t>(d));
-    return true;
-}
+
+private:
+    struct Month {
+        uint64_t prefix = 0;
+        int32_t dayZero = 0;  // the serial of the month's day 0
+        unsigned days = 0;
+    };
+    // A byte below '0' wraps to a large value, so one comparison per digit refuses it too.
+    static unsigned digit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
+    static bool fill(uint64_t prefix, const char* t, Month& out) {
+        const unsigned y0 = digit(t[0]), y1 = digit(t[1]), y2 = digit(t[2]), y3 = digit(t[3]), m0 = digit(t[5]),
+                       m1 = digit(t[6]);
+        if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9)) return false;
+        const unsigned y = ((y0 * 10 + y1) * 10 + y2) * 10 + y3, m = m0 * 10 + m1;
+        if (y < 1 || m < 1 || m > 12) return false;
+        const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+        static constexpr unsigned kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        // Days from 1970-01-01 to the month's first by eras of 400 years (y >= 1, so no negative
+        // division), then from the serial's epoch 1899-12-30, 25 569 days before.
+        const unsigned ys = y - (m <= 2 ? 1u : 0u), era = ys / 400, yoe = ys - era * 400;
+        const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
+        const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        out = {prefix, static_cast<int32_t>(era * 146097 + doe) - 719468 + 25569 - 1,
+               kMonthDays[m - 1] + (m == 2 && leap ? 1u : 0u)};
+        return true;
+    }
+    std::array<Month, 64> months_{};
+};
 
 template <size_t N>
-bool keyAt(std::string_view line, size_t p, const char (&key)[N]) {
-    return line.size() - p >= N && std::memcmp(line.data() + p, key, N) == 0;  // p <= size always
+bool keyAt(const char* b, size_t size, size_t p, const char (&key)[N]) {
+    return size - p >= N && std::memcmp(b + p, key, N) == 0;  // p <= size always
 }
 
-// A member number (1 to 6 digits, not 0, as readMember) starting at p; q is left after it.
-bool memberAt(std::string_view line, size_t p, size_t& q, int32_t& v) {
-    v = 0;
-    for (q = p; q < line.size() && isDigit(line[q]); ++q) {
-        if (q - p == 6) return false;
-        v = v * 10 + (line[q] - '0');
+// A member number (1 to 6 digits, not 0, as readMember reads it) at p, within size; p is left
+// after it.
+bool memberAt(const char* b, size_t size, size_t& p, int32_t& v) {
+    if (size - p >= 8) {
+        // Eight bytes at once: the digits are the bytes below the first that is none (as
+        // notDigitOrComma tells them: after xor with '0' a digit is 0..9; a carry out of a
+        // byte that is no digit only marks bytes above it), their value by three multiplies
+        // with the digits moved to the word's top, the bytes shifted in acting as leading zeros.
+        uint64_t w;
+        std::memcpy(&w, b + p, 8);
+        const uint64_t t = w ^ 0x3030303030303030ull;
+        const uint64_t other = (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull;
+        const auto n = static_cast<unsigned>(std::countr_zero(other)) / 8;  // 8 when all are digits
+        if (n == 0 || n > 6) return false;
+        uint64_t x = t << (64 - 8 * n);
+        x = (x * (10 << 8 | 1)) >> 8 & 0x00FF00FF00FF00FFull;
+        x = (x * (100 << 16 | 1)) >> 16 & 0x0000FFFF0000FFFFull;
+        x = (x * (uint64_t{10000} << 32 | 1)) >> 32;
+        p += n;
+        v = static_cast<int32_t>(x);
+        return v >= 1;
     }
-    return q > p && v >= 1;
+    const size_t first = p, stop = std::min(size, p + 7);
+    int32_t x = 0;
+    for (; p < stop; ++p) {
+        const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(b[p])) - unsigned{'0'};
+        if (d > 9) break;
+        x = x * 10 + static_cast<int32_t>(d);
+    }
+    v = x;
+    return p > first && p - first <= 6 && x >= 1;
 }
 
-// A line exactly as substituteBytes writes it without a note (nearly every line of a file) into
-// s: every key where the writer puts it, so no search. False for anything else, which readLine
-// then reads (or refuses with the reason); where this accepts, readLine reads the same entry.
-bool writtenLine(std::string_view line, Substitute& s, MonthMemo& memo) {
+// The fields before the title of a line exactly as substituteBytes writes it without a note
+// (nearly every line of a file), from the bytes b[0, size) that hold at least the line: every
+// key where the writer puts it, so no search. Returns where the title starts, or 0 for anything
+// else, which readLine then reads (or refuses with the reason); where this accepts, readLine
+// reads the same entry of the line.
+size_t writtenHead(const char* b, size_t size, Substitute& s, MonthTable& months) {
     constexpr size_t kFromAt = sizeof kFromBytes, kToAt = kFromAt + kDateBytes + sizeof kToBytes,
                      kAbsentAt = kToAt + kDateBytes + sizeof kAbsentBytes;
-    if (line.size() < kAbsentAt || !keyAt(line, 0, kFromBytes) || !keyAt(line, kFromAt + kDateBytes, kToBytes) ||
-        !keyAt(line, kToAt + kDateBytes, kAbsentBytes))
-        return false;
-    if (!writtenDate(line, kFromAt, s.from, memo) || !writtenDate(line, kToAt, s.to, memo) || s.to < s.from) return false;
-    size_t q = 0;
-    if (!memberAt(line, kAbsentAt, q, s.absent) || !keyAt(line, q, kCoverBytes)) return false;
-    if (!memberAt(line, q + sizeof kCoverBytes, q, s.cover) || s.cover == s.absent) return false;
-    if (keyAt(line, q, kSwapBytes) && !memberAt(line, q + sizeof kSwapBytes, q, s.swap)) return false;
-    if (!keyAt(line, q, kGroupBytes)) return false;
-    s.group.assign(line.substr(q + sizeof kGroupBytes));
+    if (size < kAbsentAt || !keyAt(b, size, 0, kFromBytes) || !keyAt(b, size, kFromAt + kDateBytes, kToBytes) ||
+        !keyAt(b, size, kToAt + kDateBytes, kAbsentBytes))
+        return 0;
+    if (!months.date(b + kFromAt, s.from) || !months.date(b + kToAt, s.to) || s.to < s.from) return 0;
+    size_t q = kAbsentAt;
+    if (!memberAt(b, size, q, s.absent) || !keyAt(b, size, q, kCoverBytes)) return 0;
+    q += sizeof kCoverBytes;
+    if (!memberAt(b, size, q, s.cover) || s.cover == s.absent) return 0;
+    if (keyAt(b, size, q, kSwapBytes)) {
+        q += sizeof kSwapBytes;
+        if (!memberAt(b, size, q, s.swap)) return 0;
+    }
+    if (!keyAt(b, size, q, kGroupBytes)) return 0;
+    return q + sizeof kGroupBytes;
+}
+
+// A whole line (without its line end) as written.
+bool writtenLine(std::string_view line, Substitute& s, MonthTable& months) {
+    const size_t title = writtenHead(line.data(), line.size(), s, months);
+    if (title == 0) return false;
+    s.group.append(line.data() + title, line.size() - title);  // s is fresh: its title is empty
     return true;
+}
+
+// A written line at the start of the bytes held by PieceLines, up to its CR: the title runs to
+// the first CR (the fields before it hold none). Where the CR stands, or npos.
+size_t writtenLineHeld(std::string_view held, Substitute& s, MonthTable& months) {
+    const size_t title = writtenHead(held.data(), held.size(), s, months);
+    if (title == 0) return std::string_view::npos;
+    const size_t cr = nextCarriageReturn(held, title);
+    if (cr == std::string_view::npos) return cr;
+    s.group.append(held.data() + title, cr - title);
+    return cr;
 }
 
 }  // namespace
 
 namespace detail {
 bool readWrittenSubstituteLine(std::string_view line, Substitute& s) {
-    MonthMemo memo;
-    return writtenLine(line, s, memo);
+    MonthTable months;
+    return writtenLine(line, s, months);
 }
 bool readAnySubstituteLine(std::string_view line, Substitute& s) {
     std::string why;
@@ -269,11 +324,26 @@ public:
         // A line as written is 60 bytes and more.
         table.entries.reserve(std::min(static_cast<size_t>(fileBytes / 64), kMaxSubstitutes));
     }
+    // The next line of `lines` when it is written as the program writes it (no note), read
+    // straight from the bytes held: no search for its end before it is read. False, with nothing
+    // read, for any other line (then operator() takes it).
+    bool take(PieceLines& lines) {
+        if (full_ || table_.entries.size() >= kMaxSubstitutes) return false;
+        Substitute& s = table_.entries.emplace_back();
+        // A written line is about 80 bytes: holding this many lets nearly every title end in view.
+        constexpr size_t kHold = 512;
+        if (lines.nextTaken(kHold, [&](std::string_view held) { return writtenLineHeld(held, s, months_); })) {
+            ++l_;
+            return true;
+        }
+        table_.entries.pop_back();
+        return false;
+    }
     void operator()(std::string_view line) {
         ++l_;
         if (full_) return;
         if (table_.entries.size() < kMaxSubstitutes) {
-            if (writtenLine(line, table_.entries.emplace_back(), memo_)) return;
+            if (writtenLine(line, table_.entries.emplace_back(), months_)) return;
             table_.entries.pop_back();
         }
         if (isBlank(line)) return;
@@ -294,7 +364,7 @@ private:
     size_t l_ = 0;
     bool full_ = false;
     const Keys keys_;
-    MonthMemo memo_;
+    MonthTable months_;
 };
 
 }  // namespace
@@ -317,7 +387,8 @@ StoreResult SubLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
         return failure;
     }
     SubstituteLines read(store.Subs, store.SubFile, lines.statSize());
-    while (lines.more()) read(lines.next());
+    while (lines.more())
+        if (!read.take(lines)) read(lines.next());
     if (!finishStoreFile(lines, store.SubFile, msg::substituteLoad(), file, failure)) {
         store.Subs = SubTable{};
         store.Subs.loaded = true;

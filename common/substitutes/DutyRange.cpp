@@ -609,10 +609,16 @@ public:
                 if (m >= 1 && m <= s.MemCount) wanted_[at(static_cast<int>(m - 1))] = group_;
     }
     // Whether the walk must call again() for member m (1..MemCount), last counted for `last`:
-    // the member is met again in the group and followed.
-    bool follows(int64_t m, int64_t last) const __attribute__((always_inline)) {
-        return last >= base_ && wanted_[at(static_cast<int>(m - 1))] == group_;
-    }
+    // the member is met again in the group and followed. A value, for the loop that calls
+    // again(): what it reads stays in registers.
+    struct Follow {
+        int64_t base, group;
+        const int64_t* wanted;
+        bool operator()(int64_t m, int64_t last) const __attribute__((always_inline)) {
+            return last >= base && wanted[m - 1] == group;
+        }
+    };
+    Follow follow() const { return {base_, group_, wanted_.data()}; }
     void again(int64_t m, int64_t last) {
         int64_t& h = head_[at(static_cast<int>(m - 1))];
         const int32_t next = h >> 32 == group_ ? static_cast<int32_t>(h) : -1;
@@ -864,18 +870,24 @@ DutyColumns tallyColumns(const Store& s, Date from, Date to) {
         if (correct) walked.start(base, s, groupEntries);
         // Two copies of the walk, so that a group without entries pays nothing for its teams.
         auto walk = [&]<bool kNote>() {
+            // What the loop reads is held in values of its own: after the call of again(), all
+            // that is read through a reference would be read again, at every number.
+            const int64_t memCount = s.MemCount;
+            int64_t* const lastOf = lastTeam.data();
+            DutyCount* const col = column;
+            const WalkedTeams::Follow follow = walked.follow();
             for (int t = 0; t < n; ++t) {
                 const DutyCount days = byTeam[at(t)];
                 if (days.total() == 0) continue;
                 const int64_t team = base + t;
-                forEachMemberNumber(g, t, [&](int64_t m) __attribute__((always_inline)) {
-                    if (m < 1 || m > s.MemCount) return;
-                    int64_t& last = lastTeam[at(static_cast<int>(m - 1))];
+                forEachMemberNumber(g, t, [&walked, memCount, lastOf, col, follow, team, days](int64_t m) __attribute__((always_inline)) {
+                    if (m < 1 || m > memCount) return;
+                    int64_t& last = lastOf[m - 1];
                     if (last == team) return;
                     if constexpr (kNote)
-                        if (walked.follows(m, last)) [[unlikely]] walked.again(m, last);
+                        if (follow(m, last)) [[unlikely]] walked.again(m, last);
                     last = team;
-                    DutyCount& c = column[at(static_cast<int>(m - 1))];
+                    DutyCount& c = col[m - 1];
                     c.working += days.working;
                     c.holiday += days.holiday;
                 });

@@ -47,11 +47,16 @@ private:
     // (std::hash of every entry's title was most of a lookup); a power of two of slots, at most
     // half of them used.
     struct Seen {
-        std::string title;
+        std::string title;  // a title longer than 16 bytes; a shorter one is its two words
         uint64_t hash = 0;
+        uint64_t first = 0, last = 0;
+        size_t size = 0;
         int group = -1;
         bool used = false;
     };
+    // A title not seen before, into the free slot its probe ended at (apart, so that the probe
+    // of a title seen before saves and restores little).
+    [[gnu::noinline]] int add(const std::string& title, uint64_t hash, uint64_t first, uint64_t last, size_t slot);
     void grow();
     std::unordered_map<std::string, int> groupOfKey_;
     std::vector<Seen> seen_;

@@ -223,6 +223,23 @@ public:
         ++count_;
         return true;
     }
+    // For a reader that reads a line of its own form straight from the bytes held, finding its
+    // end as it goes (a line of keys and numbers whose last field runs to the CR): take(held)
+    // gets the bytes held from the line's start (at least `hold` of them where the file has as
+    // many) and returns where the line's CR stands, having met no CR before it, or npos. The line
+    // is consumed only when a LF follows that CR within what is held; otherwise nothing is, and
+    // the caller undoes what take did and reads the line the usual way.
+    template <class Take>
+    bool nextTaken(size_t hold, Take&& take) {
+        if (end_ - p_ < hold) holdAtLeast(hold);
+        const std::string_view held(buf_.get() + p_, end_ - p_);
+        const size_t n = take(held);
+        if (n == std::string_view::npos || n + 2 > held.size() || held[n] != '\r' || held[n + 1] != '\n') return false;
+        p_ += n + 2;
+        ++crs_;
+        ++count_;
+        return true;
+    }
     std::string_view peek() {
         const size_t e = lineEnd();
         return std::string_view(buf_.get() + p_, e - p_);

@@ -355,8 +355,9 @@ TEST(Substitutes, TallyAgreesWithThePlainRuleOverShortRanges) {
 }
 
 TEST(Substitutes, TheTitleLookupFindsWhatTheLinearSearchFinds) {
-    // Titles that differ in one byte only, at either end, of every length up to 20 bytes, in
-    // both widths of space and unknown, asked twice each: the lookup's table grows on the way.
+    // Titles that differ in one byte only, at either end or in the middle, of every length up to
+    // 21 bytes (up to 16 they are compared as two words), in both widths of space and unknown,
+    // asked twice each: the lookup's table grows on the way.
     auto s = newStore();
     addMembers(*s, {"A"});
     weekendCalendar(*s, ymd(2005, 4, 1), 10);
@@ -365,6 +366,7 @@ TEST(Substitutes, TheTitleLookupFindsWhatTheLinearSearchFinds) {
         for (const char c : {'a', 'b', 'c'}) {
             titles.push_back(std::string(static_cast<size_t>(n), 'x') + c);
             titles.push_back(c + std::string(static_cast<size_t>(n), 'x'));
+            titles.push_back(std::string(static_cast<size_t>(n / 2), 'x') + c + std::string(static_cast<size_t>(n - n / 2), 'x'));
         }
     for (size_t i = 0; i < titles.size(); i += 3)
         addGroup(*s, titles[i].c_str(), ymd(2005, 4, 4), 1, kUnitDays, 0, {{"D", "H", "1"}});
@@ -490,7 +492,10 @@ TEST(SubstituteFile, RoundTripsByteForByteAndReportsJunk) {
 TEST(SubstituteFile, AWrittenLineReadsAsTheFullReaderReadsIt) {
     std::mt19937 rng(26);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const std::string titles[] = {S("掃除当番"), "", S("[グループ]:x"), S("会議ー室 [メモ]:y"), "G", S("[代理]:3")};
+    // Titles also longer than what the load looks at before a line's end is found, and one
+    // with a lone LF (part of the line).
+    const std::string titles[] = {S("掃除当番"), "", S("[グループ]:x"), S("会議ー室 [メモ]:y"), "G", S("[代理]:3"),
+                                  S("第二会議室の清掃と戸締まり当番（東棟）"), S("日直\n班"), std::string(520, 'x')};
     std::vector<std::string> lines;
     for (int i = 0; i < 3000; ++i) {
         Substitute e;
@@ -574,9 +579,24 @@ TEST(SubstituteFile, AWrittenLineReadsAsTheFullReaderReadsIt) {
     EXPECT_GT(taken, lines.size());  // changed lines that still read were taken, not all refused
     SubTable table;
     StoreFile state;
+    // A written line that a lone CR ends, then one more.
+    for (const char* end : {"\r", "\r\n"}) {
+        file += lines[1] + end;
+        Substitute full;
+        ASSERT_TRUE(detail::readAnySubstituteLine(lines[1], full));
+        kept.push_back(full);
+    }
     readSubstituteBytes(file, table, state);
     ASSERT_LT(kept.size(), kMaxSubstitutes);
     EXPECT_EQ(table.entries, kept);
+    // The load reads written lines straight from the bytes it holds, across the edges of its
+    // pieces, and the rest line by line: the same entries, and the same notes of lines not kept.
+    TempDir dir;
+    dir.write("daiko.txt", file);
+    auto s = newStore();
+    ASSERT_TRUE(SubLoad(*s, dir.path()).ok());
+    EXPECT_EQ(s->Subs.entries, kept);
+    EXPECT_EQ(s->SubFile.notKept, state.notKept);
 }
 
 // The writer remembers the month of the last date it wrote and writes numbers in place; its
