@@ -166,19 +166,14 @@ constexpr char kGroupBytes[] = {'[', '\x83', '\x4f', '\x83', '\x8b', '\x81', '\x
 // day, so such bytes refuse every day, as readDate refuses them.
 class MonthTable {
 public:
-    // readDate of the ten bytes at t without the calendar library's checks and conversions: the
-    // same digits, the same days, the same serial (the separators are not examined either).
-    bool date(const char* t, Date& out) {
-        uint64_t prefix;
-        std::memcpy(&prefix, t, sizeof prefix);
-        Month& m = months_[(prefix * 0x9E3779B97F4A7C15ull) >> 58];
-        if (m.prefix != prefix && !fill(prefix, t, m)) return false;
-        const unsigned d0 = digit(t[8]), d1 = digit(t[9]);
-        if ((d0 > 9) | (d1 > 9)) return false;
-        const unsigned d = d0 * 10 + d1;
-        if (d < 1 || d > m.days) return false;
-        out = Date(m.dayZero + static_cast<int32_t>(d));
-        return true;
+    // readDate of the ten bytes at t1 and at t2 (the dates of a line) without the calendar
+    // library's checks and conversions: the same digits, the same days, the same serial (the
+    // separators are not examined either). The second falls mostly in the first one's month.
+    bool dates(const char* t1, const char* t2, Date& first, Date& last) {
+        const Month* m = month(t1);
+        if (m == nullptr || !day(t1, *m, first)) return false;
+        if (std::memcmp(t1, t2, 8) != 0 && (m = month(t2)) == nullptr) return false;
+        return day(t2, *m, last);
     }
 
 private:
@@ -189,6 +184,20 @@ private:
     };
     // A byte below '0' wraps to a large value, so one comparison per digit refuses it too.
     static unsigned digit(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
+    const Month* month(const char* t) {
+        uint64_t prefix;
+        std::memcpy(&prefix, t, sizeof prefix);
+        Month& m = months_[(prefix * 0x9E3779B97F4A7C15ull) >> 58];
+        return m.prefix == prefix || fill(prefix, t, m) ? &m : nullptr;
+    }
+    static bool day(const char* t, const Month& m, Date& out) {
+        const unsigned d0 = digit(t[8]), d1 = digit(t[9]);
+        if ((d0 > 9) | (d1 > 9)) return false;
+        const unsigned d = d0 * 10 + d1;
+        if (d < 1 || d > m.days) return false;
+        out = Date(m.dayZero + static_cast<int32_t>(d));
+        return true;
+    }
     static bool fill(uint64_t prefix, const char* t, Month& out) {
         const unsigned y0 = digit(t[0]), y1 = digit(t[1]), y2 = digit(t[2]), y3 = digit(t[3]), m0 = digit(t[5]),
                        m1 = digit(t[6]);
@@ -209,14 +218,37 @@ private:
     std::array<Month, 64> months_{};
 };
 
+// The bytes key[at, at + 8) (fewer at its end) as the word a little-endian load reads.
 template <size_t N>
-bool keyAt(const char* b, size_t size, size_t p, const char (&key)[N]) {
-    return size - p >= N && std::memcmp(b + p, key, N) == 0;  // p <= size always
+consteval uint64_t keyWord(const char (&key)[N], size_t at) {
+    uint64_t w = 0;
+    for (size_t i = std::min(N, at + 8); i-- > at;) w = w << 8 | static_cast<unsigned char>(key[i]);
+    return w;
+}
+
+// Whether the key stands at p, within size: a key of 7 to 16 bytes is compared as two words
+// (its first eight bytes, or seven under a mask, and its last eight), with no call of memcmp.
+template <const auto& key>
+[[gnu::always_inline]] inline bool keyAt(const char* b, size_t size, size_t p) {
+    constexpr size_t n = sizeof key;
+    static_assert(n >= 7 && n <= 16);
+    if (size - p < std::max<size_t>(8, n)) return false;  // p <= size always
+    uint64_t first;
+    std::memcpy(&first, b + p, 8);
+    if constexpr (n == 7) {
+        constexpr uint64_t word = keyWord(key, 0);
+        return (first & 0x00FFFFFFFFFFFFFFull) == word;
+    } else {
+        constexpr uint64_t head = keyWord(key, 0), tail = keyWord(key, n - 8);
+        uint64_t last;
+        std::memcpy(&last, b + p + n - 8, 8);
+        return first == head && last == tail;
+    }
 }
 
 // A member number (1 to 6 digits, not 0, as readMember reads it) at p, within size; p is left
 // after it.
-bool memberAt(const char* b, size_t size, size_t& p, int32_t& v) {
+[[gnu::always_inline]] inline bool memberAt(const char* b, size_t size, size_t& p, int32_t& v) {
     if (size - p >= 8) {
         // Eight bytes at once: the digits are the bytes below the first that is none (as
         // notDigitOrComma tells them: after xor with '0' a digit is 0..9; a carry out of a
@@ -252,22 +284,24 @@ bool memberAt(const char* b, size_t size, size_t& p, int32_t& v) {
 // key where the writer puts it, so no search. Returns where the title starts, or 0 for anything
 // else, which readLine then reads (or refuses with the reason); where this accepts, readLine
 // reads the same entry of the line.
-size_t writtenHead(const char* b, size_t size, Substitute& s, MonthTable& months) {
+[[gnu::always_inline]] inline size_t writtenHead(const char* b, size_t size, Substitute& s, MonthTable& months) {
     constexpr size_t kFromAt = sizeof kFromBytes, kToAt = kFromAt + kDateBytes + sizeof kToBytes,
                      kAbsentAt = kToAt + kDateBytes + sizeof kAbsentBytes;
-    if (size < kAbsentAt || !keyAt(b, size, 0, kFromBytes) || !keyAt(b, size, kFromAt + kDateBytes, kToBytes) ||
-        !keyAt(b, size, kToAt + kDateBytes, kAbsentBytes))
+    // A written line is at least 61 bytes: with the word after the third key inside it, the
+    // three keys' own checks of the size fall away.
+    if (size < kAbsentAt + 8 || !keyAt<kFromBytes>(b, size, 0) || !keyAt<kToBytes>(b, size, kFromAt + kDateBytes) ||
+        !keyAt<kAbsentBytes>(b, size, kToAt + kDateBytes))
         return 0;
-    if (!months.date(b + kFromAt, s.from) || !months.date(b + kToAt, s.to) || s.to < s.from) return 0;
+    if (!months.dates(b + kFromAt, b + kToAt, s.from, s.to) || s.to < s.from) return 0;
     size_t q = kAbsentAt;
-    if (!memberAt(b, size, q, s.absent) || !keyAt(b, size, q, kCoverBytes)) return 0;
+    if (!memberAt(b, size, q, s.absent) || !keyAt<kCoverBytes>(b, size, q)) return 0;
     q += sizeof kCoverBytes;
     if (!memberAt(b, size, q, s.cover) || s.cover == s.absent) return 0;
-    if (keyAt(b, size, q, kSwapBytes)) {
+    if (keyAt<kSwapBytes>(b, size, q)) {
         q += sizeof kSwapBytes;
         if (!memberAt(b, size, q, s.swap)) return 0;
     }
-    if (!keyAt(b, size, q, kGroupBytes)) return 0;
+    if (!keyAt<kGroupBytes>(b, size, q)) return 0;
     return q + sizeof kGroupBytes;
 }
 
