@@ -61,41 +61,9 @@ uint64_t titleHash(std::string_view t) {
 
 }  // namespace
 
-namespace {
-
-// A title of up to 16 bytes as two words and its length, which tell it from every other title:
-// its first eight bytes and its last eight (overlapping), or the few there are, zero-padded.
-struct ShortTitle {
-    uint64_t first = 0, last = 0;
-};
-ShortTitle shortTitle(std::string_view t) {
-    ShortTitle w;
-    if (t.size() >= 8) {
-        std::memcpy(&w.first, t.data(), 8);
-        std::memcpy(&w.last, t.data() + t.size() - 8, 8);
-    } else {
-        for (const char c : t) w.first = w.first << 8 | static_cast<unsigned char>(c);
-    }
-    return w;
-}
-uint64_t shortHash(ShortTitle w, size_t size) {
-    // Titles of one office differ mostly in their last bytes, the high ones of `last`: a product
-    // carries a change only upward, so the high bits are folded down twice before the low ones
-    // pick the slot.
-    uint64_t h = w.first * 0x9E3779B97F4A7C15ull ^ w.last ^ size;
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
-}
-constexpr size_t kShortTitle = 16;
-
-}  // namespace
-
-int GroupTitleLookup::operator()(const std::string& title) {
+int GroupTitleLookup::lookup(const std::string& title) {
     if (seen_.empty()) seen_.resize(64);
-    // Nearly every title is short: compared and hashed as two words, with no call.
+    // A short title is compared and hashed as two words.
     const bool isShort = title.size() <= kShortTitle;
     const ShortTitle words = isShort ? shortTitle(title) : ShortTitle{};
     const uint64_t h = isShort ? shortHash(words, title.size()) : titleHash(title);
@@ -106,13 +74,9 @@ int GroupTitleLookup::operator()(const std::string& title) {
         if (s.hash != h || s.size != title.size()) continue;
         if (isShort ? s.first == words.first && s.last == words.last : s.title == title) return s.group;
     }
-    return add(title, h, words.first, words.last, i);
-}
-
-int GroupTitleLookup::add(const std::string& title, uint64_t h, uint64_t first, uint64_t last, size_t slot) {
     const auto key = groupOfKey_.find(groupTitleKey(title));
     const int group = key != groupOfKey_.end() ? key->second : -1;
-    seen_[slot] = {title.size() <= kShortTitle ? std::string() : title, h, first, last, title.size(), group, true};
+    seen_[i] = {isShort ? std::string() : title, h, words.first, words.last, title.size(), group, true};
     if (++seenCount_ * 2 > seen_.size()) grow();
     return group;
 }

@@ -17,6 +17,7 @@
 // there, not two; a member away from their own place who fills another's place in the same duty
 // serves in it (TeamDay::Part::Covering).
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,9 +41,51 @@ int substituteGroupIndex(const Store& store, std::string_view title);
 class GroupTitleLookup {
 public:
     explicit GroupTitleLookup(const Store& store);
-    int operator()(const std::string& title);
+    int operator()(const std::string& title) {
+        // A short title seen before (nearly every lookup) is found here, without a call.
+        if (title.size() <= kShortTitle && !seen_.empty()) {
+            const ShortTitle w = shortTitle(title);
+            const uint64_t h = shortHash(w, title.size());
+            const size_t mask = seen_.size() - 1;
+            for (size_t i = h & mask; seen_[i].used; i = (i + 1) & mask) {
+                const Seen& s = seen_[i];
+                if (s.hash == h && s.size == title.size() && s.first == w.first && s.last == w.last) return s.group;
+            }
+        }
+        return lookup(title);
+    }
 
 private:
+    // A title of up to 16 bytes as two words and its length, which tell it from every other title:
+    // its first eight bytes and its last eight (overlapping), or the few there are, zero-padded.
+    static constexpr size_t kShortTitle = 16;
+    struct ShortTitle {
+        uint64_t first = 0, last = 0;
+    };
+    static ShortTitle shortTitle(std::string_view t) {
+        ShortTitle w;
+        if (t.size() >= 8) {
+            std::memcpy(&w.first, t.data(), 8);
+            std::memcpy(&w.last, t.data() + t.size() - 8, 8);
+        } else {
+            for (const char c : t) w.first = w.first << 8 | static_cast<unsigned char>(c);
+        }
+        return w;
+    }
+    static uint64_t shortHash(ShortTitle w, size_t size) {
+        // Titles of one office differ mostly in their last bytes, the high ones of `last`: a
+        // product carries a change only upward, so the high bits are folded down twice before
+        // the low ones pick the slot.
+        uint64_t h = w.first * 0x9E3779B97F4A7C15ull ^ w.last ^ size;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
+    }
+    // Every other lookup: a long title, or one not seen before.
+    int lookup(const std::string& title);
+
     // Each distinct title once, open-addressed by a hash of its bytes taken eight at a time
     // (std::hash of every entry's title was most of a lookup); a power of two of slots, at most
     // half of them used.
@@ -54,9 +97,6 @@ private:
         int group = -1;
         bool used = false;
     };
-    // A title not seen before, into the free slot its probe ended at (apart, so that the probe
-    // of a title seen before saves and restores little).
-    [[gnu::noinline]] int add(const std::string& title, uint64_t hash, uint64_t first, uint64_t last, size_t slot);
     void grow();
     std::unordered_map<std::string, int> groupOfKey_;
     std::vector<Seen> seen_;
