@@ -1,6 +1,7 @@
 #include "SmallBlocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace rotamint::cli {
@@ -30,31 +31,31 @@ void* SmallBlocks::carve(std::size_t c) noexcept {
             return b;
         }
     }
-    if (nextRun_ == lastRun_ && !addPiece()) return nullptr;
-    const Piece& piece = pieces_[pieceCount_.load(std::memory_order_relaxed) - 1];
-    char* run = nextRun_;
-    nextRun_ += kRunBytes;
-    reinterpret_cast<std::uint8_t*>(piece.begin)[(reinterpret_cast<std::uintptr_t>(run) - piece.runs) / kRunBytes] =
-        static_cast<std::uint8_t>(c);
+    if (nextRun_ == kRuns && !addPiece()) return nullptr;
+    Piece& piece = pieces_[pieceCount_.load(std::memory_order_relaxed) - 1];
+    piece.classes[nextRun_] = static_cast<std::uint8_t>(c);
+    char* run = reinterpret_cast<char*>(piece.begin + (nextRun_ << piece.runShift));
+    ++nextRun_;
     // What is left of the class's run before (less than one block) is let go.
-    runs_[c] = {run + (c + 1) * kStep, run + kRunBytes};
+    runs_[c] = {run + (c + 1) * kStep, run + (std::size_t{1} << piece.runShift)};
     return run;
 }
 
 bool SmallBlocks::addPiece() noexcept {
     const std::size_t count = pieceCount_.load(std::memory_order_relaxed);
     if (count == kMaxPieces) return false;
-    // Eight pieces of the first size, then each twice the one before: few pieces to search on
-    // every free, and a long command's unused tail stays small.
-    const std::size_t bytes = kPieceBytes << (count < 8 ? 0 : std::min<std::size_t>(count - 7, 10));
+    // Pieces of one size first, then each twice the one before: few pieces to search on every
+    // free, however many blocks a long command holds.
+    const unsigned growth = count < kEvenPieces ? 0 : static_cast<unsigned>(std::min<std::size_t>(count - kEvenPieces + 1, 10));
+    const std::size_t bytes = kPieceBytes << growth;
     auto* p = static_cast<char*>(std::malloc(bytes));
     if (!p) return false;
-    const std::size_t tableBytes = (bytes / kRunBytes + kStep - 1) / kStep * kStep;
-    const std::size_t runCount = (bytes - tableBytes) / kRunBytes;
-    const auto begin = reinterpret_cast<std::uintptr_t>(p);
-    pieces_[count] = {begin, begin + bytes, begin + tableBytes};
-    nextRun_ = p + tableBytes;
-    lastRun_ = nextRun_ + runCount * kRunBytes;
+    Piece& piece = pieces_[count];
+    piece.begin = reinterpret_cast<std::uintptr_t>(p);
+    piece.end = piece.begin + bytes;
+    piece.runShift = static_cast<unsigned>(std::countr_zero(kPieceBytes / kRuns)) + growth;
+    nextRun_ = 0;
+    // Written before the count, which another thread reads before the piece.
     pieceCount_.store(count + 1, std::memory_order_release);
     return true;
 }

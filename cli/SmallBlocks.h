@@ -33,11 +33,15 @@ public:
     static constexpr std::size_t kStep = alignof(std::max_align_t);
     static constexpr std::size_t kLargest = 256;
     static constexpr std::size_t kClasses = kLargest / kStep;
-    // The pieces come from malloc and are carved into runs of one class each.
-    static constexpr std::size_t kRunBytes = 4096;
-    static constexpr std::size_t kPieceBytes = 256 * 1024;
+    // The pieces come from malloc, each cut into kRuns runs of one class each. Small pieces and
+    // runs keep what is taken close to what is used, and so the heap's end (where malloc writes
+    // its next header): pieces of 256 KiB in runs of 4 KiB pushed it past the end of the large
+    // page that holds the store and made the kernel zero a second 2 MiB page.
+    static constexpr std::size_t kPieceBytes = 32 * 1024;
+    static constexpr std::size_t kRuns = 32;
+    static constexpr std::size_t kEvenPieces = 32;  // of kPieceBytes; each one after is twice the one before
     static constexpr std::size_t kMaxPieces = 48;
-    static_assert(kLargest % kStep == 0 && kRunBytes % kStep == 0 && kRunBytes >= kLargest);
+    static_assert(kLargest % kStep == 0 && kPieceBytes % (kRuns * kStep) == 0 && kPieceBytes / kRuns >= 4 * kLargest);
     static_assert(kClasses <= 255, "a run's class is kept in one byte");
 
     constexpr SmallBlocks() = default;
@@ -91,11 +95,11 @@ private:
         char* next = nullptr;
         char* end = nullptr;
     };
-    // A piece begins with one byte per run, its class; the runs follow.
     struct Piece {
         std::uintptr_t begin = 0;
         std::uintptr_t end = 0;
-        std::uintptr_t runs = 0;
+        unsigned runShift = 0;  // a run is 1 << runShift bytes
+        std::uint8_t classes[kRuns] = {};
     };
 
     static constexpr std::size_t classOf(std::size_t bytes) noexcept { return bytes == 0 ? 0 : (bytes - 1) / kStep; }
@@ -109,8 +113,7 @@ private:
         return nullptr;
     }
     static std::size_t runClass(const Piece& piece, const void* p) noexcept {
-        const auto run = (reinterpret_cast<std::uintptr_t>(p) - piece.runs) / kRunBytes;
-        return reinterpret_cast<const std::uint8_t*>(piece.begin)[run];
+        return piece.classes[(reinterpret_cast<std::uintptr_t>(p) - piece.begin) >> piece.runShift];
     }
     void keep(std::size_t c, void* p) noexcept {
         auto* b = static_cast<Block*>(p);
@@ -128,8 +131,7 @@ private:
     std::atomic<const char*> owner_{nullptr};
     Block* free_[kClasses] = {};
     Run runs_[kClasses] = {};
-    char* nextRun_ = nullptr;  // the current piece's next uncarved run
-    char* lastRun_ = nullptr;
+    std::size_t nextRun_ = kRuns;  // the newest piece's next uncarved run
     Piece pieces_[kMaxPieces] = {};
     std::atomic<std::size_t> pieceCount_{0};
     std::atomic<Block*> handedBack_{nullptr};  // freed on other threads, for the owner to take up

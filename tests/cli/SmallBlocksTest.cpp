@@ -95,9 +95,14 @@ TEST(SmallBlocks, OtherThreadsGetNothingAndTheBlocksTheyFreeComeBackToTheOwner) 
 
     // They are taken up when the class's run is used up: within one run's blocks of new ones.
     std::set<void*> again;
-    const std::size_t oneRun = SmallBlocks::kRunBytes / SmallBlocks::blockBytes(40);
-    for (std::size_t i = 0; i < kThreads * kEach + oneRun; ++i) again.insert(pool.allocate(33));
-    EXPECT_TRUE(std::includes(again.begin(), again.end(), given.begin(), given.end()));
+    const std::size_t oneRun = SmallBlocks::kPieceBytes / SmallBlocks::kRuns / SmallBlocks::blockBytes(40);
+    std::size_t back = 0;
+    for (std::size_t i = 0; i < given.size() + oneRun && back < given.size(); ++i) {
+        void* p = pool.allocate(33);
+        again.insert(p);
+        back += given.count(p);
+    }
+    EXPECT_EQ(back, given.size());
     EXPECT_EQ(pool.reservedBytes(), reserved);
     for (void* p : again) pool.release(p);
 }
@@ -121,7 +126,7 @@ TEST(SmallBlocks, RoundsOfTheSameWorkReuseTheFirstRoundsMemory) {
         for (void* p : held) ASSERT_TRUE(pool.release(p));
         if (round == 0) afterFirst = pool.reservedBytes();
     }
-    EXPECT_GT(afterFirst, 8 * SmallBlocks::kPieceBytes);
+    EXPECT_GT(afterFirst, SmallBlocks::kEvenPieces * SmallBlocks::kPieceBytes);
     EXPECT_EQ(pool.reservedBytes(), afterFirst);
 }
 
