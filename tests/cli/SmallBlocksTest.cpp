@@ -120,10 +120,18 @@ TEST(SmallBlocks, RoundsOfTheSameWorkReuseTheFirstRoundsMemory) {
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             held[i] = pool.allocate(sizes[i]);
             ASSERT_NE(held[i], nullptr);
-            std::memset(held[i], round, sizes[i]);
+            std::memset(held[i], static_cast<int>((i + round) & 0xFF), sizes[i]);
         }
-        std::shuffle(held.begin(), held.end(), random);
-        for (void* p : held) ASSERT_TRUE(pool.release(p));
+        // Each block still holds its own bytes (a block handed out twice, or one too small for
+        // its class, would not), and goes back in an order of its own each round.
+        std::vector<std::size_t> order(sizes.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        for (std::size_t i : order) {
+            const auto* bytes = static_cast<const unsigned char*>(held[i]);
+            ASSERT_TRUE(std::all_of(bytes, bytes + sizes[i], [&](unsigned char b) { return b == ((i + round) & 0xFF); })) << i;
+            ASSERT_TRUE(pool.release(held[i]));
+        }
         if (round == 0) afterFirst = pool.reservedBytes();
     }
     EXPECT_GT(afterFirst, SmallBlocks::kEvenPieces * SmallBlocks::kPieceBytes);
