@@ -1,8 +1,9 @@
 // Small heap blocks of one thread, served from size classes without malloc's bookkeeping.
 //
 // rotamint-cli loads about ten thousand texts a little longer than std::string holds in itself
-// (the teams' member lists, ~40 bytes) and keeps them to its end. Each one through malloc costs
-// about 190 instructions and 64 bytes; from here, a bump of a pointer and 48 bytes.
+// (the teams' member lists, ~40 bytes) and keeps them to its end. Each one through malloc cost
+// about 190 instructions (most in carving a new chunk); from here about 25, a pointer's bump or a
+// free list's pop, in blocks as large as malloc's.
 //
 //   SmallBlocks pool;                      // serves nothing until started
 //   pool.start();                          // the calling thread is its owner from now on
@@ -11,8 +12,9 @@
 //
 // The rules every caller must keep:
 // - allocate gives nullptr for a size above kLargest, on any thread but the owner, before start,
-//   and when its own pieces cannot be had. The caller then takes the block from malloc, so every
-//   pointer goes to release first and to free only when release says it is not the pool's.
+//   and when its own pieces cannot be had (malloc fails, or kMaxPieces are taken). The caller
+//   then takes the block from malloc, so every pointer goes to release first and to free only
+//   when release says it is not the pool's.
 // - Blocks are kLargest bytes at most and aligned to alignof(std::max_align_t); aligned requests
 //   of more are the caller's to send elsewhere.
 // - A block freed on another thread is handed back to the owner, who takes it up for reuse when
