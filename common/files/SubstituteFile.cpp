@@ -11,6 +11,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rotamint {
 namespace {
@@ -250,32 +253,30 @@ template <const auto& key>
 // after it.
 [[gnu::always_inline]] inline bool memberAt(const char* b, size_t size, size_t& p, int32_t& v) {
     if (size - p >= 8) {
-        // Eight bytes at once: the digits are the bytes below the first that is none (as
-        // notDigitOrComma tells them: after xor with '0' a digit is 0..9; a carry out of a
-        // byte that is no digit only marks bytes above it), their value by three multiplies
-        // with the digits moved to the word's top, the bytes shifted in acting as leading zeros.
-        uint64_t w;
-        std::memcpy(&w, b + p, 8);
-        const uint64_t t = w ^ 0x3030303030303030ull;
-        const uint64_t other = (t | (t + 0x7676767676767676ull)) & 0x8080808080808080ull;
-        const auto n = static_cast<unsigned>(std::countr_zero(other)) / 8;  // 8 when all are digits
-        if (n == 0 || n > 6) return false;
-        uint64_t x = t << (64 - 8 * n);
-        x = (x * (10 << 8 | 1)) >> 8 & 0x00FF00FF00FF00FFull;
-        x = (x * (100 << 16 | 1)) >> 16 & 0x0000FFFF0000FFFFull;
-        x = (x * (uint64_t{10000} << 32 | 1)) >> 32;
+        // Eight bytes are there (a written line's key follows the number), so the digits are
+        // read without a check of the size at each: two thirds of the reading of a number.
+        const char* d = b + p;
+        unsigned x = static_cast<unsigned>(static_cast<unsigned char>(d[0])) - unsigned{'0'};
+        if (x > 9) return false;
+        size_t n = 1;
+        for (;; ++n) {
+            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(d[n])) - unsigned{'0'};
+            if (digit > 9) break;
+            x = x * 10 + digit;
+            if (n == 6) return false;  // a seventh digit
+        }
         p += n;
         v = static_cast<int32_t>(x);
         return v >= 1;
     }
     const size_t first = p, stop = std::min(size, p + 7);
-    int32_t x = 0;
+    unsigned x = 0;
     for (; p < stop; ++p) {
         const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(b[p])) - unsigned{'0'};
         if (d > 9) break;
-        x = x * 10 + static_cast<int32_t>(d);
+        x = x * 10 + d;
     }
-    v = x;
+    v = static_cast<int32_t>(x);
     return p > first && p - first <= 6 && x >= 1;
 }
 
@@ -313,12 +314,25 @@ bool writtenLine(std::string_view line, Substitute& s, MonthTable& months) {
     return true;
 }
 
+// The first CR at or after p in held (npos: none). A title is mostly shorter than sixteen bytes:
+// with SSE2 those are looked at in one step.
+size_t titleEnd(std::string_view held, size_t p) {
+#if defined(__SSE2__)
+    if (held.size() - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(held.data() + p));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        return crs != 0 ? p + static_cast<size_t>(std::countr_zero(crs)) : nextCarriageReturn(held, p + 16);
+    }
+#endif
+    return nextCarriageReturn(held, p);
+}
+
 // A written line at the start of the bytes held by PieceLines, up to its CR: the title runs to
 // the first CR (the fields before it hold none). Where the CR stands, or npos.
 size_t writtenLineHeld(std::string_view held, Substitute& s, MonthTable& months) {
     const size_t title = writtenHead(held.data(), held.size(), s, months);
     if (title == 0) return std::string_view::npos;
-    const size_t cr = nextCarriageReturn(held, title);
+    const size_t cr = titleEnd(held, title);
     if (cr == std::string_view::npos) return cr;
     s.group.append(held.data() + title, cr - title);
     return cr;
