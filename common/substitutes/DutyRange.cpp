@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -677,10 +678,10 @@ struct Taken {
 };
 
 // The counts of one team-day with the places its entries take (one per A: the entry that wins).
-void settleTeamDay(const Store& s, std::span<const Taken> taken, DutyCount* column, bool holiday, DutyColumns& tally) {
+void settleTeamDay(const Store& s, std::span<const Taken> taken, ColumnCount* column, bool holiday, DutyColumns& tally) {
     auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
     auto add = [&](int64_t m, int step) {
-        DutyCount& c = column[at(static_cast<int>(m - 1))];
+        ColumnCount& c = column[at(static_cast<int>(m - 1))];
         (holiday ? c.holiday : c.working) += step;
     };
     for (size_t a = 0; a < taken.size(); ++a) {
@@ -720,7 +721,7 @@ struct CorrectionRoom {
 // (the members' days in group g) before it goes into the table.
 void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> entries, const RangeCounts& range,
                   Date from, const uint16_t* slotOfDay, const std::vector<DutyCount>& byTeam,
-                  const std::vector<int64_t>& lastTeam, const WalkedTeams& walked, DutyCount* column,
+                  const std::vector<int64_t>& lastTeam, const WalkedTeams& walked, ColumnCount* column,
                   DutyColumns& tally, CorrectionRoom& room) {
     auto known = [&](int64_t m) { return m >= 1 && m <= s.MemCount; };
     std::vector<Touch>& touches = room.touches;
@@ -782,7 +783,7 @@ void correctGroup(const Store& s, const TobData& g, std::span<const uint32_t> en
         // What settleTeamDay makes of one place taken: A's day goes to B unless B is A; B gains
         // none where B is listed (and, being listed, B is A or served there already).
         const int64_t a = t.absent(), b = t.cover;
-        DutyCount* const c = column;
+        ColumnCount* const c = column;
         const bool holiday = range.days[static_cast<size_t>(t.teamDay >> 7)].holiday;
         if (a != b && known(a)) {
             (holiday ? c[a - 1].holiday : c[a - 1].working) -= 1;
@@ -815,7 +816,10 @@ DutyTally tallyDuties(const Store& s, Date from, Date to) {
     DutyTally tally;
     tally.counts.assign(at(s.MemCount), std::vector<DutyCount>(columns.groups.size()));
     for (size_t k = 0; k < columns.groups.size(); ++k)
-        for (int m = 0; m < s.MemCount; ++m) tally.counts[at(m)][k] = columns.at(k, m);
+        for (int m = 0; m < s.MemCount; ++m) {
+            const ColumnCount& c = columns.at(k, m);
+            tally.counts[at(m)][k] = {c.working, c.holiday};
+        }
     tally.groups = std::move(columns.groups);
     tally.coveredForOthers = std::move(columns.coveredForOthers);
     tally.coveredByOthers = std::move(columns.coveredByOthers);
@@ -865,7 +869,7 @@ DutyColumns tallyColumns(const Store& s, Date from, Date to) {
             correct ? teamsDays.template operator()<true>() : teamsDays.template operator()<false>();
         // Summed in the group's own column: a block of its own, which stays in the cache (a
         // table by member would not).
-        DutyCount* const column = tally.counts.data() + k * at(s.MemCount);
+        ColumnCount* const column = tally.counts.data() + k * at(s.MemCount);
         base += kRowSlots;
         if (correct) walked.start(base, s, groupEntries);
         // Two copies of the walk, so that a group without entries pays nothing for its teams.
@@ -874,11 +878,14 @@ DutyColumns tallyColumns(const Store& s, Date from, Date to) {
             // that is read through a reference would be read again, at every number.
             const int64_t memCount = s.MemCount;
             int64_t* const lastOf = lastTeam.data();
-            DutyCount* const col = column;
+            ColumnCount* const col = column;
             const WalkedTeams::Follow follow = walked.follow();
             for (int t = 0; t < n; ++t) {
-                const DutyCount days = byTeam[at(t)];
-                if (days.total() == 0) continue;
+                if (byTeam[at(t)].total() == 0) continue;
+                // A team's days in the range fit, as does a member's sum over all teams.
+                static_assert(int64_t{kRowSlots} * kCalendarSize <= std::numeric_limits<int32_t>::max(),
+                              "a member's duty-days in one group no longer fit a ColumnCount");
+                const ColumnCount days{static_cast<int32_t>(byTeam[at(t)].working), static_cast<int32_t>(byTeam[at(t)].holiday)};
                 const int64_t team = base + t;
                 forEachMemberNumber(g, t, [&walked, memCount, lastOf, col, follow, team, days](int64_t m) __attribute__((always_inline)) {
                     if (m < 1 || m > memCount) return;
@@ -887,7 +894,7 @@ DutyColumns tallyColumns(const Store& s, Date from, Date to) {
                     if constexpr (kNote)
                         if (follow(m, last)) [[unlikely]] walked.again(m, last);
                     last = team;
-                    DutyCount& c = col[m - 1];
+                    ColumnCount& c = col[m - 1];
                     c.working += days.working;
                     c.holiday += days.holiday;
                 });

@@ -57,14 +57,25 @@ struct DutyTally {
 // each duty-day they cover from A to B (B gains none where B is in the same team already).
 DutyTally tallyDuties(const Store& store, Date from, Date to);
 
+// One member's count in one group, as the block of DutyColumns holds it: 32 bits each are
+// enough (at most a duty-day a team a day: 101 teams x 15 000 days), and the block of
+// 99 groups x 1 000 members takes half the memory of DutyCount's, which keeps a tally of a
+// folder with 10 000 substitutes within the large pages the one without takes.
+struct ColumnCount {
+    int32_t working = 0;
+    int32_t holiday = 0;
+    bool operator==(const ColumnCount&) const = default;
+};
+static_assert(sizeof(ColumnCount) == 8);
+
 // The same counts group by group, as the tally makes them: each group's column of members'
 // counts in one block, written where it is summed (no table of a vector per member to fill).
 struct DutyColumns {
     int memberCount = 0;
-    std::vector<int> groups;         // as DutyTally's
-    std::vector<DutyCount> counts;   // [position in groups * memberCount + member index]
+    std::vector<int> groups;           // as DutyTally's
+    std::vector<ColumnCount> counts;   // [position in groups * memberCount + member index]
     std::vector<int64_t> coveredForOthers, coveredByOthers;  // as DutyTally's
-    const DutyCount& at(size_t group, int member) const {
+    const ColumnCount& at(size_t group, int member) const {
         return counts[group * static_cast<size_t>(memberCount) + static_cast<size_t>(member)];
     }
 };

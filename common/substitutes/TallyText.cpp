@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -98,11 +99,12 @@ public:
     PairTexts() {
         for (Entry& e : table_) e.key = kNone;
     }
-    char* put(char* w, const DutyCount& c) {
-        if (static_cast<uint64_t>(c.working) >= 10000 || static_cast<uint64_t>(c.holiday) >= 10000) [[unlikely]]
+    char* put(char* w, const ColumnCount& c) {
+        if (static_cast<uint32_t>(c.working) >= 10000 || static_cast<uint32_t>(c.holiday) >= 10000) [[unlikely]]
             return write(w, c);
-        const uint64_t key = static_cast<uint64_t>(c.working) << 32 | static_cast<uint64_t>(c.holiday);
-        Entry& e = table_[(static_cast<uint64_t>(c.working) * 31 + static_cast<uint64_t>(c.holiday)) % kEntries];
+        uint64_t key;  // the pair's eight bytes
+        std::memcpy(&key, &c, sizeof key);
+        Entry& e = table_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kEntryBits)];
         if (e.key != key) [[unlikely]] {
             e.key = key;
             e.text[kCopy - 1] = static_cast<char>(write(e.text, c) - e.text);
@@ -112,12 +114,13 @@ public:
     }
 
 private:
-    static char* write(char* w, const DutyCount& c) {
+    static char* write(char* w, const ColumnCount& c) {
         *w++ = '\t', w = writeDecimal(w, c.working);
         *w++ = '\t', w = writeDecimal(w, c.holiday);
         return w;
     }
-    static constexpr size_t kEntries = 256;
+    static constexpr int kEntryBits = 8;
+    static constexpr size_t kEntries = size_t{1} << kEntryBits;
     static constexpr uint64_t kNone = ~uint64_t{0};  // no pair of numbers below 10 000
     struct Entry {
         uint64_t key;
@@ -157,9 +160,13 @@ void writeTallyText(const Store& s, const DutyColumns& tally, TextEncoding encod
     for (int m = 0; m < s.MemCount; ++m) {
         // The member's counts, one from each group's column (the second pass finds their lines
         // in the cache).
-        const DutyCount* const first = tally.counts.data() + at(m);
-        DutyCount all;
-        for (size_t k = 0; k < groups; ++k) all.working += first[k * members].working, all.holiday += first[k * members].holiday;
+        const ColumnCount* const first = tally.counts.data() + at(m);
+        // Summed in 32 bits as the counts are: every group's together still fit.
+        static_assert(int64_t{kGroupSlots} * kRowSlots * kCalendarSize <= std::numeric_limits<int32_t>::max(),
+                      "a member's duty-days over all groups no longer fit 32 bits");
+        ColumnCount sum;
+        for (size_t k = 0; k < groups; ++k) sum.working += first[k * members].working, sum.holiday += first[k * members].holiday;
+        const DutyCount all{sum.working, sum.holiday};
         const std::string_view name = s.MemTable[at(m)];
         char* w = out.room(out.fieldRoom(name.size()) + numbersRoom);
         w = writeDecimal(w, m + 1);

@@ -49,7 +49,7 @@ std::string plainTallyText(const Store& s, const DutyColumns& t) {
     text += '\n';
     for (int m = 0; m < s.MemCount; ++m) {
         std::vector<DutyCount> counts;
-        for (size_t k = 0; k < t.groups.size(); ++k) counts.push_back(t.at(k, m));
+        for (size_t k = 0; k < t.groups.size(); ++k) counts.push_back({t.at(k, m).working, t.at(k, m).holiday});
         DutyCount all;
         for (const DutyCount& c : counts) all.working += c.working, all.holiday += c.holiday;
         text += std::to_string(m + 1) + '\t' + field(s.MemTable[static_cast<size_t>(m)]) + '\t' +
@@ -87,7 +87,8 @@ TEST(TallyText, IsTheStoredTextInTheOutputEncoding) {
     // table of pairs.
     const int64_t values[] = {0, 1, 9, 10, 99, 100, 365, 999, 1000, 9999, 10000, 15000, 123456789};
     for (size_t i = 0; i < t.groups.size() * 1000; ++i)
-        t.counts.push_back({values[random() % std::size(values)], values[random() % std::size(values)]});
+        t.counts.push_back({static_cast<int32_t>(values[random() % std::size(values)]),
+                            static_cast<int32_t>(values[random() % std::size(values)])});
     for (const bool substitutes : {false, true}) {
         if (substitutes)
             for (int m = 0; m < s->MemCount; ++m) {
