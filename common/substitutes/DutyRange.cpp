@@ -616,7 +616,10 @@ public:
         int64_t base, group;
         const int64_t* wanted;
         bool operator()(int64_t m, int64_t last) const __attribute__((always_inline)) {
-            return last >= base && wanted[m - 1] == group;
+            // Both read, one branch: whether the member was counted in the group before is as
+            // good as random (a quarter of a group's members are in two teams), whether it is
+            // followed nearly always no.
+            return (last >= base) & (wanted[m - 1] == group);
         }
     };
     Follow follow() const { return {base_, group_, wanted_.data()}; }
