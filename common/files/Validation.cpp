@@ -64,7 +64,7 @@ std::optional<std::string> TobCheck(const std::array<TobData, kGroupSlots>& grou
         for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
             const auto ri = static_cast<size_t>(r);
             if (g.HanMembers[ri].empty()) errors += prefix + std::to_string(r + 1) + noMember + "\r";
-            if (!trimBlank(g.TobanNames[ri]).empty()) named = true;
+            if (!named && !trimBlank(g.TobanNames[ri]).empty()) named = true;
             if (bracket.empty() && (hasBracket(g.TobanNames[ri]) || hasBracket(g.HanNames[ri]))) bracket = bracketNotice + "\r";
         }
         if (g.CycleUnit == kUnitDays && g.HolidayRule == 1)
