@@ -1,6 +1,5 @@
 #include "files/FolderAsWritten.h"
 
-#include <memory>
 #include <string_view>
 
 #include "files/CalendarFile.h"
@@ -52,31 +51,28 @@ bool folderAsWritten(const Store& store, const std::filesystem::path& dataDir) {
         (withSubstitutes && !stampStands(store.SubFile, substituteFile(dataDir), now.files[3])))
         return false;
 
-    // The small files first: a folder that differs is told before the groups are made.
+    // The groups as the member save writes them. With no member moved its renumbering only
+    // splits and joins again a list of anything but digits and commas; a list that comes out
+    // otherwise is written otherwise, and the saves write it (told before any text is made).
+    for (int g = 0; g < store.TobCount; ++g) {
+        const TobData& group = store.TobTable[static_cast<size_t>(g)];
+        for (int r = 0; r < group.RowCount && r < kRowSlots; ++r) {
+            const std::string& list = group.HanMembers[static_cast<size_t>(r)];
+            if (!isPlainCommaList(list) && joinCommaText(splitCommaText(list)) != list) return false;
+        }
+    }
+
+    // The small files first: a folder that differs is told before the groups' text is made.
     if (!writesAsRead(store.MemFile.stamp, [&store](const PieceSink& put) { put(memberBytes(store)); })) return false;
     if (!writesAsRead(store.CalFile.stamp, [&store](const PieceSink& put) { calendarPieces(store, put); })) return false;
     if (withSubstitutes &&
         !writesAsRead(store.SubFile.stamp, [&store](const PieceSink& put) { substitutePieces(store.Subs, put); }))
         return false;
 
-    // The groups as the member save writes them: a list of anything but digits and commas is
-    // split and joined again by its renumbering, which may change its text.
-    bool plain = true;
-    for (int g = 0; g < store.TobCount && plain; ++g) {
-        const TobData& group = store.TobTable[static_cast<size_t>(g)];
-        for (int r = 0; r < group.RowCount && r < kRowSlots && plain; ++r)
-            plain = isPlainCommaList(group.HanMembers[static_cast<size_t>(r)]);
-    }
-    std::unique_ptr<std::array<TobData, kGroupSlots>> renumbered;
-    if (!plain) {
-        renumbered = std::make_unique<std::array<TobData, kGroupSlots>>(store.TobTable);
-        renumberMemberLists(*renumbered, store.TobCount, store);
-    }
-    const std::array<TobData, kGroupSlots>& groups = renumbered ? *renumbered : store.TobTable;
     // A folder that fails validation goes the save's way, which reports it and writes nothing.
-    if (TobCheck(groups, store.TobCount, store)) return false;
+    if (TobCheck(store)) return false;
     return writesAsRead(store.TobFile.stamp,
-                        [&groups, &store](const PieceSink& put) { groupPieces(groups, store.TobCount, put); });
+                        [&store](const PieceSink& put) { groupPieces(store.TobTable, store.TobCount, put); });
 }
 
 }  // namespace rotamint
