@@ -91,6 +91,8 @@ TEST(FolderAsWritten, IsTrueExactlyWhenTheSavesWouldWriteTheSameBytes) {
         {"a calendar day out of order", true, edit("calender.txt", "20260402,1\r\n20260403,0", "20260403,0\r\n20260402,1"),
          {}, Expect::Same},
         {"a blank line in member.txt", true, edit("member.txt", "B\r\n", "B\r\n\r\n"), {}, Expect::Differs},
+        {"a team list with a word, which its renumbering keeps", true, edit("toban.txt", S("[メンバー]:3,4"), S("[メンバー]:3,x")), {},
+         Expect::Same},
         {"a team list with a blank", true, edit("toban.txt", S("[メンバー]:3,4"), S("[メンバー]:3, 4")), {}, Expect::Differs},
         {"a blank line in daiko.txt", true, edit("daiko.txt", S("掃除\r\n"), S("掃除\r\n\r\n")), {}, Expect::Differs},
         {"an entry of daiko.txt not in its written form", true, edit("daiko.txt", S("[本人]:3[代理]:1"), S("[本人]:03[代理]:1")),
