@@ -223,6 +223,24 @@ public:
         ++count_;
         return true;
     }
+    // nextOfLengthTaken for as many such lines in a row as the text held has (at most `most`),
+    // with the position kept in a register instead of the reader's fields: a calendar is 15 000
+    // of them. Returns how many were taken; 0 tells nothing (the caller reads the next line
+    // the usual way, which also reads the next piece).
+    template <class Take>
+    size_t takeRunOfLength(size_t n, size_t most, Take&& take) {
+        const char* const b = buf_.get();
+        size_t p = p_, taken = 0;
+        while (taken < most && end_ - p >= n + 2 && b[p + n] == '\r' && b[p + n + 1] == '\n' &&
+               take(std::string_view(b + p, n))) {
+            p += n + 2;
+            ++taken;
+        }
+        p_ = p;
+        crs_ += taken;
+        count_ += taken;
+        return taken;
+    }
     std::string_view peek() {
         const size_t e = lineEnd();
         return std::string_view(buf_.get() + p_, e - p_);
