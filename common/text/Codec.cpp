@@ -121,11 +121,15 @@ public:
         }
         crRow_.fill(packEntry("\n", 1, 1));
         crRow_['\n'] = packEntry("\n", 1, 2);
+        // A row not made yet reads as all 0, so that the converting loop meets it as a pair not
+        // yet made and has no test of its own for the row.
+        rows_.fill(unmade_.data());
+        rowsCr_.fill(unmade_.data());
         rowsCr_['\r'] = crRow_.data();
     }
     // The entry of a byte met alone, at the end of the text: a lead byte there is not valid.
     Entry single(unsigned char b, bool crToLf) const { return crToLf && b == '\r' ? crRow_[0] : single_[b]; }
-    // The rows by first byte; a null row is made by makeRow.
+    // The rows by first byte; a row not made yet is all 0 (see makeEntry).
     const Entry* const* rows(bool crToLf) const { return crToLf ? rowsCr_.data() : rows_.data(); }
     // Out of line: it runs once per byte value, and inlined it would crowd the converting loop.
     // A lead byte's row starts empty (0, which no entry is: every entry uses a byte or two) and
@@ -141,8 +145,13 @@ public:
         return r->data();
     }
 
-    // The entry of pair (b, t), for a row made by makeRow that has none yet.
+    // The entry of pair (b, t) where the row read 0: the row is made first if it was not, and
+    // a lead byte's pair is asked of iconv.
     [[gnu::noinline]] Entry makeEntry(unsigned char b, unsigned char t) {
+        if (!owned_[b]) {
+            makeRow(b);
+            if (!lead_[b]) return (*owned_[b])[t];
+        }
         const char in[2] = {static_cast<char>(b), static_cast<char>(t)};
         return (*owned_[b])[t] = convert(std::string_view(in, 2), 2);
     }
@@ -157,6 +166,7 @@ private:
     }
     Row single_{};
     Row crRow_{};
+    Row unmade_{};
     std::array<bool, 256> lead_{};
     std::array<std::unique_ptr<Row>, 256> owned_;
     std::array<const Entry*, 256> rows_{};
@@ -168,12 +178,12 @@ Cp932Table& cp932Table() {
     return t;
 }
 
-// Stores an entry's three bytes whole, even when fewer count (the next character overwrites
-// them), and returns the end of those that count.
+// Stores an entry whole as one word, its three bytes and the count byte after them, even when
+// fewer count (the next character overwrites them; the room allows for the fourth byte), and
+// returns the end of those that count.
 inline char* put(char* w, std::uint32_t e) {
-    w[0] = static_cast<char>(e);
-    w[1] = static_cast<char>(e >> 8);
-    w[2] = static_cast<char>(e >> 16);
+    static_assert(std::endian::native == std::endian::little, "an entry's first byte is its lowest");
+    std::memcpy(w, &e, 4);
     return w + ((e >> 24) & 0xF);
 }
 
@@ -189,18 +199,21 @@ inline std::uint64_t firstByteMask(std::uint64_t v, unsigned char b) {
 namespace detail {
 size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& written) {
     Cp932Table& table = cp932Table();
-    // The room is utf8Room(n). A character's three table bytes are stored whole even when fewer
-    // count, which the room covers: before each character at most 3 * i bytes are written, and
-    // i < n; so are the eight bytes stored for an ASCII run, which happens only while i + 8 <= n.
+    // The room is utf8Room(n). A character's table entry (four bytes) is stored whole even when
+    // fewer count, which the room covers: before each character at most 3 * i bytes are written,
+    // and i < n; so are the eight bytes stored for an ASCII run, which happens only while i + 8 <= n.
     char* const start = w;
     const auto* src = reinterpret_cast<const unsigned char*>(in.data());
     size_t i = 0;
     const Cp932Table::Entry* const* rows = table.rows(crToLf);
+    // The byte that leaves the ASCII path though below 0x80: CR when line ends are turned, else
+    // none (no byte is 0x100).
+    const unsigned cr = crToLf ? '\r' : 0x100;
     // Branches here follow the text's shape (ASCII or not, a valid pair or not) and predict well,
     // so the next character's position is known before the tables are read.
     while (i < n) {
         const unsigned char b = src[i];
-        if (b < 0x80 && !(b == '\r' && crToLf)) {
+        if (b < 0x80 && b != cr) {
             // The plain ASCII bytes (no CR to turn) among the next eight are copied as they are:
             // all eight are stored, and as many count as come before the first byte that is not
             // plain (the room covers the rest, which later bytes overwrite).
@@ -220,14 +233,11 @@ size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& wri
             continue;
         }
         if (i + 1 >= in.size()) break;  // the text's last byte, below
-        const Cp932Table::Entry* row = rows[b];
-        if (!row) row = table.makeRow(b);
-        Cp932Table::Entry e = row[src[i + 1]];
+        Cp932Table::Entry e = rows[b][src[i + 1]];
         if (e == 0) [[unlikely]] e = table.makeEntry(b, src[i + 1]);
         w = put(w, e);
         // A pair or a CR LF that straddled the planned end ends the loop: the room covers it.
-        if ((e >> 28) == 2) i += 2;
-        else ++i;
+        i += e >> 28;
     }
     if (i < n) {
         const Cp932Table::Entry e = table.single(src[i], crToLf);

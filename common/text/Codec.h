@@ -43,8 +43,8 @@ std::string sj(std::string_view utf8);
 
 namespace detail {
 // The room utf8Into needs for n input bytes: each byte gives at most three output bytes (U+FFFD
-// for a lone bad byte, three for a pair of two), and the last character may store all three of
-// its table bytes even when fewer count.
+// for a lone bad byte, three for a pair of two), and the last character may store its whole
+// table entry (four bytes) even when fewer count.
 constexpr size_t utf8Room(size_t n) { return 3 * n + 3; }
 // The most input bytes whose output always fits in `room` bytes.
 constexpr size_t utf8InputFor(size_t room) { return room < 3 ? 0 : (room - 3) / 3; }
