@@ -198,6 +198,16 @@ std::optional<std::string> toCp932(std::string_view utf8) {
 }
 
 void appendUtf8(std::string& out, std::string_view cp932) {
+    // A name or a title (nearly every call) is converted on the stack and appended once: the
+    // string's room for the longest output would be zero-filled first, and cut back after.
+    constexpr size_t kShort = detail::utf8InputFor(512);
+    if (cp932.size() <= kShort) {
+        char buf[detail::utf8Room(kShort)];
+        size_t written = 0;
+        detail::utf8Into(cp932, cp932.size(), buf, false, written);
+        out.append(buf, written);
+        return;
+    }
     while (!cp932.empty()) cp932.remove_prefix(detail::utf8Chunk(cp932, out, 3 * cp932.size(), false));
 }
 

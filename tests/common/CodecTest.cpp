@@ -59,6 +59,14 @@ TEST(Codec, TableConversionEqualsIconvForEveryPairAndRandomBytes) {
                 ASSERT_EQ(std::string(buf.get(), written), crToLf ? test::crLfAsLf(want) : want) << k << " " << n;
             }
     }
+    // Short texts are converted on the stack, longer ones into the string: both sides of the edge.
+    for (size_t n = 150; n < 190; ++n) {
+        std::string s(n, '\0');
+        for (char& c : s) c = static_cast<char>(rng() % 4 ? rng() % 256 : 0x81 + rng() % 31);
+        std::string out = "x";
+        appendUtf8(out, s);
+        ASSERT_EQ(out, "x" + iconvUtf8(s)) << n;
+    }
     EXPECT_EQ(toUtf8(sj("当番ー～①") + "\x81"), "当番ー～①\xEF\xBF\xBD");  // a lead byte at the end
 }
 
