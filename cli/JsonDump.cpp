@@ -36,7 +36,20 @@ public:
     // escapes (short forms for the usual controls, \u00xx for the others).
     // Plain ASCII (every member list, most numbers) is its own UTF-8 and is not converted.
     void text(std::string_view cp932) {
-        if (isAscii(cp932)) return utf8Text(cp932);
+        // Nearly every text is either plain ASCII with nothing to escape (the member lists) or
+        // a short name: the first is copied as it stands after one look at its bytes, the second
+        // converted on the stack and looked at once for escapes.
+        const size_t plain = plainRunEnd(cp932, 0, kHigh);
+        if (plain == cp932.size()) return quoted(cp932);
+        if (isAscii(cp932.substr(plain))) return utf8Text(cp932);
+        if (cp932.size() <= kStackInput) {
+            char utf8[detail::utf8Room(kStackInput)];
+            size_t written = 0;
+            detail::utf8Into(cp932, cp932.size(), utf8, false, written);
+            const std::string_view converted(utf8, written);
+            if (plainRunEnd(converted, 0) == converted.size()) return quoted(converted);
+            return utf8Text(converted);
+        }
         utf8_.clear();
         appendUtf8(utf8_, cp932);
         utf8Text(utf8_);
@@ -70,6 +83,13 @@ public:
         out_ += '"';
         flushIfFull();
     }
+    // A text that needs no escape, in quotes.
+    void quoted(std::string_view utf8) {
+        out_ += '"';
+        out_ += utf8;
+        out_ += '"';
+        flushIfFull();
+    }
     // "key": at the given level.
     void key(int level, std::string_view k) {
         indent(level);
@@ -100,20 +120,27 @@ public:
     // nor '\\'. Eight bytes a step: a byte's high bit is set where it is below 0x20 or equal to
     // either (a mark above a true one may be false, so the lowest mark is the first such byte;
     // bytes from 0x80 on are never marked). Pinned by DumpJson.TextsAreEscapedAsTheJsonLibraryEscapesThem.
-    static size_t plainRunEnd(std::string_view s, size_t i) {
-        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    // With alsoHigh = kHigh, bytes from 0x80 on end the run too (a text that needs converting).
+    static constexpr uint64_t kHigh = 0x8080808080808080ull;
+    static size_t plainRunEnd(std::string_view s, size_t i, uint64_t alsoHigh = 0) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
         for (; i + 8 <= s.size(); i += 8) {
             uint64_t w;
             std::memcpy(&w, s.data() + i, 8);
             const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
-            const uint64_t m = ((w - kOnes * 0x20) | (q - kOnes) | (b - kOnes)) & ~w & kHigh;
+            const uint64_t m = (((w - kOnes * 0x20) | (q - kOnes) | (b - kOnes)) & ~w & kHigh) | (w & alsoHigh);
             if (m) return i + static_cast<size_t>(std::countr_zero(m) >> 3);
         }
-        while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && s[i] != '"' && s[i] != '\\') ++i;
+        while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && s[i] != '"' && s[i] != '\\' &&
+               (!alsoHigh || static_cast<unsigned char>(s[i]) < 0x80))
+            ++i;
         return i;
     }
 
 private:
+    // Texts up to this many bytes (every duty, team and member name, and titles) are converted
+    // on the stack.
+    static constexpr size_t kStackInput = 1024;
     void flushIfFull() {
         if (out_.size() >= kOutputPiece) {
             sink_(out_);

@@ -9,6 +9,7 @@
 
 #include "CliContext.h"
 #include "Commands.h"
+#include "SmallBlockNew.h"
 #include "text/Codec.h"
 
 using namespace rotamint::cli;
@@ -125,6 +126,9 @@ int main(int argc, char** argv) {
     // Only a command that runs pays for the large pages: the command tree, help and usage
     // errors stay in the few small pages below.
     preferLargePages();
+    // The small blocks (ten thousand member lists among them) from here on come from pieces
+    // that start at the large page's boundary, beside the store.
+    startSmallBlocks();
     ctx.store = std::make_unique_for_overwrite<rotamint::Store>();
     if (onlyReads(app)) ctx.stamps = rotamint::StampHash::Skipped;
     try {

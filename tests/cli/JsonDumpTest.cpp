@@ -26,6 +26,18 @@ TEST(DumpJson, TextsAreEscapedAsTheJsonLibraryEscapesThem) {
                 texts.push_back(before + c);
             }
     texts.push_back(sj("ー[班]") + "\"\x02" + sj("＼"));
+    // A text is taken as plain ASCII, converted on the stack, or converted on the heap (past
+    // 1024 bytes): a Japanese character at every place of two steps, texts at the edge of the
+    // stack's room, and bytes that are not CP932 (a lead byte at the end, unassigned bytes).
+    for (size_t at = 0; at < 17; ++at) texts.push_back(std::string(at, 'a') + sj("田") + "x");
+    std::string kana;
+    for (int i = 0; i < 513; ++i) kana += sj("あ");
+    for (const size_t n : {1022, 1024, 1026}) {
+        texts.push_back(kana.substr(0, n));
+        texts.push_back(kana.substr(0, n - 2) + "\"");
+    }
+    for (const char* bad : {"\x81", "a\x81", "\xa0\xfd\xfe\xff", "\x81\x20", "\x85\x40x\"", "\xf0\x40"})
+        texts.push_back(bad);
     auto s = std::make_unique<Store>();
     for (const std::string& t : texts) s->MemTable[static_cast<size_t>(s->MemCount++)] = t;
     std::string json;
