@@ -1,5 +1,6 @@
 #include "files/CalendarFile.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,8 @@ std::optional<int32_t> readYmd(std::string_view text) {
 // date, the one readYmd would read, and its digits need not be read
 // (CalendarFile.TheNextDaysTextReadsAsItsDigitsDo against reading every line).
 class NextDayText {
+    static_assert(std::endian::native == std::endian::little, "a line's first byte is the word's lowest");
+
 public:
     // The date the line's eight bytes hold when they are the expected day's text, else 0.
     int32_t match(uint64_t word) const { return word == word_ ? ymd_ : 0; }
