@@ -4,6 +4,7 @@
 #include "Commands.h"
 
 #include "files/CalendarFile.h"
+#include "files/FolderAsWritten.h"
 #include "text/Codec.h"
 #include "files/GroupFile.h"
 #include "files/GroupStoreFiles.h"
@@ -82,6 +83,9 @@ int runResave(Context& ctx, bool force) {
                          << ", outside the data folder; nothing written (--force writes through the link)\n";
                 return kFailure;
             }
+    // A folder already as it would be written stays untouched: the same bytes, without the
+    // temporaries, the flushes and the renames.
+    if (folderAsWritten(*ctx.store, ctx.data)) return kOk;
     const SaveConsent consent = force ? SaveConsent::all() : SaveConsent{};
     // The member save validates the renumbered groups before it writes anything, so a folder
     // that fails is left as it was; the calendar is written after it.

@@ -1,5 +1,7 @@
 #include "files/Validation.h"
 
+#include <algorithm>
+
 #include "files/TeamLists.h"
 #include "text/Codec.h"
 #include "text/SjisText.h"
@@ -19,6 +21,30 @@ bool hasBracket(std::string_view name) {
     return false;
 }
 
+// The entry of the calendar a start date falls on: the first entry of that date in the table's
+// order. A calendar in ascending order (every calendar the programs write) holds each date once
+// and is searched by halving; 99 groups over 15 000 days walked one by one cost a save 1.5 M
+// steps. Any other order is walked as before.
+class StartDays {
+public:
+    explicit StartDays(const Store& cal) : cal_(cal) {}
+    const CalDay* find(int32_t ymd) {
+        const CalDay* const begin = cal_.CalTable.data();
+        const CalDay* const end = begin + (cal_.CalMax + 1);
+        if (!orderSeen_) {
+            orderSeen_ = true;
+            for (const CalDay* d = begin; d + 1 < end && ascending_; ++d) ascending_ = d->Ymd < (d + 1)->Ymd;
+        }
+        const CalDay* d = ascending_ ? std::lower_bound(begin, end, ymd, [](const CalDay& c, int32_t v) { return c.Ymd < v; })
+                                     : std::find_if(begin, end, [ymd](const CalDay& c) { return c.Ymd == ymd; });
+        return d != end && d->Ymd == ymd ? d : nullptr;
+    }
+
+private:
+    const Store& cal_;
+    bool orderSeen_ = false, ascending_ = true;
+};
+
 }  // namespace
 
 std::optional<std::string> TobCheck(const std::array<TobData, kGroupSlots>& groups, int count, const Store& cal) {
@@ -30,6 +56,7 @@ std::optional<std::string> TobCheck(const std::array<TobData, kGroupSlots>& grou
     static const std::string bracketNotice = sj("当番名、班名には\"[\"や\"]\"の文字は使用できません。");
 
     std::string errors, bracket;
+    StartDays days(cal);
     for (int k = 0; k < count; ++k) {
         const TobData& g = groups[static_cast<size_t>(k)];
         const std::string prefix = titleOpen + g.Title + "] ";
@@ -37,18 +64,11 @@ std::optional<std::string> TobCheck(const std::array<TobData, kGroupSlots>& grou
         for (int r = 0; r < g.RowCount && r < kRowSlots; ++r) {
             const auto ri = static_cast<size_t>(r);
             if (g.HanMembers[ri].empty()) errors += prefix + std::to_string(r + 1) + noMember + "\r";
-            if (!trimBlank(g.TobanNames[ri]).empty()) named = true;
+            if (!named && !trimBlank(g.TobanNames[ri]).empty()) named = true;
             if (bracket.empty() && (hasBracket(g.TobanNames[ri]) || hasBracket(g.HanNames[ri]))) bracket = bracketNotice + "\r";
         }
-        if (g.CycleUnit == kUnitDays && g.HolidayRule == 1) {
-            const int32_t start = g.StartDate.ymd();
-            for (int i = 0; i <= cal.CalMax; ++i) {
-                const CalDay& d = cal.CalTable[static_cast<size_t>(i)];
-                if (d.Ymd != start) continue;
-                if (d.Holiday == 1) errors += prefix + holidayStart + "\r";
-                break;
-            }
-        }
+        if (g.CycleUnit == kUnitDays && g.HolidayRule == 1)
+            if (const CalDay* d = days.find(g.StartDate.ymd()); d && d->Holiday == 1) errors += prefix + holidayStart + "\r";
         if (!named) errors += prefix + noDuty + "\r";
     }
     errors += bracket;

@@ -14,6 +14,24 @@ out=$("$cli" --data "$work/ok" check) || fail "check exit on good data"
 [ -z "$out" ] || fail "check printed: $out"
 "$cli" --data "$work/ok" resave || fail "resave exit"
 for f in calender.txt member.txt toban.txt; do cmp -s "$examples/$f" "$work/ok/$f" || fail "resave changed $f"; done
+# A folder already as resave writes it is left alone (each file's inode and time stay); one file
+# that differs, and every file is written (new inodes), that one in its written form.
+ids() { (cd "$1" && stat -c '%n %i %y' calender.txt member.txt toban.txt); }
+before=$(ids "$work/ok")
+"$cli" --data "$work/ok" resave || fail "resave exit as written"
+[ "$before" = "$(ids "$work/ok")" ] || fail "resave rewrote a folder as written: $before / $(ids "$work/ok")"
+cp -r "$examples" "$work/spaced"
+iconv -f CP932 -t UTF-8 "$examples/toban.txt" | sed '0,/\[メンバー\]:1,2,3/s//[メンバー]:1, 2,3/' \
+  | iconv -f UTF-8 -t CP932 > "$work/spaced/toban.txt"
+cmp -s "$examples/toban.txt" "$work/spaced/toban.txt" && fail "no list was spaced"
+before=$(ids "$work/spaced")
+"$cli" --data "$work/spaced" resave || fail "resave exit with a spaced list"
+for f in calender.txt member.txt toban.txt; do cmp -s "$examples/$f" "$work/spaced/$f" || fail "spaced: $f"; done
+after=$(ids "$work/spaced")
+for f in calender.txt member.txt toban.txt; do
+  [ "$(printf '%s\n' "$before" | grep "^$f " | cut -d' ' -f2)" != "$(printf '%s\n' "$after" | grep "^$f " | cut -d' ' -f2)" ] \
+    || fail "spaced: $f not written with the others"
+done
 "$cli" --data "$work/ok" --encoding cp932 dump | grep -q "$(printf '\x91\x7c\x8f\x9c')" || fail "cp932 output"
 
 # A group with a team without members: check and resave print the box text, write nothing.

@@ -63,3 +63,45 @@ TEST(Validation, ErrorsComeGroupByGroupWithTheBracketNoticeLast) {
                        "　[C] 1行目の班にメンバーが一人も居ません。\r"
                        "当番名、班名には\"[\"や\"]\"の文字は使用できません。\r"));
 }
+
+TEST(Validation, AStartOnAHolidayIsTheFirstEntryOfItsDateInAnyOrder) {
+    // A calendar in order is searched by halving, any other walked: both must find the entry
+    // the file names first for the start date, wherever it stands.
+    std::string ascending;
+    for (int i = 0; i < 1000; ++i) {
+        const Date d = Date::fromCivil(2005, 1, 1).addDays(i);
+        if (i == 500) continue;  // a gap: a start there is on no day of the calendar
+        ascending += std::to_string(d.ymd()) + (i % 7 == 3 ? ",1\r\n" : ",0\r\n");
+    }
+    struct Case {
+        const char* what;
+        std::string calendar;
+        Date start;
+        bool onHoliday;
+    };
+    const Case cases[] = {
+        {"the first day", ascending, Date::fromCivil(2005, 1, 1), false},
+        {"a holiday", ascending, Date::fromCivil(2005, 1, 4), true},
+        {"the last day, a holiday", ascending, Date::fromCivil(2005, 1, 1).addDays(997), true},
+        {"the day after it", ascending, Date::fromCivil(2005, 1, 1).addDays(998), false},
+        {"before the calendar", ascending, Date::fromCivil(2004, 12, 31), false},
+        {"after it", ascending, Date::fromCivil(2008, 1, 1), false},
+        {"in its gap", ascending, Date::fromCivil(2005, 1, 1).addDays(500), false},
+        {"the day before the gap", ascending, Date::fromCivil(2005, 1, 1).addDays(499), false},
+        {"descending", "20050403,0\r\n20050402,1\r\n20050401,0\r\n", Date::fromCivil(2005, 4, 2), true},
+        {"twice, first a working day", "20050402,0\r\n20050401,0\r\n20050402,1\r\n", Date::fromCivil(2005, 4, 2), false},
+        {"twice, first a holiday", "20050401,0\r\n20050402,1\r\n20050402,0\r\n", Date::fromCivil(2005, 4, 2), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto s = newStore();
+        TempDir dir;
+        dir.write("calender.txt", c.calendar);
+        ASSERT_TRUE(CalLoad(*s, dir.path()).ok());
+        TobData& g = addGroup(*s, "A");
+        addRow(g, "d", "t", "1");
+        g.HolidayRule = 1;
+        g.StartDate = c.start;
+        EXPECT_EQ(TobCheck(*s).has_value(), c.onHoliday);
+    }
+}
