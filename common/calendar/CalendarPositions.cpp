@@ -14,19 +14,23 @@ int daysInMonth(int y, int m) {
 }
 
 // Whether entries 0..n-1 are consecutive valid days; walked on the YYYYMMDD digits because a
-// civil conversion per entry would cost more than the whole rest of the index.
+// civil conversion per entry would cost more than the whole rest of the index. A month at a time:
+// within it the next day's Ymd is the last one's plus 1, so an entry costs one compare.
 bool consecutiveDays(const Store& store, int n) {
     const auto first = Date::fromYmd(store.CalTable[0].Ymd);
     if (!first) return false;
+    const CalDay* const days = store.CalTable.data();
     int y = first->year(), m = first->month(), d = first->day();
-    for (int i = 1; i < n; ++i) {
-        if (++d > daysInMonth(y, m)) {
-            d = 1;
-            if (++m > 12) m = 1, ++y;
-        }
-        if (store.CalTable[at(i)].Ymd != y * 10000 + m * 100 + d) return false;
+    int i = 1;
+    for (;;) {
+        // The days d + 1 .. the month's last at positions i on.
+        const int stop = static_cast<int>(std::min<int64_t>(n, int64_t{i} + daysInMonth(y, m) - d));
+        for (int32_t ymd = y * 10000 + m * 100 + d + 1; i < stop; ++i, ++ymd)
+            if (days[at(i)].Ymd != ymd) return false;
+        if (i >= n) return true;
+        if (++m > 12) m = 1, ++y;
+        d = 0;
     }
-    return true;
 }
 
 }  // namespace
@@ -42,9 +46,12 @@ RotationIndex::RotationIndex(const Store& store) : store_(&store) {
     const int n = store.CalMax + 1;
     // Position 0 is asked for even with no day loaded (every lookup fails and gives 0).
     const int positions = std::max(n, 1);
-    workingPrefix_.assign(at(positions) + 1, 0);
-    for (int i = 0; i < positions; ++i)
-        workingPrefix_[at(i) + 1] = workingPrefix_[at(i)] + (store.CalTable[at(i)].Holiday == 0 ? 1 : 0);
+    workingPrefix_.resize(at(positions) + 1);
+    int32_t* const prefix = workingPrefix_.data();
+    const CalDay* const days = store.CalTable.data();
+    int32_t working = 0;
+    prefix[0] = 0;
+    for (int i = 0; i < positions; ++i) prefix[at(i) + 1] = working += days[at(i)].Holiday == 0;
     if (n == 0) return;
     consecutive_ = consecutiveDays(store, n);
     if (consecutive_) {

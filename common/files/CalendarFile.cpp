@@ -1,5 +1,6 @@
 #include "files/CalendarFile.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,56 @@ std::optional<int32_t> readYmd(std::string_view text) {
     return ymd;
 }
 
+// The eight bytes of the line that holds the day after the last one taken. A calendar's days
+// follow each other, so nearly every line's date bytes equal this word: that line holds a real
+// date, the one readYmd would read, and its digits need not be read
+// (CalendarFile.TheNextDaysTextReadsAsItsDigitsDo against reading every line).
+class NextDayText {
+    static_assert(std::endian::native == std::endian::little, "a line's first byte is the word's lowest");
+
+public:
+    // The date the line's eight bytes hold when they are the expected day's text, else 0.
+    int32_t match(uint64_t word) const { return word == word_ ? ymd_ : 0; }
+    // After the day match() found: the day after it.
+    void advance() {
+        if (d_ < inMonth_) {
+            ++d_;
+            ++ymd_;
+            // The day's ones digit is the highest byte, its tens digit the one below.
+            if ((word_ >> 56) != '9') word_ += uint64_t{1} << 56;
+            else word_ += (uint64_t{1} << 48) - (uint64_t{9} << 56);
+            return;
+        }
+        if (++m_ > 12) m_ = 1, ++y_;
+        d_ = 1;
+        make();
+    }
+    // After a day read from its digits (a real date): the day after it.
+    void restart(int32_t ymd) {
+        y_ = ymd / 10000;
+        m_ = ymd / 100 % 100;
+        d_ = ymd % 100;
+        make();
+        advance();
+    }
+
+private:
+    void make() {
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = y_ % 4 == 0 && (y_ % 100 != 0 || y_ % 400 == 0);
+        inMonth_ = kDays[m_ - 1] + (m_ == 2 && leap);
+        ymd_ = y_ * 10000 + m_ * 100 + d_;
+        word_ = 0;  // no line's bytes: a zero byte is no digit
+        if (y_ > 9999) return;
+        const int digits[8] = {y_ / 1000, y_ / 100 % 10, y_ / 10 % 10, y_ % 10, m_ / 10, m_ % 10, d_ / 10, d_ % 10};
+        for (int k = 7; k >= 0; --k) word_ = word_ << 8 | static_cast<uint64_t>('0' + digits[k]);
+    }
+
+    uint64_t word_ = 0;
+    int32_t ymd_ = 0;
+    int y_ = 0, m_ = 1, d_ = 0, inMonth_ = 0;
+};
+
 }  // namespace
 
 StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode mode, StampHash hash) {
@@ -54,17 +105,31 @@ StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
     int count = 0;
     size_t lineCount = 0, firstLeft = 0;
     std::optional<StoreResult> malformed;
+    NextDayText nextDay;
+    CalDay* const days = store.CalTable.data();
     // A line of the usual form read whole: its digits and comma hold no CR, so it is the line.
-    auto takeUsual = [&](std::string_view line) {
+    // Inline in the reader's loop, so that the count and the next day's text stay in registers.
+    auto takeUsual = [&](std::string_view line) __attribute__((always_inline)) {
         if (line[8] != ',' || line[9] < '0' || line[9] > '9') return false;
-        const auto ymd = readYmd(line.substr(0, 8));
-        if (!ymd) return false;
-        store.CalTable[static_cast<size_t>(count)] = CalDay{*ymd, line[9] - '0'};
-        store.CalMax = count++;
+        uint64_t word;
+        std::memcpy(&word, line.data(), 8);
+        int32_t ymd = nextDay.match(word);
+        if (ymd) nextDay.advance();
+        else {
+            const auto read = readYmd(line.substr(0, 8));
+            if (!read) return false;
+            ymd = *read;
+            nextDay.restart(ymd);
+        }
+        days[count++] = CalDay{ymd, line[9] - '0'};
         return true;
     };
     while (lines.more()) {
-        if (count < kCalendarSize && lines.nextOfLengthTaken(10, takeUsual)) continue;
+        if (count < kCalendarSize) {
+            // The lines of the usual form held in a row, then one that may cross into the next piece.
+            if (lines.takeRunOfLength(10, static_cast<size_t>(kCalendarSize - count), takeUsual)) continue;
+            if (lines.nextOfLengthTaken(10, takeUsual)) continue;
+        }
         const size_t n = lines.count();
         std::string_view line;
         if (!lines.nextOfLength(10, line)) line = lines.next();
@@ -83,9 +148,10 @@ StoreResult CalLoad(Store& store, const std::filesystem::path& dataDir, LoadMode
             break;
         }
         if (line.size() > 10) noteNotKept(store.CalFile, std::to_string(n + 1) + sj("行目: 11バイト目以降は保持されません"));
-        store.CalTable[static_cast<size_t>(count)] = CalDay{*ymd, mark - '0'};
-        store.CalMax = count++;
+        nextDay.restart(*ymd);
+        days[count++] = CalDay{*ymd, mark - '0'};
     }
+    store.CalMax = count - 1;
     if (!finishStoreFile(lines, store.CalFile, msg::calendarLoad(), file, failure)) {
         // As a file that cannot be read at all: no day of it is kept.
         store.CalTable.fill(CalDay{});

@@ -104,18 +104,19 @@ bool dropBrokenTail(std::string& field) {
     return true;
 }
 
-// The row keys, fetched once per load rather than once per row.
+// The row keys as constants: two searches in each of 10 000 row lines, inlined with the keys'
+// lengths and first bytes known (GroupFile.RowKeysAreTheFormatsKeys holds them to the texts).
 struct RowKeys {
-    std::string_view duty = key::duty(), team = key::team(), members = key::members();
+    static constexpr std::string_view duty = key::kDuty, team = key::kTeam, members = key::kMembers;
 };
 
 RowCuts readRow(std::string_view line, TobData& g, int r, const RowKeys& keys) {
     const size_t body = keys.duty.size();
-    size_t p1 = sjFind(line, keys.team, body);
+    size_t p1 = sjFindInline(line, keys.team, body);
     // The member key is looked for after the team key, so that neither part can swallow the
     // other; a line without a key keeps the rest of the line in the part before it.
     const size_t afterTeam = p1 == std::string_view::npos ? body : p1 + keys.team.size();
-    size_t p2 = sjFind(line, keys.members, afterTeam);
+    size_t p2 = sjFindInline(line, keys.members, afterTeam);
     const size_t dutyEnd = std::min({p1, p2, line.size()});
     const auto ri = static_cast<size_t>(r);
     // Assigned in place: the slot's strings keep their room from an earlier load.

@@ -2,6 +2,7 @@
 // "toban.txt": the duty groups as keyed lines, one line per row, 80-dash lines between groups.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "store/Store.h"
 #include "store/StoreResult.h"
@@ -30,6 +31,11 @@ void groupPieces(const std::array<TobData, kGroupSlots>& groups, int count, cons
 
 // The keys of the format, as Shift_JIS bytes.
 namespace key {
+// The three keys of a row line as the format fixes their bytes, for searches made when compiled.
+inline constexpr std::string_view kDuty = "\x5B\x93\x96\x94\xD4\x5D\x3A";                        // "[当番]:"
+inline constexpr std::string_view kTeam = "\x5B\x94\xC7\x5D\x3A";                                // "[班]:"
+inline constexpr std::string_view kMembers = "\x5B\x83\x81\x83\x93\x83\x6F\x81\x5B\x5D\x3A";  // "[メンバー]:"
+
 const std::string& title();      // "[タイトル]:"
 const std::string& start();      // "[開始日]:"
 const std::string& interval();   // "[間隔]:"

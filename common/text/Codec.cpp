@@ -80,15 +80,9 @@ Converter& toUtf8Converter() {
     thread_local Converter c("UTF-8", "CP932");
     return c;
 }
-// CP932 -> UTF-8 by table: one lookup per character instead of a pass through iconv's
-// character-by-character machinery. The tables are filled from iconv itself, a lead byte's row
-// the first time that lead byte is met, so the output is iconv's, byte for byte, including
-// U+FFFD for what it refuses (an invalid pair yields U+FFFD and the second byte is read anew).
-//
-// An entry packs what one lookup must say: the UTF-8 bytes (at most three) in its low three
-// bytes, first byte lowest, their count in bits 24-27 and the input bytes used in bits 28-31.
-// What iconv refuses is stored as U+FFFD using one byte, so the converting loop has no case of
-// its own for it.
+// CP932 -> UTF-8 by table (detail::Cp932Entry in the header): one lookup per character instead
+// of a pass through iconv's character-by-character machinery. What iconv refuses is stored as
+// U+FFFD using one byte, so the converting loop has no case of its own for it.
 constexpr std::uint32_t packEntry(const char* bytes, size_t size, size_t used) {
     std::uint32_t e = 0;
     for (size_t k = 0; k < size; ++k) e |= std::uint32_t{static_cast<unsigned char>(bytes[k])} << (8 * k);
@@ -121,11 +115,15 @@ public:
         }
         crRow_.fill(packEntry("\n", 1, 1));
         crRow_['\n'] = packEntry("\n", 1, 2);
+        // A row not made yet reads as all 0, so that the converting loop meets it as a pair not
+        // yet made and has no test of its own for the row.
+        rows_.fill(unmade_.data());
+        rowsCr_.fill(unmade_.data());
         rowsCr_['\r'] = crRow_.data();
     }
     // The entry of a byte met alone, at the end of the text: a lead byte there is not valid.
     Entry single(unsigned char b, bool crToLf) const { return crToLf && b == '\r' ? crRow_[0] : single_[b]; }
-    // The rows by first byte; a null row is made by makeRow.
+    // The rows by first byte; a row not made yet is all 0 (see makeEntry).
     const Entry* const* rows(bool crToLf) const { return crToLf ? rowsCr_.data() : rows_.data(); }
     // Out of line: it runs once per byte value, and inlined it would crowd the converting loop.
     // A lead byte's row starts empty (0, which no entry is: every entry uses a byte or two) and
@@ -141,8 +139,13 @@ public:
         return r->data();
     }
 
-    // The entry of pair (b, t), for a row made by makeRow that has none yet.
+    // The entry of pair (b, t) where the row read 0: the row is made first if it was not, and
+    // a lead byte's pair is asked of iconv.
     [[gnu::noinline]] Entry makeEntry(unsigned char b, unsigned char t) {
+        if (!owned_[b]) {
+            makeRow(b);
+            if (!lead_[b]) return (*owned_[b])[t];
+        }
         const char in[2] = {static_cast<char>(b), static_cast<char>(t)};
         return (*owned_[b])[t] = convert(std::string_view(in, 2), 2);
     }
@@ -157,6 +160,7 @@ private:
     }
     Row single_{};
     Row crRow_{};
+    Row unmade_{};
     std::array<bool, 256> lead_{};
     std::array<std::unique_ptr<Row>, 256> owned_;
     std::array<const Entry*, 256> rows_{};
@@ -168,75 +172,12 @@ Cp932Table& cp932Table() {
     return t;
 }
 
-// Stores an entry's three bytes whole, even when fewer count (the next character overwrites
-// them), and returns the end of those that count.
-inline char* put(char* w, std::uint32_t e) {
-    w[0] = static_cast<char>(e);
-    w[1] = static_cast<char>(e >> 8);
-    w[2] = static_cast<char>(e >> 16);
-    return w + ((e >> 24) & 0xF);
-}
-
-// Marks the bytes of v that equal b with their high bit. The lowest mark is always exact (marks
-// above a true one may be false), which is all that finding the first such byte needs.
-inline std::uint64_t firstByteMask(std::uint64_t v, unsigned char b) {
-    const std::uint64_t x = v ^ (0x0101010101010101ull * b);
-    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-}
-
 }  // namespace
 
 namespace detail {
-size_t utf8Into(std::string_view in, size_t n, char* w, bool crToLf, size_t& written) {
-    Cp932Table& table = cp932Table();
-    // The room is utf8Room(n). A character's three table bytes are stored whole even when fewer
-    // count, which the room covers: before each character at most 3 * i bytes are written, and
-    // i < n; so are the eight bytes stored for an ASCII run, which happens only while i + 8 <= n.
-    char* const start = w;
-    const auto* src = reinterpret_cast<const unsigned char*>(in.data());
-    size_t i = 0;
-    const Cp932Table::Entry* const* rows = table.rows(crToLf);
-    // Branches here follow the text's shape (ASCII or not, a valid pair or not) and predict well,
-    // so the next character's position is known before the tables are read.
-    while (i < n) {
-        const unsigned char b = src[i];
-        if (b < 0x80 && !(b == '\r' && crToLf)) {
-            // The plain ASCII bytes (no CR to turn) among the next eight are copied as they are:
-            // all eight are stored, and as many count as come before the first byte that is not
-            // plain (the room covers the rest, which later bytes overwrite).
-            if (i + 8 <= n) {
-                std::uint64_t v;
-                std::memcpy(&v, src + i, 8);
-                std::uint64_t stop = v & 0x8080808080808080ull;
-                if (crToLf) stop |= firstByteMask(v, '\r');
-                std::memcpy(w, &v, 8);
-                const size_t plain = stop ? static_cast<size_t>(std::countr_zero(stop) >> 3) : 8;
-                w += plain;
-                i += plain;
-                continue;
-            }
-            *w++ = static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        if (i + 1 >= in.size()) break;  // the text's last byte, below
-        const Cp932Table::Entry* row = rows[b];
-        if (!row) row = table.makeRow(b);
-        Cp932Table::Entry e = row[src[i + 1]];
-        if (e == 0) [[unlikely]] e = table.makeEntry(b, src[i + 1]);
-        w = put(w, e);
-        // A pair or a CR LF that straddled the planned end ends the loop: the room covers it.
-        if ((e >> 28) == 2) i += 2;
-        else ++i;
-    }
-    if (i < n) {
-        const Cp932Table::Entry e = table.single(src[i], crToLf);
-        w = put(w, e);
-        i += e >> 28;
-    }
-    written = static_cast<size_t>(w - start);
-    return i;
-}
+const Cp932Entry* const* cp932Rows(bool crToLf) { return tCp932Rows[crToLf] = cp932Table().rows(crToLf); }
+Cp932Entry cp932Pair(unsigned char b, unsigned char t) { return cp932Table().makeEntry(b, t); }
+Cp932Entry cp932Single(unsigned char b, bool crToLf) { return cp932Table().single(b, crToLf); }
 
 size_t utf8Chunk(std::string_view in, std::string& out, size_t budget, bool crToLf) {
     const size_t n = std::min(in.size(), std::max<size_t>(budget / 3, 4));
@@ -257,6 +198,16 @@ std::optional<std::string> toCp932(std::string_view utf8) {
 }
 
 void appendUtf8(std::string& out, std::string_view cp932) {
+    // A name or a title (nearly every call) is converted on the stack and appended once: the
+    // string's room for the longest output would be zero-filled first, and cut back after.
+    constexpr size_t kShort = detail::utf8InputFor(512);
+    if (cp932.size() <= kShort) {
+        char buf[detail::utf8Room(kShort)];
+        size_t written = 0;
+        detail::utf8Into(cp932, cp932.size(), buf, false, written);
+        out.append(buf, written);
+        return;
+    }
     while (!cp932.empty()) cp932.remove_prefix(detail::utf8Chunk(cp932, out, 3 * cp932.size(), false));
 }
 

@@ -71,7 +71,10 @@ inline size_t findByte(std::string_view text, char c, size_t p) {
 // walk lands right after it, and from there the lead-range bytes pair up: the candidate is on
 // a boundary when an even number of them stands before it. A walk step a byte at a time, with
 // its branch on every lead byte, cost more than the search (SjisText.FindIsTheWalkOfCharacters).
-inline size_t sjFind(std::string_view text, std::string_view key, size_t from = 0) {
+//
+// sjFindInline is the same search for a caller that wants it inlined with a key known when
+// compiled (the row keys of the group file): its length and first byte become constants.
+[[gnu::always_inline]] inline size_t sjFindInline(std::string_view text, std::string_view key, size_t from = 0) {
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
     if (from >= text.size()) return std::string_view::npos;
     size_t walk = from;  // a position the walk lands on, at or before the next candidate
@@ -87,6 +90,7 @@ inline size_t sjFind(std::string_view text, std::string_view key, size_t from = 
     }
     return std::string_view::npos;
 }
+inline size_t sjFind(std::string_view text, std::string_view key, size_t from = 0) { return sjFindInline(text, key, from); }
 inline bool sjContains(std::string_view text, std::string_view key) {
     return sjFind(text, key) != std::string_view::npos;
 }

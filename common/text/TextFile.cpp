@@ -153,8 +153,16 @@ void FormatScan::add(std::string_view bytes) {
             ++i;
             continue;
         }
-        // Plain ASCII, eight bytes at a time: a Shift_JIS file fails at its first other byte,
-        // so this is where an ASCII-only file spends its time.
+        // Plain ASCII, 32 or eight bytes at a time: a Shift_JIS file fails at its first other
+        // byte, so this is where an ASCII-only file (a calendar) spends its time.
+        if (i + 32 <= bytes.size()) {
+            std::uint64_t w[4];
+            std::memcpy(w, bytes.data() + i, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) == 0) {
+                i += 32;
+                continue;
+            }
+        }
         if (i + 8 <= bytes.size()) {
             std::uint64_t w;
             std::memcpy(&w, bytes.data() + i, 8);

@@ -14,17 +14,31 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/FolderHandle.h"
 #include "text/TemporaryFiles.h"
 
 namespace rotamint {
 
 // The position of the first CR at or after p (npos when there is none). The data files' lines are
-// 10 to 80 bytes; the short ones (calendar days, member names) cost less looked at eight bytes at a
-// time in line than by a call to find, which takes over past the first 16.
+// 10 to 80 bytes; such lines cost less looked at in line than by a call to find, which takes over
+// past the first 96 bytes (sixteen a step with SSE2; else eight a step up to 16).
 inline size_t nextCarriageReturn(std::string_view bytes, size_t p) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+#if defined(__SSE2__)
+    const size_t inLine = std::min(bytes.size(), p + 96);
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; p + 16 <= inLine; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + p));
+        if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi8(x, cr))) return p + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(m)));
+    }
+    const size_t stop = std::min(inLine, p + 16);
+#else
     const size_t stop = std::min(bytes.size(), p + 16);
+#endif
     for (; p + 8 <= stop; p += 8) {
         uint64_t w;
         std::memcpy(&w, bytes.data() + p, 8);
@@ -239,6 +253,24 @@ public:
         ++crs_;
         ++count_;
         return true;
+    }
+    // nextOfLengthTaken for as many such lines in a row as the text held has (at most `most`),
+    // with the position kept in a register instead of the reader's fields: a calendar is 15 000
+    // of them. Returns how many were taken; 0 tells nothing (the caller reads the next line
+    // the usual way, which also reads the next piece).
+    template <class Take>
+    size_t takeRunOfLength(size_t n, size_t most, Take&& take) {
+        const char* const b = buf_.get();
+        size_t p = p_, taken = 0;
+        while (taken < most && end_ - p >= n + 2 && b[p + n] == '\r' && b[p + n + 1] == '\n' &&
+               take(std::string_view(b + p, n))) {
+            p += n + 2;
+            ++taken;
+        }
+        p_ = p;
+        crs_ += taken;
+        count_ += taken;
+        return taken;
     }
     std::string_view peek() {
         const size_t e = lineEnd();

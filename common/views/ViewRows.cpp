@@ -252,6 +252,9 @@ public:
         out_ += '\t';
         appendMemberName(out_, store_, n);
     }
+    void plainMembers(std::string_view list) {
+        forEachPlainListNumber(list, [&](int64_t n) { tabMember(n); });
+    }
     void lineEnd() { out_ += '\n'; }
 
 private:
@@ -285,6 +288,7 @@ public:
         }
         arena_.append(kCopy, '\0');
         nameCount_ = static_cast<int64_t>(names_.size());
+        for (const Name& name : names_) widest_ = std::max(widest_, std::max(name.size, kCopy));
         grow(kOutputPiece + 4096);
     }
 
@@ -342,6 +346,36 @@ public:
         endsInCr_ = false;
     }
 
+    // The members of a list of digits and commas that no entry touches, each by tabMember's copy,
+    // into room made for the whole list at once (an item takes two bytes of it at least): the
+    // writes go through a local pointer, which no store to the text can change, where tabMember
+    // reads the text's fields back after every copy. Pinned by the on-duty tests that compare the
+    // lines with the stored text converted (names of every length, members without a name).
+    void plainMembers(std::string_view list) {
+        const size_t roomFor = (list.size() / 2 + 1) * widest_;
+        char* w = room(roomFor);
+        const Name* const names = names_.data();
+        const char* const arena = arena_.data();
+        const int64_t count = nameCount_;
+        bool endsInCr = endsInCr_;
+        forEachPlainListNumber(list, [&](int64_t n) {
+            if (n < 1 || n > count) [[unlikely]] {
+                size_ = static_cast<size_t>(w - buf_.get());
+                unnamedMember(n);
+                w = room(roomFor);  // the name took room of its own, perhaps from this list's
+                endsInCr = endsInCr_;
+                return;
+            }
+            const Name& name = names[n - 1];
+            if (name.size <= kCopy) std::memcpy(w, arena + name.off, kCopy);
+            else std::memcpy(w, arena + name.off, name.size);
+            w += name.size;
+            endsInCr = name.endsInCr;
+        });
+        size_ = static_cast<size_t>(w - buf_.get());
+        endsInCr_ = endsInCr;
+    }
+
 private:
     [[gnu::noinline]] void unnamedMember(int64_t n) {
         std::string sjName;
@@ -381,6 +415,7 @@ private:
     const Store& store_;
     std::vector<Name> names_;
     int64_t nameCount_ = 0;
+    size_t widest_ = kCopy;  // the most bytes a name's copy writes
     std::string arena_;
     std::vector<Title> titles_;
     std::unique_ptr<char[]> buf_;
@@ -439,7 +474,11 @@ std::optional<std::string> writeOnDutyLines(const Store& store, Date date, Text&
             } else {
                 const int t = HanIndex(g, r, rot.offset);
                 text.field(g.HanNames[at(t)]);
-                forEachServedPlace(
+                // A list read already and named by no entry of the day: the text copies its names
+                // in one go (the same names forEachServedPlace would hand over one by one).
+                const std::string& list = g.HanMembers[at(t)];
+                if (check && check->plainList(gi, t) && !subs.listMayName(gi, list)) text.plainMembers(list);
+                else forEachServedPlace(
                     store, subs, gi, t, date, PlaceLookup::IfListMayName,
                     [&](int, const ServedPlace& p) {
                         if (p.entry < 0) {

@@ -1,9 +1,13 @@
 // "calender.txt": reading, writing and the two lookups.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "files/CalendarFile.h"
 #include "calendar/CalendarLookup.h"
 #include "text/Messages.h"
+#include "text/TextFile.h"
 #include "TestSupport.h"
 
 using namespace rotamint;
@@ -312,5 +316,80 @@ TEST(CalendarFile, EightDigitsReadAsTheyAreWritten) {
         bad.write("calender.txt", std::string(noDay) + "\r\n");
         auto t = newStore();
         EXPECT_FALSE(CalLoad(*t, bad.path()).ok()) << noDay;
+    }
+}
+
+// Nearly every line holds the day after the one before, and such a line is taken by comparing its
+// eight bytes with that day's text. Seeded calendars of such lines broken by every other kind
+// (repeats, jumps, days that do not exist, another separator, bytes after the mark, an LF
+// alone, short lines) load as reading every line's digits loads them.
+TEST(CalendarFile, TheNextDaysTextReadsAsItsDigitsDo) {
+    struct Plain {
+        bool ok = true;
+        std::vector<CalDay> days;
+    };
+    auto plainRead = [](std::string_view bytes) {
+        Plain r;
+        for (const std::string_view line : splitLines(bytes)) {
+            if (r.days.size() == static_cast<size_t>(kCalendarSize)) break;
+            bool digits = line.size() >= 10;
+            int32_t v = 0;
+            for (size_t k = 0; digits && k < 8; ++k) {
+                digits = line[k] >= '0' && line[k] <= '9';
+                v = v * 10 + (line[k] - '0');
+            }
+            const std::chrono::year_month_day date{std::chrono::year(v / 10000), std::chrono::month(static_cast<unsigned>(v / 100 % 100)),
+                                                   std::chrono::day(static_cast<unsigned>(v % 100))};
+            if (!digits || v / 10000 < 1 || !date.ok() || line[9] < '0' || line[9] > '9') {
+                r.ok = false;
+                break;
+            }
+            r.days.push_back(CalDay{v, line[9] - '0'});
+        }
+        return r;
+    };
+    uint32_t state = 7;
+    auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16; };
+    const Date starts[] = {Date::fromCivil(1899, 12, 25), Date::fromCivil(1999, 12, 20), Date::fromCivil(2096, 2, 20),
+                           Date::fromCivil(2400, 2, 25), Date::fromCivil(9999, 12, 20)};
+    for (int round = 0; round < 40; ++round) {
+        Date d = starts[static_cast<size_t>(round) % std::size(starts)];
+        const int lines = round == 0 ? kCalendarSize + 200 : 400 + static_cast<int>(next() % 3000);
+        std::string text;
+        for (int i = 0; i < lines && d.year() <= 9999; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%08d,%d", static_cast<int>(d.ymd()), static_cast<int>(next() % 2));
+            std::string l = line, end = "\r\n";
+            const uint32_t kind = round == 0 ? 99 : next() % 200;
+            if (kind == 0) l[7] = static_cast<char>('0' + next() % 10);    // maybe another day, maybe none
+            else if (kind == 1) l.replace(6, 2, next() % 2 ? "00" : "32");  // no day
+            else if (kind == 2) l[8] = ';';
+            else if (kind == 3) l += "0xyz";
+            else if (kind == 4) end = "\n";                                 // joins the next line
+            else if (kind == 5 && round % 4 == 0) l.resize(next() % 10);    // fails the load
+            else if (kind == 6) l[next() % 10] = static_cast<char>("\x1A\r:/"[next() % 4]);
+            text += l + end;
+            const uint32_t step = next() % 40;
+            d = d.addDays(step == 0 ? 0 : step == 1 ? -1 : step == 2 ? static_cast<int>(next() % 400) : 1);
+        }
+        TempDir dir;
+        dir.write("calender.txt", text);
+        auto s = newStore();
+        const StoreResult r = CalLoad(*s, dir.path());
+        const Plain want = plainRead(text);
+        SCOPED_TRACE(round);
+        ASSERT_EQ(r.ok(), want.ok);
+        ASSERT_EQ(s->CalMax + 1, static_cast<int>(want.days.size()));
+        for (size_t i = 0; i < want.days.size(); ++i) ASSERT_EQ(s->CalTable[i], want.days[i]) << i;
+    }
+    // The text that would come next where no such day exists.
+    for (const auto& [before, after] : {std::pair{"19000228", "19000229"}, {"20230228", "20230229"}, {"20240229", "20240230"},
+                                        {"20240430", "20240431"}, {"20241231", "20241232"}, {"20241231", "20241301"},
+                                        {"20240131", "20240132"}, {"20240109", "2024010:"}, {"99991231", "00000101"}}) {
+        TempDir dir;
+        dir.write("calender.txt", std::string("20240101,0\r\n") + before + ",0\r\n" + after + ",0\r\n");
+        auto s = newStore();
+        EXPECT_FALSE(CalLoad(*s, dir.path()).ok()) << after;
+        EXPECT_EQ(s->CalMax, 1) << after;
     }
 }

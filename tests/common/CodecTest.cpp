@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -44,6 +45,27 @@ TEST(Codec, TableConversionEqualsIconvForEveryPairAndRandomBytes) {
         std::string s(static_cast<size_t>(rng() % 64), '\0');
         for (char& c : s) c = static_cast<char>(rng() % 4 ? rng() % 256 : 0x81 + rng() % 31);
         ASSERT_EQ(toUtf8(s), iconvUtf8(s)) << k;
+        // Into a buffer of exactly the room promised (the sanitizers' build sees a byte past it),
+        // planned to end anywhere: what is used is whole characters, and is their conversion.
+        for (size_t n = 0; n <= s.size(); ++n)
+            for (const bool crToLf : {false, true}) {
+                const size_t room = detail::utf8Room(n);
+                const auto buf = std::make_unique<char[]>(room);
+                size_t written = 0;
+                const size_t used = detail::utf8Into(s, n, buf.get(), crToLf, written);
+                ASSERT_GE(used, n) << k << " " << n;
+                ASSERT_LE(written, room);
+                const std::string want = iconvUtf8(s.substr(0, used));
+                ASSERT_EQ(std::string(buf.get(), written), crToLf ? test::crLfAsLf(want) : want) << k << " " << n;
+            }
+    }
+    // Short texts are converted on the stack, longer ones into the string: both sides of the edge.
+    for (size_t n = 150; n < 190; ++n) {
+        std::string s(n, '\0');
+        for (char& c : s) c = static_cast<char>(rng() % 4 ? rng() % 256 : 0x81 + rng() % 31);
+        std::string out = "x";
+        appendUtf8(out, s);
+        ASSERT_EQ(out, "x" + iconvUtf8(s)) << n;
     }
     EXPECT_EQ(toUtf8(sj("当番ー～①") + "\x81"), "当番ー～①\xEF\xBF\xBD");  // a lead byte at the end
 }

@@ -70,6 +70,13 @@ TEST(DataFileRead, FormatNotesNameLfOnlyAndUtf8Files) {
     ASSERT_EQ(utf8.size(), 1u);
     EXPECT_NE(utf8[0].find("UTF-8"), std::string::npos);
     EXPECT_EQ(formatNotes("\xEF\xBB\xBF" "A\r\n").size(), 1u);  // a byte-order mark
+    // ASCII is passed over 32 and eight bytes at a time: a character after a run of every length.
+    for (size_t run = 0; run < 80; ++run) {
+        const std::string ascii(run, 'a');
+        EXPECT_EQ(formatNotes(ascii + "山田\r\n" + ascii).size(), 1u) << run;
+        EXPECT_TRUE(formatNotes(ascii + S("山田") + "\r\n" + ascii).empty()) << run;
+        EXPECT_TRUE(formatNotes("\xE5" + ascii + "\r\n").empty()) << run;  // a UTF-8 character cut short
+    }
 }
 
 TEST(DataFileWrite, ATextWrittenInPiecesIsTheTextAndStampOfItsPiecesJoined) {

@@ -62,6 +62,16 @@ TEST(GroupFile, LoadsTheFixtureAndSavesItBackByteForByte) {
     EXPECT_EQ(out.read("toban.txt"), *readWholeFile(fixtureDir() / "small" / "toban.txt", err));
 }
 
+TEST(GroupFile, RowKeysAreTheFormatsKeys) {
+    // The row line's reader searches the keys as constants made when compiled.
+    EXPECT_EQ(key::kDuty, S("[当番]:"));
+    EXPECT_EQ(key::kTeam, S("[班]:"));
+    EXPECT_EQ(key::kMembers, S("[メンバー]:"));
+    EXPECT_EQ(key::kDuty, key::duty());
+    EXPECT_EQ(key::kTeam, key::team());
+    EXPECT_EQ(key::kMembers, key::members());
+}
+
 TEST(GroupFile, ReaderCases) {
     const Date blankStart = newStore()->TobBlank().StartDate;
     {  // an empty file gives no groups

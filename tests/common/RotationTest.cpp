@@ -216,6 +216,28 @@ TEST(Rotation, IndexMatchesTheScanOnCalendarsWithGapsAndRepeats) {
     s->CalTable[40].Ymd = ymd(2005, 3, 1).addDays(45).ymd();   // a day out of order
     s->CalTable[80].Ymd = 20050230;                            // not a date at all
     expectTheScan(false);
+
+    // Across month and year ends, and each broken where a month turns (the check goes a month
+    // at a time).
+    const Date start = ymd(2003, 12, 20);
+    auto at = [&](Date d) { return static_cast<size_t>(d.serial() - start.serial()); };
+    const std::pair<Date, int32_t> breaks[] = {
+        {ymd(2004, 1, 1), 20031232}, {ymd(2004, 3, 1), 20040230}, {ymd(2004, 2, 29), 20040301},
+        {ymd(2004, 3, 31), 20040401}, {ymd(2004, 4, 1), 20040331}, {ymd(2005, 1, 1), 20050101 + 10000},
+    };
+    for (const auto& [where, ymdThere] : breaks) {
+        weekendCalendar(*s, start, 400);
+        {
+            SCOPED_TRACE("whole");
+            const RotationIndex cal(*s);
+            EXPECT_TRUE(cal.consecutive());
+        }
+        s->CalTable[at(where)].Ymd = ymdThere;
+        SCOPED_TRACE(where.text());
+        const RotationIndex cal(*s);
+        EXPECT_FALSE(cal.consecutive());
+        for (int i = -3; i < 403; ++i) EXPECT_EQ(cal.position(start.addDays(i)), CalIndex(*s, start.addDays(i))) << i;
+    }
 }
 
 TEST(Rotation, NthCountedDayFindsPositionsByCount) {

@@ -211,12 +211,13 @@ TEST(ContentHash, InPiecesItIsTheValueSavesHaveWritten) {
 }
 
 TEST(Lines, TheCarriageReturnSearchFindsTheFirstAtEveryDistance) {
-    // Looked at eight bytes at a time up to 16, then by find: a CR at every distance from the
-    // start, with bytes one bit away from CR (and CRs themselves) before it.
-    for (size_t from = 0; from < 9; ++from)
-        for (size_t at = from; at < 90; ++at)
+    // Looked at in line up to 96 bytes (sixteen or eight at a time, then the last few), then by
+    // find: a CR at every distance from the start, with bytes one bit away from CR (and CRs
+    // themselves) before it.
+    for (size_t from = 0; from < 17; ++from)
+        for (size_t at = from; at < 140; ++at)
             for (const char filler : {'a', '\x8D', '\x0C', '\x0F', '\x1D'}) {
-                std::string bytes(100, filler);
+                std::string bytes(150, filler);
                 bytes[at] = '\r';
                 if (at + 3 < bytes.size()) bytes[at + 3] = '\r';
                 if (from > 0) bytes[from - 1] = '\r';  // before the start: not seen

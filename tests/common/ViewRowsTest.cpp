@@ -92,15 +92,23 @@ TEST(DutyView, OnDutyInUtf8IsTheStoredTextConverted) {
     // names ending in a lead byte (U+FFFD, whatever follows), in CR (CR LF is one LF at a line's
     // end), holding CR LF or a lone LF, bytes no character starts with, half-width katakana,
     // an empty name and a number past the member table; a line stopped by an error is taken back.
-    const std::vector<std::string> names = {"\x88\x9F\x81",  "\x82\xA0\r", "a\r\nb", "\n",        "\x80\xA0\xFD\xFF",
-                                            "\xB1\xB2\xDF", "",            "\xE0",   "x\x81\x5B"};
+    // A name longer than the copy of a short one, and a list of thousands of bytes that names
+    // members with and without a name all through it (its names go in one go, in room made for
+    // the whole list, which a name-less member's own text takes from).
+    std::vector<std::string> names = {"\x88\x9F\x81",  "\x82\xA0\r", "a\r\nb", "\n",        "\x80\xA0\xFD\xFF",
+                                      "\xB1\xB2\xDF", "",            "\xE0",   "x\x81\x5B"};
+    names.push_back("");
+    for (int i = 0; i < 45; ++i) names.back() += "\x82\xA0";
+    std::string longList;
+    for (int i = 0; i < 1500; ++i) longList += std::to_string(i % 14 + 1) + (i % 7 ? "," : ",,");
     for (const std::string& title : {std::string("G"), std::string("T\r"), std::string("\x81")}) {
         auto s = test::newStore();
         weekendCalendar(*s, ymd(2005, 3, 1), 300);
         for (size_t i = 0; i < names.size(); ++i) s->MemTable[i] = names[i];
         s->MemCount = static_cast<int>(names.size());
         addGroup(*s, "G", ymd(2005, 4, 4), 1, kUnitDays, 0,
-                 {{"D0", "H0", "1,2"}, {"D1", "", "3,4,5,12"}, {"D2", "H2\r", ""}, {"D3", "H3", "6,7,8,9"}});
+                 {{"D0", "H0", "1,2"}, {"D1", "", "3,4,5,12"}, {"D2", "H2\r", ""}, {"D3", "H3", "6,7,8,9"},
+                  {"D4", "H4", longList.c_str()}});
         s->TobTable[0].Title = title;
         s->TobTable[0].HanNames[3] = "\x82";
         for (const Date d : {ymd(2005, 4, 4), ymd(2005, 4, 5), ymd(2005, 4, 6), ymd(2005, 4, 7), ymd(2005, 4, 1)}) {
