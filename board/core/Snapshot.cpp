@@ -63,7 +63,9 @@ void SnapshotSource::check() {
     }
     auto store = std::make_unique_for_overwrite<Store>();
     store->InitBlank(Clock::today());
-    const StoreResult r = loadFolder(*store, dir_, LoadMode::ReadOnly);
+    // The board never saves what it loads, so the files' content hashes (a save's test for
+    // another program's change) are not taken; a change is told by the folder's state.
+    const StoreResult r = loadFolder(*store, dir_, LoadMode::ReadOnly, nullptr, nullptr, StampHash::Skipped);
     const FolderState after = folderState(dir_);
     if (r.kind == StoreResult::Kind::SaveInProgress || (r.ok() && after != before)) {
         // Not remembered as tried: the next look loads again, once the save is over.
