@@ -7,12 +7,6 @@ namespace {
 
 size_t at(int i) { return static_cast<size_t>(i); }
 
-int daysInMonth(int y, int m) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : kDays[m - 1];
-}
-
 // Whether entries 0..n-1 are consecutive valid days; walked on the YYYYMMDD digits because a
 // civil conversion per entry would cost more than the whole rest of the index. A month at a time:
 // within it the next day's Ymd is the last one's plus 1, so an entry costs one compare.

@@ -34,9 +34,7 @@ std::optional<int32_t> readYmd(std::string_view text) {
     const auto m = static_cast<unsigned>(v >> 32 & 0xFF), d = static_cast<unsigned>(v >> 48);
     const int32_t ymd = y * 10000 + static_cast<int32_t>(m * 100 + d);
     if (y < 1 || m < 1 || m > 12 || d < 1) return std::nullopt;
-    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-    if (d > kDays[m - 1] + (m == 2 && leap)) return std::nullopt;
+    if (d > static_cast<unsigned>(daysInMonth(y, static_cast<int>(m)))) return std::nullopt;
     return ymd;
 }
 
@@ -74,10 +72,9 @@ public:
     }
 
 private:
-    void make() {
-        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        const bool leap = y_ % 4 == 0 && (y_ % 100 != 0 || y_ % 400 == 0);
-        inMonth_ = kDays[m_ - 1] + (m_ == 2 && leap);
+    // Once a month: out of the line of advance, which every line runs.
+    [[gnu::noinline]] void make() {
+        inMonth_ = daysInMonth(y_, m_);
         ymd_ = y_ * 10000 + m_ * 100 + d_;
         word_ = 0;  // no line's bytes: a zero byte is no digit
         if (y_ > 9999) return;

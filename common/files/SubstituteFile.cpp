@@ -7,13 +7,9 @@
 #include "text/TextFile.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace rotamint {
 namespace {
@@ -207,15 +203,13 @@ private:
         if ((y0 > 9) | (y1 > 9) | (y2 > 9) | (y3 > 9) | (m0 > 9) | (m1 > 9)) return false;
         const unsigned y = ((y0 * 10 + y1) * 10 + y2) * 10 + y3, m = m0 * 10 + m1;
         if (y < 1 || m < 1 || m > 12) return false;
-        const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-        static constexpr unsigned kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         // Days from 1970-01-01 to the month's first by eras of 400 years (y >= 1, so no negative
         // division), then from the serial's epoch 1899-12-30, 25 569 days before.
         const unsigned ys = y - (m <= 2 ? 1u : 0u), era = ys / 400, yoe = ys - era * 400;
         const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
         const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
         out = {prefix, static_cast<int32_t>(era * 146097 + doe) - 719468 + 25569 - 1,
-               kMonthDays[m - 1] + (m == 2 && leap ? 1u : 0u)};
+               static_cast<unsigned>(daysInMonth(static_cast<int>(y), static_cast<int>(m)))};
         return true;
     }
     std::array<Month, 64> months_{};
@@ -314,25 +308,12 @@ bool writtenLine(std::string_view line, Substitute& s, MonthTable& months) {
     return true;
 }
 
-// The first CR at or after p in held (npos: none). A title is mostly shorter than sixteen bytes:
-// with SSE2 those are looked at in one step.
-size_t titleEnd(std::string_view held, size_t p) {
-#if defined(__SSE2__)
-    if (held.size() - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(held.data() + p));
-        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-        return crs != 0 ? p + static_cast<size_t>(std::countr_zero(crs)) : nextCarriageReturn(held, p + 16);
-    }
-#endif
-    return nextCarriageReturn(held, p);
-}
-
 // A written line at the start of the bytes held by PieceLines, up to its CR: the title runs to
 // the first CR (the fields before it hold none). Where the CR stands, or npos.
 size_t writtenLineHeld(std::string_view held, Substitute& s, MonthTable& months) {
     const size_t title = writtenHead(held.data(), held.size(), s, months);
     if (title == 0) return std::string_view::npos;
-    const size_t cr = titleEnd(held, title);
+    const size_t cr = nextCarriageReturn(held, title);
     if (cr == std::string_view::npos) return cr;
     s.group.append(held.data() + title, cr - title);
     return cr;

@@ -13,6 +13,15 @@
 
 namespace rotamint {
 
+// The days of month m (1..12) of Gregorian year y: the readers' date checks and calendar walks.
+constexpr int daysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+static_assert(daysInMonth(2024, 2) == 29 && daysInMonth(1900, 2) == 28 && daysInMonth(2000, 2) == 29 &&
+              daysInMonth(2023, 12) == 31 && daysInMonth(2023, 4) == 30);
+
 class Date {
 public:
     constexpr Date() = default;

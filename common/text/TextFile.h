@@ -26,7 +26,7 @@ namespace rotamint {
 // The position of the first CR at or after p (npos when there is none). The data files' lines are
 // 10 to 80 bytes; such lines cost less looked at in line than by a call to find, which takes over
 // past the first 96 bytes (sixteen a step with SSE2; else eight a step up to 16).
-inline size_t nextCarriageReturn(std::string_view bytes, size_t p) {
+[[gnu::always_inline]] inline size_t nextCarriageReturn(std::string_view bytes, size_t p) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
 #if defined(__SSE2__)
     const size_t inLine = std::min(bytes.size(), p + 96);
@@ -217,9 +217,7 @@ public:
         // The CR at p + n is the first exactly when the search from p meets it there.
         if (nextCarriageReturn(std::string_view(b, p_ + n + 1), p_) != p_ + n) return false;
         line = std::string_view(b + p_, n);
-        p_ += n + 2;
-        ++crs_;
-        ++count_;
+        passLine(n);
         return true;
     }
     // nextOfLength for a reader that can tell from the n bytes themselves that none of them is a
@@ -232,9 +230,7 @@ public:
         const char* b = buf_.get();
         if (b[p_ + n] != '\r' || b[p_ + n + 1] != '\n') return false;
         if (!take(std::string_view(b + p_, n))) return false;
-        p_ += n + 2;
-        ++crs_;
-        ++count_;
+        passLine(n);
         return true;
     }
     // For a reader that reads a line of its own form straight from the bytes held, finding its
@@ -249,9 +245,7 @@ public:
         const std::string_view held(buf_.get() + p_, end_ - p_);
         const size_t n = take(held);
         if (n == std::string_view::npos || n + 2 > held.size() || held[n] != '\r' || held[n + 1] != '\n') return false;
-        p_ += n + 2;
-        ++crs_;
-        ++count_;
+        passLine(n);
         return true;
     }
     // nextOfLengthTaken for as many such lines in a row as the text held has (at most `most`),
@@ -291,6 +285,12 @@ public:
     std::vector<std::string> formatNotes() const { return format_.notes(); }
 
 private:
+    // Past a line of n bytes at p_ and its CR LF.
+    void passLine(size_t n) {
+        p_ += n + 2;
+        ++crs_;
+        ++count_;
+    }
     // The end of the line at p_: its CR, or end_ when the line runs to the end of the text; the
     // CR is never the last byte held unless nothing follows it.
     size_t lineEnd() {
