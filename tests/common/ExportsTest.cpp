@@ -270,8 +270,7 @@ TEST(TablesInUtf8, ThePiecesAreTheStoredTextConverted) {
     // texts ending in a lead byte (U+FFFD, whatever follows), in CR, holding CR LF or a lone LF,
     // bytes no character starts with, half-width katakana, an empty name and a number past the
     // member table; in titles, duties, team and member names.
-    const std::vector<std::string> names = {"\x88\x9F\x81",  "\x82\xA0\r", "a\r\nb", "\n",        "\x80\xA0\xFD\xFF",
-                                            "\xB1\xB2\xDF", "",            "\xE0",   "x\x81\x5B"};
+    const std::vector<std::string> names = test::awkwardNames();
     for (const std::string& title : {std::string("G"), std::string("T\r"), std::string("\x81")}) {
         auto s = test::newStore();
         weekendCalendar(*s, ymd(2005, 3, 1), 300);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/Codec.h"
 #include "store/Store.h"
@@ -42,6 +43,13 @@ int stopSaveAtEveryStep(const std::function<void(TempDir&)>& prepare,
 
 // The folder of the checked-in fixture files.
 inline std::filesystem::path fixtureDir() { return ROTAMINT_TEST_DATA; }
+
+// Member names (Shift_JIS) that a text converted piece by piece could get wrong: ending in a lead
+// byte (U+FFFD, whatever follows), in CR, holding CR LF or a lone LF, bytes no character starts
+// with, half-width katakana, an empty name, a lead byte alone, a long vowel mark's trail byte "[".
+inline std::vector<std::string> awkwardNames() {
+    return {"\x88\x9F\x81", "\x82\xA0\r", "a\r\nb", "\n", "\x80\xA0\xFD\xFF", "\xB1\xB2\xDF", "", "\xE0", "x\x81\x5B"};
+}
 
 // A text as the command line prints it: each CR, and each CR LF, one LF.
 inline std::string crLfAsLf(std::string_view text) {

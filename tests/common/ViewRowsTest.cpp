@@ -95,8 +95,7 @@ TEST(DutyView, OnDutyInUtf8IsTheStoredTextConverted) {
     // A name longer than the copy of a short one, and a list of thousands of bytes that names
     // members with and without a name all through it (its names go in one go, in room made for
     // the whole list, which a name-less member's own text takes from).
-    std::vector<std::string> names = {"\x88\x9F\x81",  "\x82\xA0\r", "a\r\nb", "\n",        "\x80\xA0\xFD\xFF",
-                                      "\xB1\xB2\xDF", "",            "\xE0",   "x\x81\x5B"};
+    std::vector<std::string> names = test::awkwardNames();
     names.push_back("");
     for (int i = 0; i < 45; ++i) names.back() += "\x82\xA0";
     std::string longList;
